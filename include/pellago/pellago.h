@@ -1,0 +1,271 @@
+/*
+ * Pellago: reading and writing edit decision lists and clip logs.
+ *
+ * Plain C interface, usable from C99 and C++. Every record crossing this boundary has a fixed
+ * layout (4-byte packing) so that callers in other languages can declare it themselves.
+ *
+ * Threading: functions are called by one thread at a time, also for different handles; the
+ * default text buffers of edlInitEdlLineStruct and the track text are library-wide.
+ */
+#ifndef PELLAGO_PELLAGO_H
+#define PELLAGO_PELLAGO_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(_WIN32)
+#define EDL_API __declspec(dllexport)
+#elif defined(__GNUC__)
+#define EDL_API __attribute__((visibility("default")))
+#else
+#define EDL_API
+#endif
+
+#define PELLAGO_VERSION_MAJOR 1
+#define PELLAGO_VERSION_MINOR 0
+#define PELLAGO_VERSION_PATCH 0
+/* MAJOR * 10000 + MINOR * 100 + PATCH; compare with edlVersion() at run time. */
+#define PELLAGO_VERSION 10000
+
+/* ---- Format codes ------------------------------------------------------------------------- */
+#define EDL_FORMAT_KVX_LIST 1            /* maker's list type, "Type: VantrelKVXList" */
+#define EDL_FORMAT_KVX_CLIP 2            /* maker's clip type, "Type: VantrelKVXClip" */
+#define EDL_FORMAT_CMX_TXT 3
+#define EDL_FORMAT_CMX_PLAIN 4
+#define EDL_FORMAT_HEADING_LOG 5         /* tab log with a "Heading" block */
+#define EDL_FORMAT_FRAMEGRAB_LOG 6
+#define EDL_FORMAT_CMX3600 7             /* "CMX 3400A / 3600" */
+#define EDL_FORMAT_CMX3400A 8
+#define EDL_FORMAT_CMX3400 9
+#define EDL_FORMAT_CMX340 10
+#define EDL_FORMAT_CMX 11
+#define EDL_FORMAT_LETTER_LOG 12
+#define EDL_FORMAT_GENERIC_13 13
+#define EDL_FORMAT_GENERIC_14 14
+#define EDL_FORMAT_GENERIC_15 15
+#define EDL_FORMAT_AS_CMX340_16 16
+#define EDL_FORMAT_PLAIN_LOG_17 17
+#define EDL_FORMAT_EMC 18
+#define EDL_FORMAT_GENERIC_19 19
+#define EDL_FORMAT_SMPTE_20 20           /* four-digit events, "SMPTE FRAME CODE" */
+#define EDL_FORMAT_SMPTE_21 21
+#define EDL_FORMAT_OLEDB 22              /* quoted OLEDB text; never read back */
+#define EDL_FORMAT_MEDIA100 23
+#define EDL_FORMAT_SMPTE_TITLE 24
+#define EDL_FORMAT_OMF 25
+#define EDL_FORMAT_LETTER_LOG_26 26
+#define EDL_FORMAT_EDT_FIRST 27          /* 27 to 33: EDT/REL/MODE/TYP/VTR title row */
+#define EDL_FORMAT_EDT_LAST 33
+#define EDL_FORMAT_GENERIC_34 34
+#define EDL_FORMAT_GENERIC_35 35
+#define EDL_FORMAT_FIXED_TXT_36 36
+#define EDL_FORMAT_FIXED_TXT_37 37
+#define EDL_FORMAT_NUMBERED_TXT_38 38
+#define EDL_FORMAT_NUMBERED_TXT_39 39
+#define EDL_FORMAT_FIELD_NAMES 40        /* "Field Names" rows */
+#define EDL_FORMAT_REEL_CLIP_LOG 41
+#define EDL_FORMAT_FLEX 42               /* FLEx, maker's equipment line */
+#define EDL_FORMAT_FLEX_AATON 43         /* FLEx, Aaton equipment line */
+#define EDL_FORMAT_COMPACT_CMX 44
+#define EDL_FORMAT_DS 45                 /* "*DS type=" header and source lines */
+#define EDL_FORMAT_CSV 46                /* comma-separated; 47 to 249 are written like 46 */
+#define EDL_FORMAT_GENERIC_250 250
+#define EDL_FORMAT_TITLED 251            /* a title or FCM line came before the first event */
+#define EDL_FORMAT_UNKNOWN 256           /* not determined; the default of a new list record */
+
+/* ---- List flags (EdlListStruct.flags) ---------------------------------------------------- */
+#define EDL_LIST_NO_TC_SEPARATOR_MODE 0x00000001u /* token separators select no timecode mode */
+#define EDL_LIST_NO_TC_SEPARATORS 0x00000002u     /* mode word without 0x10000; no mode change */
+#define EDL_LIST_NO_DROP_SEPARATOR 0x00000004u    /* mode word without 0x20000 */
+#define EDL_LIST_WRAP_24_HOURS 0x00000008u        /* mode word with 0x40000 */
+#define EDL_LIST_SKIP_REC_TIMES 0x00000100u       /* reader ignores the 3rd and 4th timecode */
+#define EDL_LIST_SKIP_SRC_TIMES 0x00000200u       /* reader ignores the 1st and 2nd timecode */
+#define EDL_LIST_SWAP_SRC_REC 0x00000400u         /* record times come before source times */
+#define EDL_LIST_NO_WRITE_MODE_BIT 0x00000800u    /* writing mode word without 0x2000 */
+#define EDL_LIST_NO_COMMENT_NAMES 0x00001000u     /* no names derived from comments */
+#define EDL_LIST_REFUSE_BLACK 0x00002000u         /* event lines with a "bl" token are refused */
+#define EDL_LIST_NO_COMMENT_LINES 0x00010000u     /* the writer writes no comment lines */
+#define EDL_LIST_NO_HEADER 0x00080000u            /* edlOpen writes no header block */
+#define EDL_LIST_NO_COLUMN_TITLES 0x00100000u     /* headers without their column-title rows */
+#define EDL_LIST_COMMA_COLUMNS 0x08000000u        /* columns separated by commas */
+#define EDL_LIST_COLUMN_TITLES 0x40000000u        /* title row present; column-line reader */
+#define EDL_LIST_TAB_FIELDS 0x80000000u           /* data-line fields separated by tabs */
+
+/* ---- Column bits (column mask, column order, event field mask) ---------------------------- */
+#define EDL_COL_SRC_IN 0x00000001u
+#define EDL_COL_SRC_OUT 0x00000002u
+#define EDL_COL_REC_IN 0x00000004u
+#define EDL_COL_REC_OUT 0x00000008u
+#define EDL_COL_AUX_TC1 0x00000010u
+#define EDL_COL_DURATION 0x00000020u
+#define EDL_COL_CLIP_ENTRY 0x00000100u /* field mask only: a clip entry, not an edit */
+#define EDL_COL_TYPE 0x00001000u
+#define EDL_COL_TRACKS 0x00020000u
+#define EDL_COL_REEL 0x00040000u
+#define EDL_COL_TAPE 0x00080000u
+#define EDL_COL_CLIP 0x00100000u
+#define EDL_COL_NAME 0x00200000u
+#define EDL_COL_FRAMEGRAB 0x01000000u
+#define EDL_COL_METADATA_FILE 0x02000000u
+#define EDL_COL_CSV_FILE 0x08000000u /* column mask only: the file is comma-separated */
+#define EDL_COL_COMMENT 0x10000000u
+#define EDL_COL_EVENT 0x20000000u
+
+/* Field-mask bits of the edit-type group, set by the event reader. */
+#define EDL_FIELD_TYPE_NUMBER 0x00002000u /* the edit-type token carried a number */
+#define EDL_FIELD_WIPE_NUMBERS 0x00004000u /* numbers followed a "D" or "W" */
+#define EDL_FIELD_KEY_TEXT 0x00008000u    /* a "K" took the next token as extra text */
+
+/* Event flags (EdlLineStruct.eventFlags). */
+#define EDL_EVENT_CLIP_ENTRY 0x00000100u   /* format 2 writes the event as a clip line */
+#define EDL_EVENT_NAME_UNQUOTED 0x01000000u /* format 2 writes the name without quotes */
+#define EDL_EVENT_DROP_FRAME 0x40000000u   /* set by the reader: list is drop frame */
+
+/* ---- Timecode modes (low byte of EdlListStruct.tcMode) ----------------------------------- */
+#define EDL_TC_FILM 1
+#define EDL_TC_NDF 2
+#define EDL_TC_DF 4
+#define EDL_TC_PAL 8
+#define EDL_TC_50 16
+#define EDL_TC_5994 32
+#define EDL_TC_60 64
+#define EDL_TC_100THS 68
+#define EDL_TC_NTSC_FILM 128
+#define EDL_TC_2398DF 132
+
+/* Bits of the timecode mode word that every conversion takes (built by edlOpen). */
+#define EDL_TCW_ALWAYS 0x00000100u     /* always set */
+#define EDL_TCW_WRITING 0x00002000u    /* handle opened for writing; no effect on the text */
+#define EDL_TCW_SEPARATORS 0x00010000u /* "HH:MM:SS:FF"; clear: digits only "HHMMSSFF" */
+#define EDL_TCW_DROP_SEMICOLON 0x00020000u /* drop-frame modes write ";" before the frames */
+#define EDL_TCW_WRAP_24H 0x00040000u   /* hours wrap at 24; clear: hours count on past 23 */
+
+/* ---- Result codes ------------------------------------------------------------------------- */
+#define EDL_OK 0u
+#define EDL_ERR_END_OF_FILE 32768u    /* the stream was already at its end */
+#define EDL_ERR_WRONG_DIRECTION 32769u /* read on a writing handle, or the reverse */
+#define EDL_ERR_CLOSE_NULL 32771u     /* edlClose received a null handle */
+#define EDL_ERR_NO_HANDLE 32773u      /* no handle, no line buffer, or no event record */
+#define EDL_ERR_NO_MORE_LINES 32774u  /* no further line could be read */
+#define EDL_ERR_WRITE_FAILED 32775u   /* the stream refused the bytes of an event */
+#define EDL_ERR_NULL_HANDLE 0xFFFFFFFFu /* a read function received a null handle */
+
+/* ---- Text capacities (bytes, terminating zero included) ----------------------------------- */
+#define EDL_NAME_SIZE 11
+#define EDL_CLIP_NAME_SIZE 263
+#define EDL_COMMENT_SIZE 773
+#define EDL_REEL_NAME_SIZE 65
+#define EDL_FILE_NAME_SIZE 773
+#define EDL_EXTRA_TEXT_SIZE 64
+#define EDL_TITLE_SIZE 287
+#define EDL_SHORT_TEXT_SIZE 65 /* tape name, default reel, log name */
+#define EDL_COLUMN_TITLES_SIZE 260
+#define EDL_COLUMN_ORDER_COUNT 17
+#define EDL_MAX_PATH 260 /* a path must be shorter than this */
+
+/* Reader word that every reader stores in EdlLineStruct.readerWord. */
+#define EDL_READER_WORD 65520u
+
+/* ---- Records ------------------------------------------------------------------------------ */
+#pragma pack(push, 4)
+
+typedef struct EdlListStruct {
+    uint32_t format;
+    uint32_t flags;
+    uint32_t columnMask;
+    uint32_t tcMode;
+    uint32_t fileTcMode; /* the timecode mode that reading found in the file */
+    uint32_t frameRate;  /* frames per second times 100 */
+    uint32_t audioRate;  /* kilohertz */
+    uint32_t columnOrderValid;
+    uint32_t columnOrder[EDL_COLUMN_ORDER_COUNT];
+    char title[EDL_TITLE_SIZE];
+    char tapeName[EDL_SHORT_TEXT_SIZE];
+    uint32_t listNumber;
+    char defaultReel[EDL_SHORT_TEXT_SIZE];
+    uint32_t reserved2;
+    char logName[EDL_SHORT_TEXT_SIZE];
+    char columnTitles[EDL_COLUMN_TITLES_SIZE];
+} EdlListStruct;
+
+typedef struct EdlLineStruct {
+    uint32_t srcIn;
+    uint32_t srcOut;
+    uint32_t markIn;
+    uint32_t markOut;
+    int32_t auxTime;
+    uint32_t clipNumber;
+    uint32_t videoTracks; /* bit 0 = V1 ... bit 7 = V8 */
+    uint32_t audioTracks; /* bit 0 = A1 ... bit 15 = A16 */
+    uint32_t reserved;
+    char* name;     /* EDL_NAME_SIZE bytes */
+    char* clipName; /* EDL_CLIP_NAME_SIZE bytes */
+    char* comment;  /* EDL_COMMENT_SIZE bytes */
+    char* reelName; /* EDL_REEL_NAME_SIZE bytes */
+    uint32_t eventFlags;
+    uint32_t fieldMask;
+    uint32_t recIn;
+    uint32_t recOut; /* smaller than recIn: a duration */
+    char editType;   /* 'C', 'D', 'W' or 'K' */
+    int32_t wipeNumber;
+    int32_t wipeDuration;
+    char extraText[EDL_EXTRA_TEXT_SIZE];
+    uint32_t readerWord;
+    uint32_t listNumber;
+    char* fileName; /* EDL_FILE_NAME_SIZE bytes */
+} EdlLineStruct;
+
+/* An event record followed by its own text buffers (edlReadLineVB, edlWriteLineVB). */
+typedef struct EdlLineStructVB {
+    EdlLineStruct line;
+    char nameText[EDL_NAME_SIZE];
+    char clipNameText[EDL_CLIP_NAME_SIZE];
+    char commentText[EDL_COMMENT_SIZE];
+    char reelNameText[EDL_REEL_NAME_SIZE];
+    char fileNameText[EDL_FILE_NAME_SIZE];
+} EdlLineStructVB;
+
+#pragma pack(pop)
+
+typedef struct EdlHandle EdlHandle;
+
+/* ---- Functions ---------------------------------------------------------------------------- */
+
+/* MAJOR * 10000 + MINOR * 100 + PATCH of the loaded library. */
+EDL_API uint32_t edlVersion(void);
+
+/* Opens path for writing when any of mode bits 0x07 is set, else for reading. Reading detects
+ * the format and fills *list; writing writes the header of list->format. Null on failure
+ * (null path or list, a path of EDL_MAX_PATH characters or more, file not openable, format
+ * not recognised, out of memory). */
+EDL_API EdlHandle* edlOpen(const char* path, void* reserved, unsigned char mode,
+                           EdlListStruct* list);
+/* Writes the trailer (formats 44 and 45), closes and frees. 0 on success; EDL_ERR_CLOSE_NULL
+ * for a null handle; non-zero when the trailer, the final flush or the close failed. */
+EDL_API uint32_t edlClose(EdlHandle* handle);
+
+EDL_API void edlInitEdlListStruct(EdlListStruct* list);
+EDL_API void edlInitEdlLineStruct(EdlLineStruct* event);
+
+EDL_API void edlFixString(char* dst, const char* src, uint32_t size);
+/* ext receives at least 4 bytes, second at least 5. Always 0. */
+EDL_API uint32_t edlDefExtension(uint32_t format, char* ext, char* second);
+
+/* Event reading: 0 and one event per call; EDL_ERR_END_OF_FILE or EDL_ERR_NO_MORE_LINES at the
+ * end. */
+EDL_API uint32_t edlReadLine(EdlHandle* handle, EdlLineStruct* event);
+EDL_API uint32_t edlReadColumnLine(EdlHandle* handle, EdlLineStruct* event);
+/* Writes one event; 0, or EDL_ERR_WRITE_FAILED when the stream refused it. Changes the record:
+ * out points given as durations become absolute, over-long texts are cut. */
+EDL_API uint32_t edlWriteLine(EdlHandle* handle, EdlLineStruct* event);
+EDL_API uint32_t edlReadLineVB(EdlHandle* handle, EdlLineStructVB* event);
+EDL_API uint32_t edlWriteLineVB(EdlHandle* handle, EdlLineStructVB* event);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* PELLAGO_PELLAGO_H */

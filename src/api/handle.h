@@ -1,0 +1,47 @@
+// The open file behind an EdlHandle.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "host/kx_util.h"
+#include "pellago/pellago.h"
+
+constexpr uint32_t LINE_BUFFER_SIZE = 4197;
+// What every reader passes to ReadNextLine: lines of at most 4195 characters.
+constexpr int32_t LINE_READ_SIZE = 4196;
+
+// One source of a format 45 list: "*DS type=source name=value" (544 bytes on 64-bit targets).
+// Allocated with kxHeapAlloc; the handle's source list owns it.
+struct SourceEntry {
+    KxLink link;
+    char name[260];
+    char value[260];
+};
+
+struct EdlHandle {
+    uint32_t reading; // 1 = opened for reading, 0 = for writing
+    char path[EDL_MAX_PATH];
+    FILE* stream;
+    int32_t lineStart; // offset of the line last read
+    int32_t lineEnd;   // offset behind it
+    uint32_t reserved;
+    uint32_t modeWord; // timecode mode word of every conversion
+    uint32_t eventCount;
+    uint32_t recordPosition; // running record time of readers without record times
+    EdlListStruct list;
+    char* line; // LINE_BUFFER_SIZE bytes from KxAlloc
+    KxList sources;   // SourceEntry items of format 45
+    bool writeFailed; // a write of this handle was refused by the stream
+};
+
+// The timecode mode word of list as edlOpen builds it; a mode whose low byte is 0 becomes
+// EDL_TC_DF in list, and fileTcMode takes tcMode.
+uint32_t BuildModeWord(EdlListStruct* list, bool writing);
+
+// Writes bytes to the handle's stream; a refused or short write marks the handle failed.
+bool WriteBytes(EdlHandle* handle, const char* bytes, size_t count);
+bool WriteText(EdlHandle* handle, const char* text);
+
+// Takes every entry off the source list from its tail and frees it.
+void ReleaseSources(EdlHandle* handle);

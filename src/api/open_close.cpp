@@ -1,0 +1,129 @@
+// edlOpen and edlClose: the life of a handle.
+#include <cerrno>
+#include <cstring>
+
+#include "api/handle.h"
+#include "read/detect.h"
+#include "read/header_blocks.h"
+#include "text/text.h"
+#include "write/writers.h"
+
+uint32_t BuildModeWord(EdlListStruct* list, bool writing) {
+    if ((list->tcMode & 0xFFu) == 0) list->tcMode = EDL_TC_DF;
+    uint32_t word = (list->tcMode & 0xFFu) | EDL_TCW_ALWAYS;
+    if (!(list->flags & EDL_LIST_NO_TC_SEPARATORS)) word |= EDL_TCW_SEPARATORS;
+    if (!(list->flags & EDL_LIST_NO_DROP_SEPARATOR)) word |= EDL_TCW_DROP_SEMICOLON;
+    if (list->flags & EDL_LIST_WRAP_24_HOURS) word |= EDL_TCW_WRAP_24H;
+    if (writing && !(list->flags & EDL_LIST_NO_WRITE_MODE_BIT)) word |= EDL_TCW_WRITING;
+    list->fileTcMode = list->tcMode;
+    return word;
+}
+
+bool WriteBytes(EdlHandle* handle, const char* bytes, size_t count) {
+    if (count == 0) return !handle->writeFailed;
+    if (fwrite(bytes, 1, count, handle->stream) != count) handle->writeFailed = true;
+    return !handle->writeFailed;
+}
+
+bool WriteText(EdlHandle* handle, const char* text) {
+    return WriteBytes(handle, text, strlen(text));
+}
+
+void ReleaseSources(EdlHandle* handle) {
+    while (KxLink* entry = kx_ListRemoveTail(&handle->sources))
+        kxHeapFree(reinterpret_cast<SourceEntry*>(entry));
+}
+
+static bool HasCsvExtension(const char* path, size_t length) {
+    return length > 4 && StartsWithNoCase(path + length - 4, ".csv");
+}
+
+static void Discard(EdlHandle* handle) {
+    if (handle->stream) fclose(handle->stream);
+    KxFree(handle->line);
+    ReleaseSources(handle);
+    kx_ListClose(&handle->sources);
+    kxHeapFree(handle);
+}
+
+EdlHandle* edlOpen(const char* path, void* reserved, unsigned char mode, EdlListStruct* list) {
+    (void)reserved;
+    if (!path || !list) return nullptr;
+    const size_t pathLength = BoundedLength(path, EDL_MAX_PATH);
+    if (pathLength >= EDL_MAX_PATH) return nullptr;
+
+    auto* handle = static_cast<EdlHandle*>(kxHeapAlloc(sizeof(EdlHandle)));
+    if (!handle) return nullptr;
+    handle->reading = 1;
+    kx_ListInit(&handle->sources);
+    memcpy(handle->path, path, pathLength + 1);
+
+    handle->line = static_cast<char*>(KxAlloc(LINE_BUFFER_SIZE));
+    if (!handle->line) {
+        Discard(handle);
+        return nullptr;
+    }
+    kxOSCopyMemory(&handle->list, list, sizeof(EdlListStruct));
+
+    const bool writing = (mode & 0x07) != 0;
+    if (writing) {
+        handle->reading = 0;
+        errno = 0;
+        handle->stream = fopen(path, "wb+");
+        if (!handle->stream && errno == ENOENT) handle->stream = fopen(path, "wb");
+    } else {
+        handle->list.columnOrderValid = 0;
+        memset(handle->list.columnOrder, 0, sizeof handle->list.columnOrder);
+        // A folder opens as a stream on some systems but has no lines to read.
+        if (!kxOSFileIsDir(path)) handle->stream = fopen(path, "rb");
+    }
+    if (!handle->stream) {
+        Discard(handle);
+        return nullptr;
+    }
+    fseek(handle->stream, 0, SEEK_SET);
+
+    handle->modeWord = BuildModeWord(list, true);
+
+    if (!writing) {
+        if (HasCsvExtension(path, pathLength)) {
+            ParseCsvHeader(handle);
+            handle->list.columnMask |= EDL_COL_CSV_FILE;
+            handle->list.format = EDL_FORMAT_CSV;
+        } else {
+            handle->list.format = DetectFormat(handle);
+            if (handle->list.format == EDL_FORMAT_UNKNOWN) {
+                Discard(handle);
+                return nullptr;
+            }
+        }
+        if (handle->list.format != EDL_FORMAT_KVX_LIST && handle->list.format != EDL_FORMAT_KVX_CLIP)
+            handle->list.flags |= EDL_LIST_NO_TC_SEPARATOR_MODE;
+        kxOSCopyMemory(list, &handle->list, sizeof(EdlListStruct));
+        handle->modeWord = BuildModeWord(list, false);
+    } else if (!(list->flags & EDL_LIST_NO_HEADER)) {
+        WriteHeader(handle);
+    }
+
+    kxOSCopyMemory(&handle->list, list, sizeof(EdlListStruct));
+    return handle;
+}
+
+uint32_t edlClose(EdlHandle* handle) {
+    if (!handle) return EDL_ERR_CLOSE_NULL;
+    if (handle->line) {
+        if (!handle->reading) WriteTrailer(handle);
+        KxFree(handle->line);
+        handle->line = nullptr;
+    }
+    bool failed = false;
+    if (!handle->reading && fflush(handle->stream) != 0) failed = true;
+    if (!handle->reading && handle->writeFailed) failed = true;
+    uint32_t result = static_cast<uint32_t>(fclose(handle->stream));
+    handle->stream = nullptr;
+    ReleaseSources(handle);
+    kx_ListClose(&handle->sources);
+    kxHeapFree(handle);
+    if (result == 0 && failed) result = EDL_ERR_WRITE_FAILED;
+    return result;
+}

@@ -1,0 +1,59 @@
+// Record initialisation and the version check.
+#include <cstring>
+
+#include "api/handle.h"
+
+namespace {
+// Library-wide default buffers: every record initialised without buffers of its own shares them.
+char defaultName[EDL_NAME_SIZE];
+char defaultClipName[EDL_CLIP_NAME_SIZE];
+char defaultComment[EDL_COMMENT_SIZE];
+char defaultReelName[EDL_REEL_NAME_SIZE];
+char defaultFileName[EDL_FILE_NAME_SIZE];
+
+template <size_t N>
+void AttachDefault(char*& field, char (&buffer)[N]) {
+    if (field) return;
+    memset(buffer, 0, N);
+    field = buffer;
+}
+} // namespace
+
+uint32_t edlVersion(void) { return PELLAGO_VERSION; }
+
+void edlInitEdlListStruct(EdlListStruct* list) {
+    if (!list) return;
+    list->format = EDL_FORMAT_UNKNOWN;
+    list->flags = 0;
+    list->tcMode = EDL_TC_DF;
+    list->frameRate = 2997;
+    list->audioRate = 44;
+    list->columnOrderValid = 0;
+    memset(list->columnOrder, 0, sizeof list->columnOrder);
+    memset(list->title, 0, sizeof list->title);
+    memset(list->tapeName, 0, sizeof list->tapeName);
+    list->listNumber = 0;
+    memset(list->defaultReel, 0, sizeof list->defaultReel);
+    list->reserved2 = 0;
+    memset(list->logName, 0, sizeof list->logName);
+}
+
+void edlInitEdlLineStruct(EdlLineStruct* event) {
+    if (!event) return;
+    char* name = event->name;
+    char* clipName = event->clipName;
+    char* comment = event->comment;
+    char* reelName = event->reelName;
+    char* fileName = event->fileName;
+    memset(event, 0, sizeof *event);
+    event->name = name;
+    event->clipName = clipName;
+    event->comment = comment;
+    event->reelName = reelName;
+    event->fileName = fileName;
+    AttachDefault(event->name, defaultName);
+    AttachDefault(event->clipName, defaultClipName);
+    AttachDefault(event->comment, defaultComment);
+    AttachDefault(event->reelName, defaultReelName);
+    AttachDefault(event->fileName, defaultFileName);
+}

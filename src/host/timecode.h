@@ -1,0 +1,18 @@
+// Timecode engine: frame counts to text and back for every EDL_TC_* mode, integer only.
+#pragma once
+
+#include <cstdint>
+
+// Longest text TimecodeToText writes, terminating zero included. The digits-only form
+// (EDL_TCW_SEPARATORS clear) always fits an event name (11 bytes).
+constexpr unsigned TIMECODE_TEXT_SIZE = 16;
+
+// Frames per second as counted by a mode word (low byte); 30 for unknown modes.
+uint32_t TimecodeFrameRate(uint32_t modeWord);
+bool TimecodeIsDropFrame(uint32_t modeWord);
+
+// Reads text (fields from the right, any of ":;.-+,=" between them, or digit pairs) into
+// *frames. Returns 1 when the text was a timecode, 0 otherwise (*frames is still written).
+uint32_t TimecodeFromText(const char* text, uint32_t modeWord, uint32_t* frames);
+// Writes the label of frames into out (TIMECODE_TEXT_SIZE bytes). Returns the length.
+uint32_t TimecodeToText(uint32_t frames, uint32_t modeWord, char* out);

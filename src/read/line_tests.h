@@ -1,0 +1,35 @@
+// Line tests and field parsers shared by format detection and the event readers.
+// Each takes a zero-terminated line or token and answers 1 or 0.
+#pragma once
+
+#include <cstdint>
+
+struct EdlHandle;
+
+// Frame-code-mode lines ("FCM: ..."); *newMode receives the mode the line names, or
+// currentMode.
+int ReadFcmLine(EdlHandle* handle, const char* line, uint32_t currentMode, uint32_t* newMode);
+
+int IsClipTypeLine(EdlHandle* handle, const char* line);
+int IsListTypeLine(EdlHandle* handle, const char* line);
+// Stores the title in the handle's list record when the line is a title line.
+int ReadTitleLine(EdlHandle* handle, const char* line);
+int IsEventLine(EdlHandle* handle, const char* line);
+int IsClipLine(EdlHandle* handle, const char* line);
+
+int IsAudLine(const char* line);
+int IsGpiLine(const char* line);
+int IsM2Line(const char* line);
+int IsMsLine(const char* line);
+int IsSwmLine(const char* line);
+int IsCommentLine(EdlHandle* handle, const char* line);
+int IsCommentToken(const char* token);
+
+int ParseNumberToken(const char* token, uint32_t* value);
+// *mode is the mode word to convert with; a separator may replace it by a bare EDL_TC_* mode.
+int ParseTimecodeToken(EdlHandle* handle, const char* token, uint32_t* frames, uint32_t* mode);
+int ParseTrackToken(const char* token, uint32_t* video, uint32_t* audio);
+// lineEnd points behind the last character of the line that holds the token: the number of a
+// "D" or "W" is read from the text behind the letter and one separator, never past lineEnd.
+int ParseEditType(const char* token, const char* lineEnd, char* editType, uint32_t* number,
+                  int* dissolveOrWipe, int* key);

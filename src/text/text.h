@@ -1,0 +1,18 @@
+// Text helpers shared by the whole library.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Cuts trailing blanks and bytes that read as signed values below 30, looking at no more than
+// size characters.
+void TrimText(char* text, uint32_t size);
+
+// Length of text, never looking past max characters; a null text is empty.
+size_t BoundedLength(const char* text, size_t max);
+
+// Copies at most size - 1 characters of src (null: empty) and ends dst with a zero.
+void CopyBounded(char* dst, const char* src, size_t size);
+
+// Case-insensitive comparison of the start of text with keyword, for the keyword's length.
+bool StartsWithNoCase(const char* text, const char* keyword);

@@ -1,0 +1,4 @@
+// Placeholder until this part is built.
+#include "write/writers.h"
+void WriteHeader(EdlHandle*) {}
+void WriteTrailer(EdlHandle*) {}

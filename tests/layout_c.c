@@ -1,0 +1,72 @@
+/* The record layouts callers in other languages rely on, checked by a C99 compiler. */
+#include <stddef.h>
+#include <stdio.h>
+
+#include "pellago/pellago.h"
+
+#define LAYOUT_CHECK(name, cond) typedef char layout_check_##name[(cond) ? 1 : -1]
+
+#define P ((int)sizeof(void*))
+
+LAYOUT_CHECK(list_format, offsetof(EdlListStruct, format) == 0);
+LAYOUT_CHECK(list_flags, offsetof(EdlListStruct, flags) == 4);
+LAYOUT_CHECK(list_columnMask, offsetof(EdlListStruct, columnMask) == 8);
+LAYOUT_CHECK(list_tcMode, offsetof(EdlListStruct, tcMode) == 12);
+LAYOUT_CHECK(list_fileTcMode, offsetof(EdlListStruct, fileTcMode) == 16);
+LAYOUT_CHECK(list_frameRate, offsetof(EdlListStruct, frameRate) == 20);
+LAYOUT_CHECK(list_audioRate, offsetof(EdlListStruct, audioRate) == 24);
+LAYOUT_CHECK(list_columnOrderValid, offsetof(EdlListStruct, columnOrderValid) == 28);
+LAYOUT_CHECK(list_columnOrder, offsetof(EdlListStruct, columnOrder) == 32);
+LAYOUT_CHECK(list_title, offsetof(EdlListStruct, title) == 100);
+LAYOUT_CHECK(list_tapeName, offsetof(EdlListStruct, tapeName) == 387);
+LAYOUT_CHECK(list_listNumber, offsetof(EdlListStruct, listNumber) == 452);
+LAYOUT_CHECK(list_defaultReel, offsetof(EdlListStruct, defaultReel) == 456);
+LAYOUT_CHECK(list_reserved2, offsetof(EdlListStruct, reserved2) == 524);
+LAYOUT_CHECK(list_logName, offsetof(EdlListStruct, logName) == 528);
+LAYOUT_CHECK(list_columnTitles, offsetof(EdlListStruct, columnTitles) == 593);
+LAYOUT_CHECK(list_size, sizeof(EdlListStruct) == 856);
+
+LAYOUT_CHECK(line_srcIn, offsetof(EdlLineStruct, srcIn) == 0);
+LAYOUT_CHECK(line_srcOut, offsetof(EdlLineStruct, srcOut) == 4);
+LAYOUT_CHECK(line_markIn, offsetof(EdlLineStruct, markIn) == 8);
+LAYOUT_CHECK(line_markOut, offsetof(EdlLineStruct, markOut) == 12);
+LAYOUT_CHECK(line_auxTime, offsetof(EdlLineStruct, auxTime) == 16);
+LAYOUT_CHECK(line_clipNumber, offsetof(EdlLineStruct, clipNumber) == 20);
+LAYOUT_CHECK(line_videoTracks, offsetof(EdlLineStruct, videoTracks) == 24);
+LAYOUT_CHECK(line_audioTracks, offsetof(EdlLineStruct, audioTracks) == 28);
+LAYOUT_CHECK(line_reserved, offsetof(EdlLineStruct, reserved) == 32);
+LAYOUT_CHECK(line_name, offsetof(EdlLineStruct, name) == 36);
+LAYOUT_CHECK(line_clipName, offsetof(EdlLineStruct, clipName) == 36 + P);
+LAYOUT_CHECK(line_comment, offsetof(EdlLineStruct, comment) == 36 + 2 * P);
+LAYOUT_CHECK(line_reelName, offsetof(EdlLineStruct, reelName) == 36 + 3 * P);
+LAYOUT_CHECK(line_eventFlags, offsetof(EdlLineStruct, eventFlags) == 36 + 4 * P);
+LAYOUT_CHECK(line_fieldMask, offsetof(EdlLineStruct, fieldMask) == 40 + 4 * P);
+LAYOUT_CHECK(line_recIn, offsetof(EdlLineStruct, recIn) == 44 + 4 * P);
+LAYOUT_CHECK(line_recOut, offsetof(EdlLineStruct, recOut) == 48 + 4 * P);
+LAYOUT_CHECK(line_editType, offsetof(EdlLineStruct, editType) == 52 + 4 * P);
+LAYOUT_CHECK(line_wipeNumber, offsetof(EdlLineStruct, wipeNumber) == 56 + 4 * P);
+LAYOUT_CHECK(line_wipeDuration, offsetof(EdlLineStruct, wipeDuration) == 60 + 4 * P);
+LAYOUT_CHECK(line_extraText, offsetof(EdlLineStruct, extraText) == 64 + 4 * P);
+LAYOUT_CHECK(line_readerWord, offsetof(EdlLineStruct, readerWord) == 128 + 4 * P);
+LAYOUT_CHECK(line_listNumber, offsetof(EdlLineStruct, listNumber) == 132 + 4 * P);
+LAYOUT_CHECK(line_fileName, offsetof(EdlLineStruct, fileName) == 136 + 4 * P);
+LAYOUT_CHECK(line_size, sizeof(EdlLineStruct) == 136 + 5 * P);
+
+LAYOUT_CHECK(vb_line, offsetof(EdlLineStructVB, line) == 0);
+LAYOUT_CHECK(vb_nameText, offsetof(EdlLineStructVB, nameText) == sizeof(EdlLineStruct));
+LAYOUT_CHECK(vb_clipNameText, offsetof(EdlLineStructVB, clipNameText) == sizeof(EdlLineStruct) + 11);
+LAYOUT_CHECK(vb_commentText, offsetof(EdlLineStructVB, commentText) == sizeof(EdlLineStruct) + 274);
+LAYOUT_CHECK(vb_reelNameText, offsetof(EdlLineStructVB, reelNameText) == sizeof(EdlLineStruct) + 1047);
+LAYOUT_CHECK(vb_fileNameText, offsetof(EdlLineStructVB, fileNameText) == sizeof(EdlLineStruct) + 1112);
+LAYOUT_CHECK(vb_size, sizeof(EdlLineStructVB) == ((sizeof(EdlLineStruct) + 1885 + 3) / 4) * 4);
+
+int main(void) {
+    /* The library linked at run time must be the one these headers describe. */
+    if (edlVersion() != PELLAGO_VERSION) {
+        printf("header version %d, library %u\n", PELLAGO_VERSION, (unsigned)edlVersion());
+        return 1;
+    }
+    printf("layout ok: list %u, line %u, vb %u bytes\n", (unsigned)sizeof(EdlListStruct),
+           (unsigned)sizeof(EdlLineStruct), (unsigned)sizeof(EdlLineStructVB));
+    return 0;
+}
