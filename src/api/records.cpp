@@ -11,11 +11,12 @@ char defaultComment[EDL_COMMENT_SIZE];
 char defaultReelName[EDL_REEL_NAME_SIZE];
 char defaultFileName[EDL_FILE_NAME_SIZE];
 
-template <size_t N>
-void AttachDefault(char*& field, char (&buffer)[N]) {
-    if (field) return;
+// Takes and returns the pointer by value: the record's pointers sit on 4-byte boundaries, so
+// no reference may bind to them.
+template <size_t N> char* OrDefault(char* field, char (&buffer)[N]) {
+    if (field) return field;
     memset(buffer, 0, N);
-    field = buffer;
+    return buffer;
 }
 } // namespace
 
@@ -46,14 +47,9 @@ void edlInitEdlLineStruct(EdlLineStruct* event) {
     char* reelName = event->reelName;
     char* fileName = event->fileName;
     memset(event, 0, sizeof *event);
-    event->name = name;
-    event->clipName = clipName;
-    event->comment = comment;
-    event->reelName = reelName;
-    event->fileName = fileName;
-    AttachDefault(event->name, defaultName);
-    AttachDefault(event->clipName, defaultClipName);
-    AttachDefault(event->comment, defaultComment);
-    AttachDefault(event->reelName, defaultReelName);
-    AttachDefault(event->fileName, defaultFileName);
+    event->name = OrDefault(name, defaultName);
+    event->clipName = OrDefault(clipName, defaultClipName);
+    event->comment = OrDefault(comment, defaultComment);
+    event->reelName = OrDefault(reelName, defaultReelName);
+    event->fileName = OrDefault(fileName, defaultFileName);
 }
