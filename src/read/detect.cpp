@@ -1,4 +1,154 @@
-// Placeholder until this part is built.
+// Format detection: reads a file from its first line for the cues of the formats it can read.
 #include "read/detect.h"
+
+#include <bitset>
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
+
+#include "api/handle.h"
 #include "pellago/pellago.h"
-uint32_t DetectFormat(EdlHandle*) { return EDL_FORMAT_UNKNOWN; }
+#include "read/header_blocks.h"
+#include "read/line_reader.h"
+#include "read/line_tests.h"
+#include "text/text.h"
+
+namespace {
+
+using FormatSet = std::bitset<256>;
+
+// The first of these that is still a candidate wins when no cue decided the format.
+constexpr uint32_t candidateOrder[] = {
+    1, 2, 7, 43, 42, 8,  9,  10, 11, 21, 20, 32, 31, 30, 29, 27, 28, 33, 39, 38, 37, 36,  3,
+    4, 5, 6, 12, 13, 14, 15, 16, 17, 18, 19, 22, 23, 24, 25, 26, 34, 35, 40, 41, 44, 250, 251};
+constexpr uint32_t FALLBACK_FORMAT = EDL_FORMAT_CMX;
+
+// Formats whose events are read by the default column order.
+constexpr uint32_t columnOrderFormats[] = {7,  8,  9,  10, 11, 44, 13, 14, 15, 20,
+                                           21, 24, 27, 28, 29, 30, 31, 32, 33};
+constexpr uint32_t defaultColumnOrder[] = {
+    EDL_COL_EVENT,   EDL_COL_TAPE,   EDL_COL_TRACKS,  EDL_COL_TYPE,    EDL_COL_SRC_IN,
+    EDL_COL_SRC_OUT, EDL_COL_REC_IN, EDL_COL_REC_OUT, EDL_COL_COMMENT, 0};
+static_assert(std::size(defaultColumnOrder) <= EDL_COLUMN_ORDER_COUNT);
+
+FormatSet Only(std::initializer_list<uint32_t> formats) {
+    FormatSet set;
+    for (uint32_t format : formats) set.set(format);
+    return set;
+}
+
+// Black source lines count as event lines while the format is being found; the caller's
+// setting comes back on every way out.
+class BlackLinesAllowed {
+  public:
+    explicit BlackLinesAllowed(EdlListStruct& list)
+        : list_(list), wasRefused_(list.flags & EDL_LIST_REFUSE_BLACK) {
+        list_.flags &= ~EDL_LIST_REFUSE_BLACK;
+    }
+    ~BlackLinesAllowed() {
+        if (wasRefused_) list_.flags |= EDL_LIST_REFUSE_BLACK;
+    }
+    BlackLinesAllowed(const BlackLinesAllowed&) = delete;
+    BlackLinesAllowed& operator=(const BlackLinesAllowed&) = delete;
+
+  private:
+    EdlListStruct& list_;
+    bool wasRefused_;
+};
+
+bool IsPremiereMarker(const char* line) {
+    return line[0] == '[' && strstr(line, "Adobe") && strstr(line, "Premiere");
+}
+
+// "Media 100 file: name": the title stands behind "file" and one more character, and like the
+// text of a title line it begins with its first character that is no blank.
+void TakeMedia100Title(EdlListStruct& list, const char* line) {
+    const char* file = strstr(line, "file");
+    if (!file) return;
+    constexpr size_t skipped = 5;
+    const char* text = BoundedLength(file, skipped) == skipped ? file + skipped : "";
+    while (*text == ' ' || *text == '\t') ++text;
+    edlFixString(list.title, text, EDL_TITLE_SIZE - 1);
+}
+
+void InstallColumnOrder(EdlListStruct& list, const FormatSet& candidates) {
+    if (list.columnOrderValid) return;
+    for (uint32_t format : columnOrderFormats) {
+        if (candidates.test(format)) {
+            memcpy(list.columnOrder, defaultColumnOrder, sizeof defaultColumnOrder);
+            list.columnOrderValid = 1;
+            return;
+        }
+    }
+}
+
+// Text of the line just read. A UTF-8 byte-order mark in front of the file's first line is
+// no part of it: the line then begins behind the mark, also for a reader that steps back to it.
+const char* LineText(EdlHandle* handle) {
+    static constexpr char byteOrderMark[] = "\xEF\xBB\xBF";
+    constexpr size_t markLength = sizeof byteOrderMark - 1;
+    char* line = handle->line;
+    if (handle->lineStart != 0 || strncmp(line, byteOrderMark, markLength) != 0) return line;
+    handle->lineStart = static_cast<int32_t>(markLength);
+    return line + markLength;
+}
+
+uint32_t FirstCandidate(const FormatSet& candidates) {
+    for (uint32_t format : candidateOrder)
+        if (candidates.test(format)) return format;
+    return FALLBACK_FORMAT;
+}
+
+} // namespace
+
+uint32_t DetectFormat(EdlHandle* handle) {
+    if (!handle || !handle->line) return EDL_FORMAT_UNKNOWN;
+    EdlListStruct& list = handle->list;
+    const BlackLinesAllowed blackLinesAllowed(list);
+    FormatSet candidates;
+    candidates.set();
+    uint32_t decided = EDL_FORMAT_UNKNOWN;
+
+    for (;;) {
+        if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE)) return decided;
+        const char* line = LineText(handle);
+        if (IsClipTypeLine(handle, line)) candidates = Only({EDL_FORMAT_KVX_CLIP});
+        if (IsListTypeLine(handle, line)) candidates = Only({EDL_FORMAT_KVX_LIST});
+        if (StartsWithNoCase(line, "*ds type=")) {
+            ParseDsHeader(handle);
+            return EDL_FORMAT_DS;
+        }
+        if (ReadTitleLine(handle, line)) {
+            decided = EDL_FORMAT_TITLED;
+            continue;
+        }
+        if (ReadFcmLine(handle, line, list.tcMode, &list.tcMode)) {
+            list.fileTcMode = list.tcMode;
+            decided = EDL_FORMAT_TITLED;
+            continue;
+        }
+        if (strstr(line, "SMPTE FRAME CODE")) {
+            candidates = Only({EDL_FORMAT_SMPTE_20, EDL_FORMAT_SMPTE_21, EDL_FORMAT_SMPTE_TITLE});
+            continue;
+        }
+        if (IsPremiereMarker(line)) return EDL_FORMAT_UNKNOWN;
+        if (StartsWithNoCase(line, "Heading")) {
+            ParseHeadingBlock(handle);
+            return EDL_FORMAT_HEADING_LOG;
+        }
+        if (strstr(line, "\"OLEDB")) return EDL_FORMAT_UNKNOWN;
+        if (strstr(line, "Media") && strstr(line, "100")) {
+            TakeMedia100Title(list, line);
+            decided = EDL_FORMAT_MEDIA100;
+            break; // events begin on the next line
+        }
+        if (IsEventLine(handle, line) || IsClipLine(handle, line)) {
+            UnreadLine(handle); // event reading begins on this line
+            break;
+        }
+    }
+
+    InstallColumnOrder(list, candidates);
+    if (decided != 0 && decided != EDL_FORMAT_UNKNOWN) return decided;
+    return FirstCandidate(candidates);
+}
