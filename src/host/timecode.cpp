@@ -1,6 +1,252 @@
-// Placeholder until this part is built.
+// Timecode engine: labels HH:MM:SS:FF to frame counts and back, integer arithmetic only.
+//
+// Mode word: the low byte picks the counting (table below, 30 non-drop for any other value).
+// EDL_TCW_SEPARATORS set writes "HH:MM:SS:FF"; clear writes the digits-only form
+// "HHMMSSFF", whose hours are taken modulo 100 so that it is always exactly 8 digits and fits
+// an event name. EDL_TCW_DROP_SEMICOLON makes the drop-frame modes write ";" before the
+// frames. EDL_TCW_WRAP_24H makes the written hours wrap at 24; clear, they count on and take
+// more than 2 digits when needed (at most 5 for a 32-bit count, so every text fits 15
+// characters). Reading ignores the wrap: a text names the hours it shows.
+//
+// Both directions are called for every time of every event, so they stay table-driven and
+// free of per-character searches.
 #include "host/timecode.h"
-uint32_t TimecodeFrameRate(uint32_t) { return 30; }
-bool TimecodeIsDropFrame(uint32_t) { return false; }
-uint32_t TimecodeFromText(const char*, uint32_t, uint32_t* frames) { *frames = 0; return 0; }
-uint32_t TimecodeToText(uint32_t, uint32_t, char* out) { *out = 0; return 0; }
+
+#include <pellago/pellago.h>
+
+#include <array>
+#include <cstddef>
+
+namespace {
+
+struct TimecodeMode {
+    uint32_t rate;          // frame labels per second
+    uint32_t dropPerMinute; // labels skipped at the start of each minute not divisible by 10
+    bool dropFrame;         // drop-frame by name: may write ";" before the frames
+};
+
+struct ModeEntry {
+    uint32_t mode;
+    TimecodeMode counting;
+};
+
+// 23.976 material (128) is labelled with 24 non-drop labels. SMPTE has no drop rule at 24
+// labels a second, so "23.98 drop frame" (132) counts the same and differs only in its ";".
+constexpr ModeEntry MODES[] = {
+    {EDL_TC_FILM, {24, 0, false}},      {EDL_TC_NDF, {30, 0, false}},
+    {EDL_TC_DF, {30, 2, true}},         {EDL_TC_PAL, {25, 0, false}},
+    {EDL_TC_50, {50, 0, false}},        {EDL_TC_5994, {60, 4, true}},
+    {EDL_TC_60, {60, 0, false}},        {EDL_TC_100THS, {100, 0, false}},
+    {EDL_TC_NTSC_FILM, {24, 0, false}}, {EDL_TC_2398DF, {24, 0, true}},
+};
+constexpr TimecodeMode FALLBACK_MODE = {30, 0, false};
+
+// Plain arrays indexed by a byte, built once by the compiler.
+struct ModeTable {
+    TimecodeMode byMode[256];
+};
+
+constexpr ModeTable MakeModeTable() {
+    ModeTable table{};
+    for (TimecodeMode& entry : table.byMode) entry = FALLBACK_MODE;
+    for (const ModeEntry& entry : MODES) table.byMode[entry.mode] = entry.counting;
+    return table;
+}
+constexpr ModeTable MODE_TABLE = MakeModeTable();
+
+const TimecodeMode& FindMode(uint32_t modeWord) { return MODE_TABLE.byMode[modeWord & 0xFFu]; }
+
+// The separators between fields all lie in "+" to "=", so one mask word tells them apart
+// without a table look-up per character.
+constexpr char SEPARATORS[] = ":;.-+,=";
+constexpr unsigned char SEPARATOR_BASE = '+';
+constexpr uint32_t MakeSeparatorMask() {
+    uint32_t mask = 0;
+    for (const char* s = SEPARATORS; *s; ++s) mask |= 1u << (*s - SEPARATOR_BASE);
+    return mask;
+}
+constexpr uint32_t SEPARATOR_MASK = MakeSeparatorMask();
+
+bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Field values stop growing here; any larger field already makes the count overflow.
+constexpr uint64_t FIELD_LIMIT = 0xFFFFFFFFu;
+
+uint64_t AddDigit(uint64_t value, char digit) {
+    value = value * 10 + static_cast<uint64_t>(digit - '0');
+    return value > FIELD_LIMIT ? FIELD_LIMIT : value;
+}
+
+constexpr char DIGIT_PAIRS[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233"
+    "34353637383940414243444546474849505152535455565758596061626364656667"
+    "6869707172737475767778798081828384858687888990919293949596979899";
+
+char* WriteTwoDigits(char* out, uint32_t value) {
+    out[0] = DIGIT_PAIRS[2 * value];
+    out[1] = DIGIT_PAIRS[2 * value + 1];
+    return out + 2;
+}
+
+// At least two digits, more when the hours need them.
+char* WriteHours(char* out, uint32_t hours) {
+    if (hours < 100) return WriteTwoDigits(out, hours);
+    char digits[10];
+    int count = 0;
+    for (; hours; hours /= 10) digits[count++] = static_cast<char>('0' + hours % 10);
+    while (count) *out++ = digits[--count];
+    return out;
+}
+
+// Fields read from the right: frames, seconds, minutes, hours.
+struct Fields {
+    uint64_t value[4];
+    bool wellFormed;
+};
+
+// Digits only: pairs from the right, the hours take whatever is left.
+void ReadDigitPairs(const char* begin, const char* end, Fields& fields) {
+    for (int index = 0; index < 4 && end > begin; ++index) {
+        const char* fieldBegin = index < 3 && end - begin > 2 ? end - 2 : begin;
+        uint64_t value = 0;
+        for (const char* p = fieldBegin; p < end; ++p) value = AddDigit(value, *p);
+        fields.value[index] = value;
+        end = fieldBegin;
+    }
+}
+
+// One pass from the left; each separator pushes the fields read so far one place to the
+// left, so that the last field ends up as the frames. Fields left of the fourth drop out.
+// Characters are classed inline: this loop runs for every time read.
+Fields ReadFields(const char* text) {
+    Fields fields = {{0, 0, 0, 0}, true};
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (IsBlank(*p)) ++p;
+    const char* begin = reinterpret_cast<const char*>(p);
+    uint64_t current = 0;
+    bool fieldHasDigit = false;
+    bool hasSeparator = false;
+    uint32_t fieldCount = 1;
+    for (;; ++p) {
+        unsigned c = *p;
+        unsigned digit = c - '0';
+        unsigned separator = c - SEPARATOR_BASE;
+        if (digit < 10u) {
+            current = current * 10 + digit;
+            if (current > FIELD_LIMIT) current = FIELD_LIMIT;
+            fieldHasDigit = true;
+        } else if (separator < 32u && (SEPARATOR_MASK >> separator & 1u)) {
+            if (!fieldHasDigit) fields.wellFormed = false;
+            fields.value[3] = fields.value[2];
+            fields.value[2] = fields.value[1];
+            fields.value[1] = current;
+            current = 0;
+            fieldHasDigit = false;
+            hasSeparator = true;
+            if (fieldCount < 5) ++fieldCount;
+        } else {
+            break;
+        }
+    }
+    const char* end = reinterpret_cast<const char*>(p);
+    if (!fieldHasDigit || fieldCount > 4) fields.wellFormed = false;
+    while (IsBlank(*p)) ++p;
+    if (*p) fields.wellFormed = false;
+
+    if (hasSeparator)
+        fields.value[0] = current;
+    else
+        ReadDigitPairs(begin, end, fields);
+    return fields;
+}
+
+} // namespace
+
+uint32_t TimecodeFrameRate(uint32_t modeWord) { return FindMode(modeWord).rate; }
+
+// True for the modes named drop frame (4, 32 and 132), also the one that drops no labels.
+bool TimecodeIsDropFrame(uint32_t modeWord) { return FindMode(modeWord).dropFrame; }
+
+// Fields over their range add up: "00:00:75:00" is 75 seconds, "00:00:00:45" at 30 labels
+// a second is 1 second 15 frames. Such a text still gives its count but is not well-formed;
+// so does a count past 32 bits, which stops at the largest count.
+uint32_t TimecodeFromText(const char* text, uint32_t modeWord, uint32_t* frames) {
+    const TimecodeMode& mode = FindMode(modeWord);
+    Fields fields = ReadFields(text ? text : "");
+    const uint64_t* field = fields.value;
+    bool wellFormed = fields.wellFormed;
+    if (field[2] >= 60 || field[1] >= 60 || field[0] >= mode.rate) wellFormed = false;
+
+    uint64_t perMinute = 60u * uint64_t{mode.rate};
+    uint64_t minutes = field[3] * 60 + field[2];
+    uint64_t inMinute = field[1] * mode.rate + field[0];
+    if (inMinute >= perMinute) {
+        minutes += inMinute / perMinute;
+        inMinute %= perMinute;
+    }
+    // A dropped label reads as the first label that exists after it.
+    uint64_t drop = mode.dropPerMinute;
+    if (inMinute < drop && minutes % 10 != 0) inMinute = drop;
+    uint64_t count = minutes * perMinute + inMinute - drop * (minutes - minutes / 10);
+
+    if (count > 0xFFFFFFFFu) {
+        count = 0xFFFFFFFFu;
+        wellFormed = false;
+    }
+    if (frames) *frames = static_cast<uint32_t>(count);
+    return wellFormed ? 1 : 0;
+}
+
+uint32_t TimecodeToText(uint32_t frames, uint32_t modeWord, char* out) {
+    if (!out) return 0;
+    const TimecodeMode& mode = FindMode(modeWord);
+    const uint32_t rate = mode.rate;
+    const uint32_t drop = mode.dropPerMinute;
+
+    // Put the skipped labels back in: a ten-minute block has 9 drops, and a drop counts only
+    // once the count is past the block's first minute.
+    uint64_t label = frames;
+    if (drop) {
+        uint32_t perTenMinutes = 600 * rate - 9 * drop;
+        uint32_t perDropMinute = 60 * rate - drop;
+        uint32_t blocks = frames / perTenMinutes;
+        uint32_t inBlock = frames % perTenMinutes;
+        label += uint64_t{9 * drop} * blocks;
+        if (inBlock >= drop) label += drop * ((inBlock - drop) / perDropMinute);
+    }
+
+    // A day's labels stay in 32 bits; the wider division only serves the largest counts.
+    uint32_t seconds;
+    uint32_t frameField;
+    if (label <= 0xFFFFFFFFu) {
+        uint32_t narrow = static_cast<uint32_t>(label);
+        seconds = narrow / rate;
+        frameField = narrow - seconds * rate;
+    } else {
+        seconds = static_cast<uint32_t>(label / rate);
+        frameField = static_cast<uint32_t>(label - uint64_t{seconds} * rate);
+    }
+    uint32_t totalMinutes = seconds / 60;
+    uint32_t secondField = seconds - totalMinutes * 60;
+    uint32_t hours = totalMinutes / 60;
+    uint32_t minuteField = totalMinutes - hours * 60;
+    if (modeWord & EDL_TCW_WRAP_24H) hours %= 24;
+
+    char* p = out;
+    if (modeWord & EDL_TCW_SEPARATORS) {
+        p = WriteHours(p, hours);
+        *p++ = ':';
+        p = WriteTwoDigits(p, minuteField);
+        *p++ = ':';
+        p = WriteTwoDigits(p, secondField);
+        *p++ = mode.dropFrame && (modeWord & EDL_TCW_DROP_SEMICOLON) ? ';' : ':';
+        p = WriteTwoDigits(p, frameField);
+    } else {
+        p = WriteTwoDigits(p, hours % 100);
+        p = WriteTwoDigits(p, minuteField);
+        p = WriteTwoDigits(p, secondField);
+        p = WriteTwoDigits(p, frameField);
+    }
+    *p = 0;
+    return static_cast<uint32_t>(p - out);
+}
