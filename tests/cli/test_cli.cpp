@@ -1,0 +1,574 @@
+// Runs the built pellago tool on small lists and checks what it prints and writes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <pty.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "support.h"
+
+using nlohmann::json;
+using testing_support::ReadFile;
+using testing_support::TempPath;
+using testing_support::WriteFile;
+
+namespace {
+
+struct ToolRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Runs the tool with stdout and stderr in files; shellPrefix runs first in the same shell.
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& shellPrefix = "") {
+    static int counter = 0;
+    const std::string out = TempPath("run" + std::to_string(++counter) + ".out");
+    const std::string err = out.substr(0, out.size() - 4) + ".err";
+    std::string command = shellPrefix + "exec " + Quoted(PELLAGO_TOOL);
+    for (const std::string& arg : args) command += " " + Quoted(arg);
+    command += " >" + Quoted(out) + " 2>" + Quoted(err) + " </dev/null";
+    const int status = std::system(command.c_str());
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return {code, ReadFile(out), ReadFile(err)};
+}
+
+// Three events: a cut with a clip name, an audio cut whose comment has commas and quotes, and a
+// dissolve.
+const char* const FIXTURE =
+    "TITLE: Cli fixture\n"
+    "FCM: NON-DROP FRAME\n"
+    "001  AX01     V1    C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00\n"
+    "* FROM CLIP NAME: intro.mov\n"
+    "002  BX02     A1A2  C        02:00:00:00 02:00:01:15 00:00:02:00 00:00:03:15\n"
+    "* note: \"wide\", then close, pan\n"
+    "003  BX02     V1    D    015 03:00:00:00 03:00:01:00 00:00:03:15 00:00:04:15\n";
+
+std::string Fixture() {
+    static const std::string path = WriteFile(TempPath("fixture.edl"), FIXTURE);
+    return path;
+}
+
+std::string TimecodeText(uint32_t frames) {
+    char text[16];
+    snprintf(text, sizeof text, "%02u:%02u:%02u:%02u", frames / 108000, frames / 1800 % 60,
+             frames / 30 % 60, frames % 30);
+    return text;
+}
+
+// A list of over 5 MB: enough to draw a progress line on a terminal.
+std::string LargeList() {
+    static const std::string path = [] {
+        std::string text = "TITLE: Large\nFCM: NON-DROP FRAME\n";
+        uint32_t record = 0;
+        for (int event = 1; text.size() < (5u << 20); ++event) {
+            char line[160];
+            snprintf(line, sizeof line, "%03d  R%05d   V1    C        %s %s %s %s\n", event % 1000,
+                     event % 100000, TimecodeText(108000).c_str(), TimecodeText(108030).c_str(),
+                     TimecodeText(record).c_str(), TimecodeText(record + 30).c_str());
+            text += line;
+            text += "* FROM CLIP NAME: a clip of the large list\n";
+            record += 30;
+        }
+        return WriteFile(TempPath("large.edl"), text);
+    }();
+    return path;
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// Frame counts of every event, as events --json gives them.
+std::vector<std::vector<uint32_t>> EventFrames(const std::string& path) {
+    const ToolRun run = RunTool({"events", path, "--json"});
+    EXPECT_EQ(run.code, 0) << path << ": " << run.err;
+    std::vector<std::vector<uint32_t>> frames;
+    if (run.code != 0) return frames;
+    const json document = json::parse(run.out);
+    for (const json& event : document["events"])
+        frames.push_back(
+            {event["sourceInFrames"].get<uint32_t>(), event["sourceOutFrames"].get<uint32_t>(),
+             event["recordInFrames"].get<uint32_t>(), event["recordOutFrames"].get<uint32_t>()});
+    return frames;
+}
+
+TEST(CliFormats, TableListsEveryFormatWithExtensionsStyleAndReadBack) {
+    const ToolRun run = RunTool({"formats"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::vector<std::string> lines = LinesOf(run.out);
+    ASSERT_EQ(lines.size(), 51u); // header, 49 formats, the note on 47 to 249
+    EXPECT_EQ(lines[0],
+              "CODE  NAME                         EXTENSIONS  TRACKS          READ BACK AS");
+    EXPECT_EQ(lines[6], "   6  frame-grab log               cbi         short numbered  1");
+    EXPECT_EQ(lines[7], "   7  CMX 3600                     edl, log    slash           251");
+    EXPECT_EQ(
+        lines[22],
+        "  22  OLEDB text                   odb         numbered        no (refused when read)");
+    EXPECT_EQ(lines[42], "  42  FLEx                         flx, flex   none            no (edit "
+                         "lines carry no times)");
+    EXPECT_EQ(lines[45], "  45  DS list                      edl, log    short numbered  45");
+    EXPECT_EQ(lines[50], "Codes 47 to 249 are written like 46.");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(CliFormats, JsonCarriesTheSameCatalogue) {
+    const ToolRun run = RunTool({"formats", "--json"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const json formats = json::parse(run.out);
+    ASSERT_EQ(formats.size(), 49u);
+    json byCode;
+    for (const json& format : formats) byCode[std::to_string(format["code"].get<int>())] = format;
+    EXPECT_EQ(byCode["6"]["name"], "frame-grab log");
+    EXPECT_EQ(byCode["6"]["extensions"], json::array({"cbi"}));
+    EXPECT_EQ(byCode["3"]["extensions"], json::array({"txt", "*"}));
+    EXPECT_EQ(byCode["42"]["extensions"], json::array({"flx", "flex"}));
+    EXPECT_EQ(byCode["42"]["readBack"], false);
+    EXPECT_EQ(byCode["45"]["readsAs"], 45);
+    EXPECT_EQ(byCode["45"]["trackStyle"], "short numbered");
+    EXPECT_EQ(byCode["256"]["trackStyle"], "fixed-width");
+    EXPECT_EQ(byCode["20"]["trackStyle"], "digit");
+    EXPECT_EQ(byCode["1"]["readsAs"], 251);
+}
+
+// The catalogue's "read back as" is a claim about the library: write the fixture in each format
+// and open the result.
+TEST(CliFormats, EveryWrittenFormatReadsBackAsTheCatalogueSays) {
+    const json formats = json::parse(RunTool({"formats", "--json"}).out);
+    for (const json& format : formats) {
+        const int code = format["code"];
+        if (code == 256) continue; // the marker of a list not yet determined
+        const std::string written = TempPath("format" + std::to_string(code) + ".edl");
+        const ToolRun convert =
+            RunTool({"convert", Fixture(), written, "--to", std::to_string(code)});
+        ASSERT_EQ(convert.code, 0) << code << ": " << convert.err;
+        const ToolRun info = RunTool({"info", written, "--json"});
+        if (!format["readBack"]) {
+            if (code == 22) {
+                EXPECT_EQ(info.code, 2);
+            }
+            continue;
+        }
+        ASSERT_EQ(info.code, 0) << code << ": " << info.err;
+        EXPECT_EQ(json::parse(info.out)["format"]["code"], format["readsAs"]) << code;
+    }
+}
+
+TEST(CliTc, ConvertsBothWaysInEveryMode) {
+    struct Case {
+        const char* value;
+        const char* mode;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"01:00:00:00", "df", "107892"},    {"107892", "df", "01:00:00;00"},
+        {"01:00:00:00", "ndf", "108000"},   {"108000", "2", "01:00:00:00"},
+        {"01:00:00:00", "pal", "90000"},    {"90001", "8", "01:00:00:01"},
+        {"01:00:00:00", "film", "86400"},   {"01:00:00:00", "50", "180000"},
+        {"01:00:00:00", "5994", "215784"},  {"01:00:00:00", "60", "216000"},
+        {"00:00:01:50", "100ths", "150"},   {"86400", "2398", "01:00:00:00"},
+        {"86400", "2398df", "01:00:00;00"}, {"00:00:10:00", "132", "240"},
+    };
+    for (const Case& test : cases) {
+        const ToolRun run = RunTool({"tc", test.value, "--mode", test.mode});
+        EXPECT_EQ(run.code, 0) << test.value << " " << test.mode << ": " << run.err;
+        EXPECT_EQ(run.out, std::string(test.result) + "\n") << test.value << " " << test.mode;
+    }
+    EXPECT_EQ(RunTool({"tc", "01:00:00:00"}).out, "107892\n"); // df when no mode is given
+}
+
+TEST(CliInfo, ShowsWhatOpeningLearnt) {
+    const ToolRun run = RunTool({"info", Fixture()});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "file:           " + Fixture() +
+                           "\n"
+                           "format:         251 titled CMX\n"
+                           "title:          Cli fixture\n"
+                           "timecode mode:  ndf (30 fps non-drop frame, 30 frames a second)\n"
+                           "frame rate:     29.97 fps\n"
+                           "audio rate:     44 kHz\n"
+                           "flags:          NO_TC_SEPARATOR_MODE\n"
+                           "column titles:  (none)\n"
+                           "column order:   EVENT TAPE TRACKS TYPE SRC_IN SRC_OUT REC_IN REC_OUT "
+                           "COMMENT\n"
+                           "events:         3\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(CliInfo, JsonFieldByField) {
+    const ToolRun run = RunTool({"info", Fixture(), "--json"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const json info = json::parse(run.out);
+    EXPECT_EQ(info["file"], Fixture());
+    EXPECT_EQ(info["format"]["code"], 251);
+    EXPECT_EQ(info["format"]["name"], "titled CMX");
+    EXPECT_EQ(info["title"], "Cli fixture");
+    EXPECT_EQ(info["timecodeMode"]["code"], 2);
+    EXPECT_EQ(info["timecodeMode"]["name"], "ndf");
+    EXPECT_EQ(info["timecodeMode"]["framesPerSecond"], 30);
+    EXPECT_EQ(info["timecodeMode"]["dropFrame"], false);
+    EXPECT_DOUBLE_EQ(info["frameRate"].get<double>(), 29.97);
+    EXPECT_EQ(info["audioRateKhz"], 44);
+    EXPECT_EQ(info["flags"], json::array({"NO_TC_SEPARATOR_MODE"}));
+    EXPECT_EQ(info["columnOrder"].size(), 9u);
+    EXPECT_EQ(info["columnOrder"][0], "EVENT");
+    EXPECT_EQ(info["eventCount"], 3);
+}
+
+TEST(CliInfo, AssumedModeAppliesOnlyToListsThatNameNone) {
+    const std::string bare =
+        WriteFile(TempPath("bare.edl"),
+                  "001  AX01     V1    C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00\n");
+    EXPECT_EQ(json::parse(RunTool({"info", bare, "--json"}).out)["timecodeMode"]["name"], "df");
+    EXPECT_EQ(
+        json::parse(RunTool({"info", bare, "--json", "--tc", "pal"}).out)["timecodeMode"]["name"],
+        "pal");
+    EXPECT_EQ(
+        json::parse(
+            RunTool({"info", Fixture(), "--json", "--tc", "pal"}).out)["timecodeMode"]["name"],
+        "ndf");
+}
+
+TEST(CliEvents, TableAlignsTimecodesWithFramesBelow) {
+    const ToolRun run = RunTool({"events", Fixture()});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(
+        run.out,
+        "NUM  REEL  TRACKS  EDIT  SOURCE IN    SOURCE OUT   RECORD IN    RECORD OUT   NAME       "
+        "CLIP NAME\n"
+        "  1  AX01  V1      C     01:00:00:00  01:00:02:00  00:00:00:00  00:00:02:00  vntro.mov  "
+        "intro.mov\n"
+        "                         108000       108060       0            60\n"
+        "     comment: FROM CLIP NAME: intro.mov\n"
+        "     file: 001  AX01     V1    C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00\n"
+        "     fields: SRC_IN SRC_OUT REC_IN REC_OUT TYPE TYPE_NUMBER TRACKS TAPE CLIP NAME "
+        "FRAMEGRAB\n"
+        "  2  BX02  A1 A2   C     02:00:00:00  02:00:01:15  00:00:02:00  00:00:03:15  02000000\n"
+        "                         216000       216045       60           105\n"
+        "     comment: note: \"wide\", then close, pan\n"
+        "     file: 002  BX02     A1A2  C        02:00:00:00 02:00:01:15 00:00:02:00 00:00:03:15\n"
+        "     fields: SRC_IN SRC_OUT REC_IN REC_OUT TYPE TYPE_NUMBER TRACKS TAPE CLIP\n"
+        "  3  BX02  V1      D 15  03:00:00:00  03:00:01:00  00:00:03:15  00:00:04:15  03000000\n"
+        "                         324000       324030       105          135\n"
+        "     file: 003  BX02     V1    D    015 03:00:00:00 03:00:01:00 00:00:03:15 00:00:04:15\n"
+        "     fields: SRC_IN SRC_OUT REC_IN REC_OUT TYPE WIPE_NUMBERS TRACKS TAPE CLIP\n");
+}
+
+TEST(CliEvents, CsvQuotesCommasAndQuotes) {
+    const ToolRun run = RunTool({"events", Fixture(), "--csv"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string fields = "SRC_IN SRC_OUT REC_IN REC_OUT TYPE ";
+    EXPECT_EQ(run.out,
+              "number,reel,tracks,edit_type,wipe_number,wipe_duration,extra_text,source_in,"
+              "source_out,record_in,record_out,source_in_frames,source_out_frames,"
+              "record_in_frames,record_out_frames,name,clip_name,comment,file_name,fields\r\n"
+              "1,AX01,V1,C,-1,0,,01:00:00:00,01:00:02:00,00:00:00:00,00:00:02:00,108000,108060,0,"
+              "60,vntro.mov,intro.mov,FROM CLIP NAME: intro.mov,"
+              "001  AX01     V1    C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00," +
+                  fields + "TYPE_NUMBER TRACKS TAPE CLIP NAME FRAMEGRAB\r\n" +
+                  "2,BX02,A1 A2,C,-1,0,,02:00:00:00,02:00:01:15,00:00:02:00,00:00:03:15,216000,"
+                  "216045,60,105,02000000,,\"note: \"\"wide\"\", then close, pan\","
+                  "002  BX02     A1A2  C        02:00:00:00 02:00:01:15 00:00:02:00 00:00:03:15," +
+                  fields + "TYPE_NUMBER TRACKS TAPE CLIP\r\n" +
+                  "3,BX02,V1,D,15,0,,03:00:00:00,03:00:01:00,00:00:03:15,00:00:04:15,324000,"
+                  "324030,105,135,03000000,,,"
+                  "003  BX02     V1    D    015 03:00:00:00 03:00:01:00 00:00:03:15 00:00:04:15," +
+                  fields + "WIPE_NUMBERS TRACKS TAPE CLIP\r\n");
+}
+
+TEST(CliEvents, JsonFieldByField) {
+    const ToolRun run = RunTool({"events", Fixture(), "--json"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const json document = json::parse(run.out);
+    EXPECT_EQ(document["file"], Fixture());
+    EXPECT_EQ(document["list"]["title"], "Cli fixture");
+    EXPECT_EQ(document["list"]["format"]["code"], 251);
+    EXPECT_EQ(document["list"]["timecodeMode"]["name"], "ndf");
+    EXPECT_EQ(document["list"]["eventCount"], 3);
+    const json& events = document["events"];
+    ASSERT_EQ(events.size(), 3u);
+
+    const json& first = events[0];
+    EXPECT_EQ(first["number"], 1);
+    EXPECT_EQ(first["reel"], "AX01");
+    EXPECT_EQ(first["tracks"], json::array({"V1"}));
+    EXPECT_EQ(first["editType"], "C");
+    EXPECT_EQ(first["sourceIn"], "01:00:00:00");
+    EXPECT_EQ(first["sourceOut"], "01:00:02:00");
+    EXPECT_EQ(first["recordIn"], "00:00:00:00");
+    EXPECT_EQ(first["recordOut"], "00:00:02:00");
+    EXPECT_EQ(first["sourceInFrames"], 108000);
+    EXPECT_EQ(first["sourceOutFrames"], 108060);
+    EXPECT_EQ(first["recordInFrames"], 0);
+    EXPECT_EQ(first["recordOutFrames"], 60);
+    EXPECT_EQ(first["name"], "vntro.mov");
+    EXPECT_EQ(first["clipName"], "intro.mov");
+    EXPECT_EQ(first["comment"], "FROM CLIP NAME: intro.mov");
+    EXPECT_EQ(first["fileName"],
+              "001  AX01     V1    C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00");
+    EXPECT_EQ(first["fields"],
+              json::array({"SRC_IN", "SRC_OUT", "REC_IN", "REC_OUT", "TYPE", "TYPE_NUMBER",
+                           "TRACKS", "TAPE", "CLIP", "NAME", "FRAMEGRAB"}));
+
+    const json& second = events[1];
+    EXPECT_EQ(second["tracks"], json::array({"A1", "A2"}));
+    EXPECT_EQ(second["comment"], "note: \"wide\", then close, pan");
+    EXPECT_EQ(second["recordInFrames"], 60);
+    EXPECT_EQ(second["recordOut"], "00:00:03:15");
+
+    const json& dissolve = events[2];
+    EXPECT_EQ(dissolve["editType"], "D");
+    EXPECT_EQ(dissolve["wipeNumber"], 15);
+    EXPECT_EQ(dissolve["wipeDuration"], 0);
+    EXPECT_EQ(dissolve["sourceInFrames"], 324000);
+}
+
+TEST(CliEvents, JsonKeepsEightBitTextReadable) {
+    // "Café" in Latin-1: not UTF-8, so the JSON carries it as U+00E9.
+    const std::string path =
+        WriteFile(TempPath("latin1.edl"),
+                  "TITLE: Caf\xE9\n"
+                  "001  AX01     V1    C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00\n");
+    const ToolRun run = RunTool({"events", path, "--json"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(json::parse(run.out)["list"]["title"], "Caf\xC3\xA9");
+}
+
+const char* const FIXTURE_AS_CMX3600 =
+    "\r\n"
+    "TITLE: Cli fixture\r\n"
+    "REM  Format: CMX 3400A / 3600\r\n"
+    "FCM: NON-DROP FRAME \r\n"
+    "REM  Record times are non-drop \r\n"
+    "REM  system timecode flags must be set to non-drop \r\n"
+    "\r\n"
+    "1  AX01     V     C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00  \r\n"
+    "* FROM CLIP NAME: intro.mov ; intro.mov\r\n"
+    "\r\n"
+    "2  BX02     AA    C        02:00:00:00 02:00:01:15 00:00:02:00 00:00:03:15  \r\n"
+    "* note: \"wide\", then close, pan ; 02000000\r\n"
+    "\r\n"
+    "3  BX02     V     C        03:00:00:00 03:00:01:00 00:00:03:15 00:00:04:15  \r\n"
+    "* ; 03000000\r\n"
+    "\r\n";
+
+TEST(CliConvert, WritesEveryEventKeepingTitleAndMode) {
+    const std::string out = TempPath("converted.edl");
+    const ToolRun run = RunTool({"convert", Fixture(), out, "--to", "CMX 3600"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "3 events written to " + out + " (format 7, CMX 3600)\n");
+    EXPECT_EQ(ReadFile(out), FIXTURE_AS_CMX3600);
+}
+
+TEST(CliConvert, TitleAndModeGivenReplaceTheInputsAndFramesStay) {
+    const std::string out = TempPath("retitled.edl");
+    const ToolRun run =
+        RunTool({"convert", Fixture(), out, "--to", "7", "--title", "New title", "--tc", "pal"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::vector<std::string> lines = LinesOf(ReadFile(out));
+    ASSERT_GT(lines.size(), 7u);
+    EXPECT_EQ(lines[1], "TITLE: New title\r");
+    EXPECT_EQ(lines[3], "FCM: PAL \r");
+    // 108000 frames are 01:12:00:00 at 25 a second.
+    EXPECT_EQ(lines[7],
+              "1  AX01     V     C        01:12:00:00 01:12:02:10 00:00:00:00 00:00:02:10  \r");
+}
+
+TEST(CliConvert, ToStandardOutputReportsOnStderr) {
+    const ToolRun run = RunTool({"convert", Fixture(), "-", "--to", "cmx3600"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, FIXTURE_AS_CMX3600);
+    EXPECT_EQ(run.err, "3 events written to standard output (format 7, CMX 3600)\n");
+}
+
+TEST(CliConvert, ClipLogTakesEveryEventAsAClip) {
+    const std::string out = TempPath("clips.log");
+    const ToolRun run = RunTool({"convert", Fixture(), out, "--to", "2"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "3 events written to " + out + " (format 2, KVX clip log)\n");
+    EXPECT_NE(ReadFile(out).find("\r\n* Clip: 'vntro.mov' 01:00:00:00 01:00:02:00 ;"),
+              std::string::npos);
+    EXPECT_EQ(EventFrames(out).size(), 3u);
+}
+
+// Frames survive a round trip through formats that read back as lists with times.
+TEST(CliConvert, CorpusListKeepsItsFramesThroughOtherFormats) {
+    const std::string corpus = std::string(PELLAGO_CORPUS_DIR) + "/otio-cmx3600/25fps.edl";
+    const std::vector<std::vector<uint32_t>> original = EventFrames(corpus);
+    ASSERT_EQ(original.size(), 4u);
+    for (const char* format : {"7", "1", "45"}) {
+        const std::string there = TempPath(std::string("there") + format + ".edl");
+        const std::string back = TempPath(std::string("back") + format + ".edl");
+        ASSERT_EQ(RunTool({"convert", corpus, there, "--to", format}).code, 0) << format;
+        ASSERT_EQ(RunTool({"convert", there, back, "--to", "7"}).code, 0) << format;
+        EXPECT_EQ(EventFrames(there), original) << format;
+        EXPECT_EQ(EventFrames(back), original) << format;
+    }
+}
+
+TEST(CliErrors, OneLineExitCodeAndNoOutput) {
+    const std::string folder = TempPath("errors");
+    std::filesystem::create_directories(folder);
+    const std::string empty = WriteFile(folder + "/empty.edl", "");
+    const std::string missing = folder + "/missing.edl";
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"info", missing}, 2, "pellago: " + missing + ": cannot open\n"},
+        {{"events", folder}, 2, "pellago: " + folder + ": cannot open\n"},
+        {{"events", empty, "--csv"}, 2, "pellago: " + empty + ": format not recognised\n"},
+        {{"convert", missing, folder + "/out.edl", "--to", "7"},
+         2,
+         "pellago: " + missing + ": cannot open\n"},
+        {{"convert", Fixture(), folder + "/none/out.edl", "--to", "7"},
+         3,
+         "pellago: " + folder + "/none/out.edl: cannot create\n"},
+        {{"convert", Fixture(), "/dev/full", "--to", "7"}, 3, "pellago: /dev/full: write failed\n"},
+        {{"tc", "1:00", "--mode", "25fps"},
+         1,
+         "pellago: --mode '25fps': unknown timecode mode; accepted: df, ndf, pal, film, 50, 5994, "
+         "60, 100ths, 2398, 2398df (or their codes 4, 2, 8, 1, 16, 32, 64, 68, 128, 132)\n"},
+        {{"events", Fixture(), "--tc", "3"},
+         1,
+         "pellago: --tc '3': unknown timecode mode; accepted: df, ndf, pal, film, 50, 5994, 60, "
+         "100ths, 2398, 2398df (or their codes 4, 2, 8, 1, 16, 32, 64, 68, 128, 132)\n"},
+        {{"tc", "soon"}, 1, "pellago: 'soon': not a timecode or a frame count\n"},
+        {{"tc", "4294967296"}, 1, "pellago: '4294967296': frame count too large\n"},
+    };
+    for (const Case& test : cases) {
+        const ToolRun run = RunTool(test.args);
+        EXPECT_EQ(run.code, test.code) << test.args[0] << " " << test.args[1];
+        EXPECT_EQ(run.err, test.message);
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder + "/out.edl"));
+}
+
+TEST(CliErrors, BadFormatNamesTheAcceptedValues) {
+    const ToolRun run = RunTool({"convert", Fixture(), TempPath("x.edl"), "--to", "CMX 9000"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err.rfind("pellago: --to 'CMX 9000': unknown format; accepted: a code from 1 "
+                            "to 251 or one of \"KVX list\", \"KVX clip log\", ",
+                            0),
+              0u)
+        << run.err;
+    EXPECT_NE(run.err.find("\"CMX 3600\""), std::string::npos);
+    EXPECT_NE(run.err.find("\"FLEx\""), std::string::npos);
+    EXPECT_EQ(LinesOf(run.err).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(TempPath("x.edl")));
+}
+
+TEST(CliErrors, CommandLineMistakesAreUsageErrors) {
+    const std::vector<std::vector<std::string>> mistakes = {
+        {},
+        {"events"},
+        {"events", Fixture(), "--json", "--csv"},
+        {"convert", Fixture(), TempPath("y.edl")},
+        {"nosuch"},
+    };
+    for (const auto& args : mistakes) {
+        const ToolRun run = RunTool(args);
+        EXPECT_EQ(run.code, 1) << run.err;
+        EXPECT_EQ(run.err.rfind("pellago: ", 0), 0u) << run.err;
+        EXPECT_EQ(LinesOf(run.err).size(), 1u) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    const ToolRun help = RunTool({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("Exit codes:\n  0  success\n  1  usage"), std::string::npos);
+    EXPECT_NE(help.out.find("  2  the input cannot be read"), std::string::npos);
+    EXPECT_NE(help.out.find("  3  the output cannot be written"), std::string::npos);
+}
+
+TEST(CliErrors, ConvertRefusesToOverwriteItsInput) {
+    const std::string folder = TempPath("same");
+    std::filesystem::create_directories(folder);
+    const std::string input = WriteFile(folder + "/in.edl", FIXTURE);
+    std::filesystem::create_hard_link(input, folder + "/link.edl");
+    for (const std::string& output : {input, folder + "/./in.edl", folder + "/link.edl"}) {
+        const ToolRun run = RunTool({"convert", input, output, "--to", "45"});
+        EXPECT_EQ(run.code, 1) << output;
+        EXPECT_EQ(run.err, "pellago: " + output + ": is the input; not overwriting it\n");
+        EXPECT_EQ(ReadFile(input), FIXTURE);
+    }
+}
+
+TEST(CliErrors, FailedConversionLeavesNoPartialFileAndKeepsTheOldOne) {
+    const std::string folder = TempPath("limited");
+    std::filesystem::create_directories(folder);
+    const std::string out = WriteFile(folder + "/out.edl", "old");
+    const std::string fresh = folder + "/fresh.edl";
+    // A file-size limit of 16 blocks stops the writes long before the list is written.
+    for (const std::string& target : {out, fresh}) {
+        const ToolRun run =
+            RunTool({"convert", LargeList(), target, "--to", "7"}, "ulimit -f 16 && ");
+        EXPECT_EQ(run.code, 3);
+        EXPECT_EQ(run.err, "pellago: " + target + ": write failed\n");
+    }
+    EXPECT_EQ(ReadFile(out), "old");
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++files;
+    EXPECT_EQ(files, 1u); // no temporary file left
+}
+
+TEST(CliProgress, NothingOnStderrWhenItIsNoTerminal) {
+    const std::string out = TempPath("large-out.edl");
+    const ToolRun run = RunTool({"convert", LargeList(), out, "--to", "7"});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(CliProgress, DrawnOnATerminalForALargeList) {
+    const std::string large = LargeList();
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl(PELLAGO_TOOL, PELLAGO_TOOL, "info", large.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string shown;
+    char buffer[4096];
+    for (ssize_t count; (count = read(terminal, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, static_cast<size_t>(count));
+    close(terminal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(shown.find("\rpellago: reading " + large + "   0%"), std::string::npos);
+    EXPECT_NE(shown.find("\rpellago: reading " + large + " 100%"), std::string::npos);
+    EXPECT_NE(shown.find("format:         251 titled CMX"), std::string::npos);
+}
+
+TEST(CliSample, ReadmeCommandsWork) {
+    const ToolRun events = RunTool({"events", PELLAGO_SAMPLE, "--json"});
+    ASSERT_EQ(events.code, 0) << events.err;
+    const json document = json::parse(events.out);
+    EXPECT_EQ(document["list"]["title"], "Harbour Walk");
+    EXPECT_EQ(document["events"].size(), 6u);
+    EXPECT_EQ(document["events"][3]["editType"], "D");
+    const ToolRun convert = RunTool({"convert", PELLAGO_SAMPLE, "-", "--to", "45"});
+    EXPECT_EQ(convert.code, 0) << convert.err;
+    EXPECT_EQ(convert.out.rfind("TITLE: Harbour Walk\r\nFCM: NON-DROP FRAME\r\n", 0), 0u);
+}
+
+} // namespace

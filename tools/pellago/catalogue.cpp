@@ -1,0 +1,301 @@
+// The tool's names for the library's codes.
+#include "catalogue.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "host/timecode.h"
+#include "pellago/pellago.h"
+
+namespace {
+
+// What reading makes of a written file follows from the first lines each header writes: a
+// "TITLE:" line gives 251 (also behind the type blocks of 1 and 2), no header at all lets the
+// first event line decide (1).
+const std::vector<FormatInfo> FORMATS = {
+    {1, "KVX list", 251, ""},
+    {2, "KVX clip log", 251, ""},
+    {3, "CMX text", 1, ""},
+    {4, "CMX plain", 1, ""},
+    {5, "tab log with Heading block", 5, ""},
+    {6, "frame-grab log", 1, ""},
+    {7, "CMX 3600", 251, ""},
+    {8, "CMX 3400A", 251, ""},
+    {9, "CMX 3400", 251, ""},
+    {10, "CMX 340", 251, ""},
+    {11, "CMX", 251, ""},
+    {12, "letter-track log", 1, ""},
+    {13, "generic CMX 13", 251, ""},
+    {14, "generic CMX 14", 251, ""},
+    {15, "generic CMX 15", 251, ""},
+    {16, "CMX 340 without tracks", 251, ""},
+    {17, "plain log", 1, ""},
+    {18, "EMC", 1, ""},
+    {19, "generic CMX 19", 251, ""},
+    {20, "SMPTE four-digit", 21, ""},
+    {21, "SMPTE four-digit four audio", 21, ""},
+    {22, "OLEDB text", 0, "refused when read"},
+    {23, "Media 100", 251, "1 without a title"},
+    {24, "SMPTE with TITLE line", 251, ""},
+    {25, "OMF", 251, ""},
+    {26, "letter-track log 26", 1, ""},
+    {27, "EDT title row 27", 1, ""},
+    {28, "EDT title row 28", 1, ""},
+    {29, "EDT title row 29", 1, ""},
+    {30, "EDT title row 30", 1, ""},
+    {31, "EDT title row 31", 1, ""},
+    {32, "EDT title row 32", 1, ""},
+    {33, "EDT title row 33", 1, ""},
+    {34, "generic CMX 34", 251, ""},
+    {35, "generic CMX 35", 251, ""},
+    {36, "fixed-width text 36", 1, ""},
+    {37, "fixed-width text 37", 1, ""},
+    {38, "numbered text 38", 1, ""},
+    {39, "numbered text 39", 1, ""},
+    {40, "Field Names log", 1, ""},
+    {41, "Reel/Clip log", 1, ""},
+    {42, "FLEx", 0, "edit lines carry no times"},
+    {43, "FLEx Aaton", 0, "edit lines carry no times"},
+    {44, "compact CMX", 251, ""},
+    {45, "DS list", 45, ""},
+    {46, "CSV", 251, "written with a CMX 340 header"},
+    {250, "generic CMX 250", 251, ""},
+    {251, "titled CMX", 251, ""},
+    {256, "not determined", 251, ""},
+};
+
+const std::vector<TimecodeModeInfo> MODES = {
+    {EDL_TC_DF, "df", "30 fps drop frame"},
+    {EDL_TC_NDF, "ndf", "30 fps non-drop frame"},
+    {EDL_TC_PAL, "pal", "25 fps"},
+    {EDL_TC_FILM, "film", "24 fps film"},
+    {EDL_TC_50, "50", "50 fps"},
+    {EDL_TC_5994, "5994", "59.94 fps drop frame"},
+    {EDL_TC_60, "60", "60 fps"},
+    {EDL_TC_100THS, "100ths", "hundredths of a second"},
+    {EDL_TC_NTSC_FILM, "2398", "23.98 fps"},
+    {EDL_TC_2398DF, "2398df", "23.98 fps drop frame"},
+};
+
+struct BitName {
+    uint32_t bit;
+    const char* name;
+};
+
+const BitName LIST_FLAGS[] = {
+    {EDL_LIST_NO_TC_SEPARATOR_MODE, "NO_TC_SEPARATOR_MODE"},
+    {EDL_LIST_NO_TC_SEPARATORS, "NO_TC_SEPARATORS"},
+    {EDL_LIST_NO_DROP_SEPARATOR, "NO_DROP_SEPARATOR"},
+    {EDL_LIST_WRAP_24_HOURS, "WRAP_24_HOURS"},
+    {EDL_LIST_SKIP_REC_TIMES, "SKIP_REC_TIMES"},
+    {EDL_LIST_SKIP_SRC_TIMES, "SKIP_SRC_TIMES"},
+    {EDL_LIST_SWAP_SRC_REC, "SWAP_SRC_REC"},
+    {EDL_LIST_NO_WRITE_MODE_BIT, "NO_WRITE_MODE_BIT"},
+    {EDL_LIST_NO_COMMENT_NAMES, "NO_COMMENT_NAMES"},
+    {EDL_LIST_REFUSE_BLACK, "REFUSE_BLACK"},
+    {EDL_LIST_NO_COMMENT_LINES, "NO_COMMENT_LINES"},
+    {EDL_LIST_NO_HEADER, "NO_HEADER"},
+    {EDL_LIST_NO_COLUMN_TITLES, "NO_COLUMN_TITLES"},
+    {EDL_LIST_COMMA_COLUMNS, "COMMA_COLUMNS"},
+    {EDL_LIST_COLUMN_TITLES, "COLUMN_TITLES"},
+    {EDL_LIST_TAB_FIELDS, "TAB_FIELDS"},
+};
+
+const BitName FIELDS[] = {
+    {EDL_COL_SRC_IN, "SRC_IN"},
+    {EDL_COL_SRC_OUT, "SRC_OUT"},
+    {EDL_COL_REC_IN, "REC_IN"},
+    {EDL_COL_REC_OUT, "REC_OUT"},
+    {EDL_COL_AUX_TC1, "AUX_TC1"},
+    {EDL_COL_DURATION, "DURATION"},
+    {EDL_COL_CLIP_ENTRY, "CLIP_ENTRY"},
+    {EDL_COL_TYPE, "TYPE"},
+    {EDL_FIELD_TYPE_NUMBER, "TYPE_NUMBER"},
+    {EDL_FIELD_WIPE_NUMBERS, "WIPE_NUMBERS"},
+    {EDL_FIELD_KEY_TEXT, "KEY_TEXT"},
+    {EDL_COL_TRACKS, "TRACKS"},
+    {EDL_COL_REEL, "REEL"},
+    {EDL_COL_TAPE, "TAPE"},
+    {EDL_COL_CLIP, "CLIP"},
+    {EDL_COL_NAME, "NAME"},
+    {EDL_COL_FRAMEGRAB, "FRAMEGRAB"},
+    {EDL_COL_METADATA_FILE, "METADATA_FILE"},
+    {EDL_COL_CSV_FILE, "CSV_FILE"},
+    {EDL_COL_COMMENT, "COMMENT"},
+    {EDL_COL_EVENT, "EVENT"},
+};
+
+template <size_t N> std::vector<std::string> NamesOfBits(uint32_t word, const BitName (&names)[N]) {
+    std::vector<std::string> result;
+    for (uint32_t bit = 1; bit != 0; bit <<= 1) {
+        if (!(word & bit)) continue;
+        const char* found = nullptr;
+        for (const BitName& entry : names)
+            if (entry.bit == bit) found = entry.name;
+        if (found) {
+            result.emplace_back(found);
+        } else {
+            char hex[16];
+            snprintf(hex, sizeof hex, "0x%08X", bit);
+            result.emplace_back(hex);
+        }
+    }
+    return result;
+}
+
+// Letters and digits only, lower case: "CMX 3600", "cmx3600" and "Cmx-3600" are one name.
+std::string NameKey(std::string_view text) {
+    std::string key;
+    for (char c : text)
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+std::optional<uint32_t> ParseDecimal(std::string_view text) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    uint32_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<uint32_t>(c - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+const std::vector<FormatInfo>& Formats() { return FORMATS; }
+
+const FormatInfo* FindFormat(uint32_t code) {
+    if (code > EDL_FORMAT_CSV && code < EDL_FORMAT_GENERIC_250) code = EDL_FORMAT_CSV;
+    for (const FormatInfo& format : FORMATS)
+        if (format.code == code) return &format;
+    return nullptr;
+}
+
+std::string FormatName(uint32_t code) {
+    if (code > EDL_FORMAT_CSV && code < EDL_FORMAT_GENERIC_250)
+        return "CSV (" + std::to_string(code) + ")";
+    if (const FormatInfo* format = FindFormat(code)) return format->name;
+    return "format " + std::to_string(code);
+}
+
+const char* TrackStyle(uint32_t code) {
+    struct Range {
+        uint32_t first, last;
+        const char* style;
+    };
+    // The clip lines of format 2 carry no track field.
+    static const Range STYLES[] = {
+        {1, 1, "numbered"},        {2, 2, "not used"},   {3, 4, "none"},
+        {5, 6, "short numbered"},  {7, 11, "slash"},     {12, 12, "letter"},
+        {13, 15, "slash"},         {16, 18, "none"},     {19, 19, "slash"},
+        {20, 21, "digit"},         {22, 22, "numbered"}, {23, 23, "fixed-width"},
+        {24, 24, "letter"},        {25, 25, "none"},     {26, 26, "letter"},
+        {27, 37, "fixed-width"},   {38, 39, "numbered"}, {40, 41, "fixed-width"},
+        {42, 43, "none"},          {44, 44, "slash"},    {250, 251, "fixed-width"},
+        {256, 256, "fixed-width"},
+    };
+    for (const Range& range : STYLES)
+        if (code >= range.first && code <= range.last) return range.style;
+    return "short numbered";
+}
+
+std::pair<std::string, std::string> FormatExtensions(uint32_t code) {
+    char extension[8] = "";
+    char second[8] = "";
+    edlDefExtension(code, extension, second);
+    return {extension, second};
+}
+
+std::optional<uint32_t> ParseFormat(std::string_view text) {
+    if (std::optional<uint32_t> code = ParseDecimal(text)) {
+        if (*code >= 1 && *code <= EDL_FORMAT_TITLED) return code;
+        return std::nullopt;
+    }
+    const std::string key = NameKey(text);
+    if (key.empty()) return std::nullopt;
+    for (const FormatInfo& format : FORMATS)
+        if (format.code != EDL_FORMAT_UNKNOWN && NameKey(format.name) == key) return format.code;
+    return std::nullopt;
+}
+
+std::string AcceptedFormats() {
+    std::string text = "a code from 1 to 251 or one of";
+    const char* separator = " ";
+    for (const FormatInfo& format : FORMATS) {
+        if (format.code == EDL_FORMAT_UNKNOWN) continue;
+        text += separator;
+        text += '"';
+        text += format.name;
+        text += '"';
+        separator = ", ";
+    }
+    return text;
+}
+
+const TimecodeModeInfo* FindTimecodeMode(uint32_t mode) {
+    for (const TimecodeModeInfo& entry : MODES)
+        if (entry.code == (mode & 0xFFu)) return &entry;
+    return nullptr;
+}
+
+std::optional<uint32_t> ParseTimecodeMode(std::string_view text) {
+    const std::string key = NameKey(text);
+    for (const TimecodeModeInfo& entry : MODES)
+        if (key == entry.name) return entry.code;
+    if (std::optional<uint32_t> code = ParseDecimal(text))
+        if (*code <= 0xFFu && FindTimecodeMode(*code)) return code;
+    return std::nullopt;
+}
+
+std::string AcceptedTimecodeModes() {
+    std::string names;
+    std::string codes;
+    for (const TimecodeModeInfo& entry : MODES) {
+        if (!names.empty()) {
+            names += ", ";
+            codes += ", ";
+        }
+        names += entry.name;
+        codes += std::to_string(entry.code);
+    }
+    return names + " (or their codes " + codes + ")";
+}
+
+uint32_t DisplayModeWord(uint32_t mode) {
+    return (mode & 0xFFu) | EDL_TCW_ALWAYS | EDL_TCW_SEPARATORS | EDL_TCW_DROP_SEMICOLON;
+}
+
+std::optional<uint32_t> TimecodeTextToFrames(const std::string& text, uint32_t mode) {
+    uint32_t frames = 0;
+    if (TimecodeFromText(text.c_str(), DisplayModeWord(mode), &frames) == 0) return std::nullopt;
+    return frames;
+}
+
+std::string FramesToTimecodeText(uint32_t frames, uint32_t mode) {
+    char text[TIMECODE_TEXT_SIZE] = "";
+    TimecodeToText(frames, DisplayModeWord(mode), text);
+    return text;
+}
+
+std::vector<std::string> ListFlagNames(uint32_t flags) { return NamesOfBits(flags, LIST_FLAGS); }
+
+std::vector<std::string> FieldNames(uint32_t mask) { return NamesOfBits(mask, FIELDS); }
+
+std::string ColumnName(uint32_t bit) {
+    if (bit == 0) return "-";
+    std::vector<std::string> names = NamesOfBits(bit, FIELDS);
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : "|") + name;
+    return text;
+}
+
+std::vector<std::string> TrackNames(uint32_t video, uint32_t audio) {
+    std::vector<std::string> names;
+    for (uint32_t track = 0; track < 8; ++track)
+        if (video & (1u << track)) names.push_back("V" + std::to_string(track + 1));
+    for (uint32_t track = 0; track < 16; ++track)
+        if (audio & (1u << track)) names.push_back("A" + std::to_string(track + 1));
+    return names;
+}

@@ -1,0 +1,58 @@
+// What the tool knows by name: formats, timecode modes, list flags and column bits.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct FormatInfo {
+    uint32_t code;
+    const char* name;
+    // The code that reading a file written in this format yields; 0 when it cannot be read back.
+    uint32_t readsAs;
+    const char* readNote; // qualifies readsAs; empty when there is nothing to add
+};
+
+// Every format the library writes (47 to 249 are written like 46 and are not listed).
+const std::vector<FormatInfo>& Formats();
+// The listed entry of code; codes 47 to 249 get the entry of 46. Null for any other code.
+const FormatInfo* FindFormat(uint32_t code);
+// The plain name of code, "format N" for codes that are not listed.
+std::string FormatName(uint32_t code);
+// Style of the track field that events of the format carry.
+const char* TrackStyle(uint32_t code);
+// Preferred and second extension as the library names them.
+std::pair<std::string, std::string> FormatExtensions(uint32_t code);
+// A code or a name (letters and digits compared, case ignored); nothing for anything else.
+// Accepts the codes that can be written: 1 to 251.
+std::optional<uint32_t> ParseFormat(std::string_view text);
+// The accepted values of ParseFormat, for an error message.
+std::string AcceptedFormats();
+
+struct TimecodeModeInfo {
+    uint32_t code;
+    const char* name;        // what the user types
+    const char* description; // for people
+};
+
+// The entry of the low byte of mode; null when the library does not know it.
+const TimecodeModeInfo* FindTimecodeMode(uint32_t mode);
+// A mode name or its numeric code.
+std::optional<uint32_t> ParseTimecodeMode(std::string_view text);
+std::string AcceptedTimecodeModes();
+// The mode word that gives the usual text ("HH:MM:SS:FF", ";" before drop frames).
+uint32_t DisplayModeWord(uint32_t mode);
+// The frame count of a timecode text, or nothing when the text is none.
+std::optional<uint32_t> TimecodeTextToFrames(const std::string& text, uint32_t mode);
+std::string FramesToTimecodeText(uint32_t frames, uint32_t mode);
+
+// Names of the set bits of a list's flags word and of an event's field mask, lowest bit first;
+// bits without a name appear as hexadecimal numbers.
+std::vector<std::string> ListFlagNames(uint32_t flags);
+std::vector<std::string> FieldNames(uint32_t mask);
+// The name of one column bit ("-" for 0, a column that is read and passed over).
+std::string ColumnName(uint32_t bit);
+// "V1", "V2", ..., "A1", ... for the set bits of the two track masks.
+std::vector<std::string> TrackNames(uint32_t video, uint32_t audio);

@@ -1,0 +1,183 @@
+// pellago convert: every event of one list written into another format.
+//
+// The new list is written to a temporary file and takes the output's name only once it is
+// complete, so that a failed conversion leaves no partial file and keeps an existing one.
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "catalogue.h"
+#include "commands.h"
+#include "list_file.h"
+#include "output.h"
+
+namespace {
+
+// The temporary file that a signal must not leave behind.
+char pendingPath[EDL_MAX_PATH];
+
+extern "C" void RemovePendingAndDie(int signal) {
+    if (pendingPath[0]) unlink(pendingPath);
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+class TemporaryFile {
+  public:
+    // A new empty file in folder, readable like any file the user creates.
+    explicit TemporaryFile(const std::string& folder, const std::string& shownName) {
+        std::string pattern = (folder.empty() ? "." : folder) + "/.pellago-XXXXXX";
+        if (pattern.size() >= EDL_MAX_PATH)
+            throw ToolError(EXIT_OUTPUT, shownName + ": path too long");
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        const int fd = mkstemp(name.data());
+        if (fd < 0) throw ToolError(EXIT_OUTPUT, shownName + ": cannot create");
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+        close(fd);
+        path_ = name.data();
+        memcpy(pendingPath, path_.c_str(), path_.size() + 1);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, RemovePendingAndDie);
+    }
+    ~TemporaryFile() {
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+        pendingPath[0] = 0;
+        if (!path_.empty()) unlink(path_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const std::string& Path() const { return path_; }
+    // Gives the file the name target; it is no longer removed.
+    bool MoveTo(const std::string& target) {
+        if (rename(path_.c_str(), target.c_str()) != 0) return false;
+        path_.clear();
+        return true;
+    }
+
+  private:
+    std::string path_;
+};
+
+// The same file under any spelling, through links too. An output that does not exist yet is no
+// existing input.
+bool SameFile(const std::string& first, const std::string& second) {
+    struct stat a, b;
+    return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+// Outputs that are not (and will not be) a regular file: a terminal, a pipe, a device.
+bool IsStreamOutput(const std::string& output) {
+    if (output == "-") return true;
+    struct stat info;
+    return stat(output.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+// Copies the finished list to a stream output.
+void CopyTo(const std::string& from, const std::string& output) {
+    FILE* source = fopen(from.c_str(), "rb");
+    if (!source) throw ToolError(EXIT_OUTPUT, output + ": write failed");
+    FILE* target = output == "-" ? stdout : fopen(output.c_str(), "wb");
+    if (!target) {
+        fclose(source);
+        throw ToolError(EXIT_OUTPUT, output + ": cannot create");
+    }
+    char buffer[1 << 16];
+    bool failed = false;
+    size_t count;
+    while (!failed && (count = fread(buffer, 1, sizeof buffer, source)) > 0)
+        failed = fwrite(buffer, 1, count, target) != count;
+    failed = failed || ferror(source);
+    fclose(source);
+    if (target == stdout)
+        failed = fflush(stdout) != 0 || failed;
+    else
+        failed = fclose(target) != 0 || failed;
+    if (failed) throw ToolError(EXIT_OUTPUT, output + ": write failed");
+}
+
+std::string TemporaryFolder() {
+    const char* folder = getenv("TMPDIR");
+    return folder && folder[0] ? folder : "/tmp";
+}
+
+// The output list: the input's header with the new format, title and mode.
+EdlListStruct OutputList(const EdlListStruct& input, const ConvertOptions& options) {
+    EdlListStruct list;
+    memset(&list, 0, sizeof list);
+    edlInitEdlListStruct(&list);
+    list.format = options.format;
+    list.tcMode = options.tcMode ? *options.tcMode : input.tcMode;
+    list.frameRate = input.frameRate;
+    list.audioRate = input.audioRate;
+    // A column mask of 0 writes every column title the format has.
+    list.columnMask = 0;
+    edlFixString(list.title, options.title ? options.title->c_str() : input.title,
+                 sizeof list.title);
+    memcpy(list.tapeName, input.tapeName, sizeof list.tapeName);
+    memcpy(list.defaultReel, input.defaultReel, sizeof list.defaultReel);
+    memcpy(list.logName, input.logName, sizeof list.logName);
+    list.tapeName[sizeof list.tapeName - 1] = 0;
+    list.defaultReel[sizeof list.defaultReel - 1] = 0;
+    list.logName[sizeof list.logName - 1] = 0;
+    return list;
+}
+
+} // namespace
+
+int RunConvert(const ConvertOptions& options) {
+    const std::string& output = options.output;
+    ListReader reader(options.input, options.tcMode.value_or(EDL_TC_DF));
+    if (output != "-" && SameFile(options.input, output))
+        throw ToolError(EXIT_USAGE, output + ": is the input; not overwriting it");
+    const bool streamOutput = IsStreamOutput(output);
+    EdlListStruct list = OutputList(reader.List(), options);
+
+    const std::string folder =
+        streamOutput ? TemporaryFolder() : std::filesystem::path(output).parent_path().string();
+    TemporaryFile temporary(folder, output);
+    EdlHandle* handle = edlOpen(temporary.Path().c_str(), nullptr, 1, &list);
+    if (!handle) throw ToolError(EXIT_OUTPUT, output + ": cannot create");
+
+    uint64_t written = 0;
+    EventBuffers event;
+    try {
+        while (reader.Next(event)) {
+            // A clip log holds clip entries only; every event of the input becomes one.
+            if (options.format == EDL_FORMAT_KVX_CLIP)
+                event.Line().eventFlags |= EDL_EVENT_CLIP_ENTRY;
+            const uint32_t result = edlWriteLine(handle, &event.Line());
+            if (result != EDL_OK) throw ToolError(EXIT_OUTPUT, output + ": write failed");
+            ++written;
+        }
+    } catch (...) {
+        edlClose(handle);
+        throw;
+    }
+    if (edlClose(handle) != 0) throw ToolError(EXIT_OUTPUT, output + ": write failed");
+
+    if (streamOutput) {
+        CopyTo(temporary.Path(), output);
+    } else if (!temporary.MoveTo(output)) {
+        throw ToolError(EXIT_OUTPUT, output + ": cannot write (" + strerror(errno) + ")");
+    }
+    const std::string report = std::to_string(written) + (written == 1 ? " event" : " events") +
+                               " written to " + (output == "-" ? "standard output" : output) +
+                               " (format " + std::to_string(options.format) + ", " +
+                               FormatName(options.format) + ")\n";
+    // With the list itself on standard output, the report goes beside it.
+    if (output == "-")
+        fputs(report.c_str(), stderr);
+    else
+        WriteOut(report);
+    return EXIT_OK;
+}

@@ -1,0 +1,105 @@
+// Reading a list through the library.
+#include "list_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "api/handle.h"
+
+EventBuffers::EventBuffers() {
+    memset(&line_, 0, sizeof line_);
+    Attach();
+    edlInitEdlLineStruct(&line_);
+}
+
+EventBuffers::EventBuffers(const EventBuffers& other) { *this = other; }
+
+EventBuffers& EventBuffers::operator=(const EventBuffers& other) {
+    if (this == &other) return *this;
+    line_ = other.line_;
+    memcpy(name_, other.name_, sizeof name_);
+    memcpy(clipName_, other.clipName_, sizeof clipName_);
+    memcpy(comment_, other.comment_, sizeof comment_);
+    memcpy(reelName_, other.reelName_, sizeof reelName_);
+    memcpy(fileName_, other.fileName_, sizeof fileName_);
+    Attach();
+    return *this;
+}
+
+void EventBuffers::Attach() {
+    line_.name = name_;
+    line_.clipName = clipName_;
+    line_.comment = comment_;
+    line_.reelName = reelName_;
+    line_.fileName = fileName_;
+}
+
+Progress::Progress(const std::string& label, uint64_t total)
+    : label_(label), total_(total), active_(total > PROGRESS_MIN_BYTES && isatty(STDERR_FILENO)) {}
+
+Progress::~Progress() { Finish(); }
+
+void Progress::Update(uint64_t done) {
+    if (!active_) return;
+    const int percent = static_cast<int>(done >= total_ ? 100 : done * 100 / total_);
+    if (percent == shown_) return;
+    shown_ = percent;
+    fprintf(stderr, "\rpellago: %s %3d%%", label_.c_str(), percent);
+    fflush(stderr);
+}
+
+void Progress::Finish() {
+    if (!active_) return;
+    active_ = false;
+    if (shown_ >= 0) fputs("\r\033[K", stderr);
+    fflush(stderr);
+}
+
+uint64_t CheckReadableFile(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        throw ToolError(EXIT_INPUT, path + ": cannot open");
+    FILE* probe = fopen(path.c_str(), "rb");
+    if (!probe) throw ToolError(EXIT_INPUT, path + ": cannot open");
+    fclose(probe);
+    return S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
+}
+
+ListReader::ListReader(const std::string& path, uint32_t assumedMode)
+    : path_(path), progress_("reading " + path, CheckReadableFile(path)) {
+    if (path.size() >= EDL_MAX_PATH)
+        throw ToolError(EXIT_INPUT, path + ": path too long (at most " +
+                                        std::to_string(EDL_MAX_PATH - 1) + " bytes)");
+    // The initialiser leaves the column mask and the column titles as the memory held them.
+    memset(&list_, 0, sizeof list_);
+    edlInitEdlListStruct(&list_);
+    list_.tcMode = assumedMode;
+    handle_ = edlOpen(path.c_str(), nullptr, 0, &list_);
+    if (!handle_) throw ToolError(EXIT_INPUT, path + ": format not recognised");
+}
+
+ListReader::~ListReader() {
+    if (handle_) edlClose(handle_);
+}
+
+bool ListReader::Next(EventBuffers& event) {
+    const uint32_t result = edlReadLine(handle_, &event.Line());
+    if (result == EDL_ERR_END_OF_FILE || result == EDL_ERR_NO_MORE_LINES) {
+        progress_.Finish();
+        return false;
+    }
+    if (result != EDL_OK)
+        throw ToolError(EXIT_INPUT,
+                        path_ + ": cannot read (result " + std::to_string(result) + ")");
+    // Every event takes at least one line; a reader that stands still would never end.
+    const long position = ftell(handle_->stream);
+    if (position >= 0 && position <= lastPosition_)
+        throw ToolError(EXIT_INPUT, path_ + ": reading made no progress");
+    lastPosition_ = position;
+    if (position >= 0) progress_.Update(static_cast<uint64_t>(position));
+    return true;
+}
+
+uint32_t ListReader::CurrentMode() const { return handle_->modeWord & 0xFFu; }

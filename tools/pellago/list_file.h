@@ -1,0 +1,94 @@
+// Reading a list through the library, with the tool's error reporting and progress line.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "pellago/pellago.h"
+
+// Exit codes, documented in --help.
+enum ExitCode : int {
+    EXIT_OK = 0,
+    EXIT_USAGE = 1,
+    EXIT_INPUT = 2,
+    EXIT_OUTPUT = 3,
+};
+
+// A failure that ends the command: main prints "pellago: " and the message as one line.
+class ToolError : public std::runtime_error {
+  public:
+    ToolError(int exitCode, const std::string& message)
+        : std::runtime_error(message), exitCode_(exitCode) {}
+    int ExitCode() const { return exitCode_; }
+
+  private:
+    int exitCode_;
+};
+
+// An event record with text buffers of its own.
+class EventBuffers {
+  public:
+    EventBuffers();
+    EventBuffers(const EventBuffers& other);
+    EventBuffers& operator=(const EventBuffers& other);
+    EdlLineStruct& Line() { return line_; }
+    const EdlLineStruct& Line() const { return line_; }
+
+  private:
+    void Attach();
+    EdlLineStruct line_;
+    char name_[EDL_NAME_SIZE];
+    char clipName_[EDL_CLIP_NAME_SIZE];
+    char comment_[EDL_COMMENT_SIZE];
+    char reelName_[EDL_REEL_NAME_SIZE];
+    char fileName_[EDL_FILE_NAME_SIZE];
+};
+
+// "NN%" on stderr while stderr is a terminal and the file is large; nothing otherwise.
+class Progress {
+  public:
+    Progress(const std::string& label, uint64_t total);
+    ~Progress();
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+    void Update(uint64_t done);
+    void Finish();
+
+  private:
+    std::string label_;
+    uint64_t total_;
+    bool active_;
+    int shown_ = -1;
+};
+
+// Files larger than this draw a progress line.
+constexpr uint64_t PROGRESS_MIN_BYTES = 4u << 20;
+
+// The size of the file at path and whether it can be read; a ToolError (EXIT_INPUT) when not.
+uint64_t CheckReadableFile(const std::string& path);
+
+class ListReader {
+  public:
+    // Opens path with format detection. assumedMode is the timecode mode of a file that names
+    // none. ToolError (EXIT_INPUT) when the file cannot be opened or is no list.
+    ListReader(const std::string& path, uint32_t assumedMode);
+    ~ListReader();
+    ListReader(const ListReader&) = delete;
+    ListReader& operator=(const ListReader&) = delete;
+
+    const EdlListStruct& List() const { return list_; }
+    const std::string& Path() const { return path_; }
+    // The next event into event; false at the end of the list.
+    bool Next(EventBuffers& event);
+    // Timecode mode of the event read last (a frame-code-mode line may change it mid-file).
+    uint32_t CurrentMode() const;
+
+  private:
+    std::string path_;
+    EdlListStruct list_;
+    EdlHandle* handle_ = nullptr;
+    Progress progress_;
+    long lastPosition_ = -1;
+};
