@@ -1,0 +1,56 @@
+// Reading: the input (behind a small setup block) becomes a list file, which is opened and
+// read to its end by each of the three readers in turn.
+#include <cstdint>
+#include <memory>
+
+#include "fuzz_support.h"
+
+namespace {
+enum class Reader { Line, LineVB, Column };
+
+void ReadToEnd(const std::string& path, const ReadSetup& setup, size_t fileSize, Reader reader) {
+    EdlListStruct list{};
+    edlInitEdlListStruct(&list);
+    setup.Apply(&list);
+    EdlHandle* handle = edlOpen(path.c_str(), nullptr, 0, &list);
+    if (!ListTextsTerminated(list)) Finding("the list record holds an unterminated text");
+    if (!handle) return;
+
+    EventBuffers buffers;
+    auto record = std::make_unique<EdlLineStructVB>();
+    // Every event takes at least one line, and every line at least one byte.
+    const size_t mostEvents = fileSize + 2;
+    size_t events = 0;
+    uint32_t result = EDL_OK;
+    while (result == EDL_OK) {
+        switch (reader) {
+        case Reader::Line:
+            result = edlReadLine(handle, &buffers.event);
+            if (!EventTextsTerminated(buffers.event)) Finding("edlReadLine overran a text");
+            break;
+        case Reader::LineVB:
+            result = edlReadLineVB(handle, record.get());
+            if (!InlineTextsTerminated(*record)) Finding("edlReadLineVB overran a text");
+            break;
+        case Reader::Column:
+            result = edlReadColumnLine(handle, &buffers.event);
+            if (!EventTextsTerminated(buffers.event)) Finding("edlReadColumnLine overran a text");
+            break;
+        }
+        if (result == EDL_OK && ++events > mostEvents) Finding("a reader does not move on", events);
+    }
+    if (!IsEndOfReading(result)) Finding("reading ended with an unexpected result", result);
+    const uint32_t closed = edlClose(handle);
+    if (closed != 0) Finding("closing a reading handle failed", closed);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    InputBytes input(data, size);
+    const ReadSetup setup = ReadSetup::Take(input);
+    const std::string path = FuzzPath(setup.FileName());
+    WriteWholeFile(path, input.Rest(), input.RestSize());
+    for (Reader reader : {Reader::Line, Reader::LineVB, Reader::Column})
+        ReadToEnd(path, setup, input.RestSize(), reader);
+    return 0;
+}

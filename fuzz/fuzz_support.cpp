@@ -1,0 +1,72 @@
+#include "fuzz_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+struct TempFolder {
+    std::string path;
+    TempFolder() {
+        // Memory-backed when the system offers it: every input is written to a file.
+        std::error_code ignored;
+        std::string base = std::filesystem::is_directory("/dev/shm", ignored)
+                               ? "/dev/shm"
+                               : std::filesystem::temp_directory_path().string();
+        std::string pattern = base + "/pellago-fuzz-XXXXXX";
+        if (!mkdtemp(pattern.data())) Finding("cannot create a temporary folder");
+        path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+} // namespace
+
+std::string FuzzPath(const char* name) {
+    static TempFolder folder;
+    return folder.path + "/" + name;
+}
+
+void WriteWholeFile(const std::string& path, const void* bytes, size_t size) {
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file) Finding("cannot write a temporary file");
+    if (size && fwrite(bytes, 1, size, file) != size) Finding("cannot write a temporary file");
+    if (fclose(file) != 0) Finding("cannot write a temporary file");
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+void Finding(const char* what, unsigned long long value) {
+    fprintf(stderr, "pellago fuzz finding: %s (%llu)\n", what, value);
+    fflush(stderr);
+    abort();
+}
+
+ReadSetup ReadSetup::Take(InputBytes& input) {
+    ReadSetup setup;
+    const uint8_t first = input.Byte();
+    setup.csvName = first & 1;
+    setup.options = first >> 1;
+    const uint8_t format = input.Byte();
+    setup.callerFormat = format ? format : EDL_FORMAT_UNKNOWN;
+    setup.tcMode = input.Byte();
+    setup.extra = input.Byte();
+    setup.flags = input.Word();
+    return setup;
+}
+
+void ReadSetup::Apply(EdlListStruct* list) const {
+    list->format = callerFormat;
+    list->tcMode = tcMode;
+    list->flags = flags;
+}

@@ -1,0 +1,221 @@
+// Failing streams and paths that cannot be read: a refused write is never reported as success,
+// and an unreadable path fails at edlOpen without leaving anything behind.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "../fuzz/event_buffers.h"
+#include "pellago/pellago.h"
+#include "support.h"
+
+using testing_support::TempDir;
+using testing_support::TempPath;
+using testing_support::WriteFile;
+
+namespace {
+
+constexpr const char* FULL_DEVICE = "/dev/full";
+const std::string ONE_EVENT =
+    "001  AX       V     C        01:00:00:00 01:00:10:00 01:00:00:00 01:00:10:00\r\n";
+
+EdlListStruct NewList(uint32_t format, uint32_t flags = 0) {
+    EdlListStruct list{};
+    edlInitEdlListStruct(&list);
+    list.format = format;
+    list.flags = flags;
+    strcpy(list.title, "refused");
+    return list;
+}
+
+void FillEvent(EventBuffers& buffers, uint32_t index) {
+    EdlLineStruct& event = buffers.event;
+    event.srcIn = 108000 + index * 300;
+    event.srcOut = event.srcIn + 300;
+    event.recIn = event.srcIn;
+    event.recOut = event.srcOut;
+    event.videoTracks = 1;
+    event.audioTracks = 3;
+    event.editType = 'C';
+    strcpy(event.reelName, "AX");
+    strcpy(event.clipName, "C:\\clips\\take.mov");
+    strcpy(event.comment, "a comment long enough to fill the stream's buffer soon");
+}
+
+// Formats with a header only, with a trailer, with source entries, and with neither.
+struct FullDeviceCase {
+    uint32_t format;
+    uint32_t flags;
+};
+constexpr FullDeviceCase FULL_DEVICE_CASES[] = {
+    {EDL_FORMAT_CMX3600, 0}, {EDL_FORMAT_COMPACT_CMX, 0}, {EDL_FORMAT_DS, 0},
+    {EDL_FORMAT_CMX_TXT, 0}, {EDL_FORMAT_KVX_CLIP, 0},
+};
+
+// The device refuses every byte; once the stream's buffer passes them on, an event reports the
+// refusal, and so does the close.
+TEST(IoFailure, FullDeviceRefusesEventsAndClose) {
+    if (!std::filesystem::exists(FULL_DEVICE)) GTEST_SKIP() << "no /dev/full";
+    for (const FullDeviceCase& c : FULL_DEVICE_CASES) {
+        SCOPED_TRACE(c.format);
+        EdlListStruct list = NewList(c.format, c.flags);
+        EdlHandle* handle = edlOpen(FULL_DEVICE, nullptr, 1, &list);
+        ASSERT_NE(handle, nullptr);
+        // Far more bytes than any stream buffer holds.
+        constexpr uint32_t EVENTS = 20000;
+        bool refused = false;
+        for (uint32_t i = 0; i < EVENTS && !refused; ++i) {
+            EventBuffers buffers;
+            FillEvent(buffers, i);
+            buffers.event.fieldMask = EDL_COL_CLIP_ENTRY; // format 2 writes clip entries only
+            const uint32_t result = edlWriteLine(handle, &buffers.event);
+            EXPECT_TRUE(result == EDL_OK || result == EDL_ERR_WRITE_FAILED) << result;
+            refused = result == EDL_ERR_WRITE_FAILED;
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_NE(edlClose(handle), EDL_OK);
+    }
+}
+
+// Nothing but the header or the trailer is written, so only the final flush sees the refusal.
+TEST(IoFailure, CloseReportsARefusedHeaderOrTrailer) {
+    if (!std::filesystem::exists(FULL_DEVICE)) GTEST_SKIP() << "no /dev/full";
+    const FullDeviceCase cases[] = {
+        {EDL_FORMAT_CMX3600, 0},                      // header only
+        {EDL_FORMAT_COMPACT_CMX, EDL_LIST_NO_HEADER}, // trailer only
+        {EDL_FORMAT_HEADING_LOG, 0},                  // header only
+    };
+    for (const FullDeviceCase& c : cases) {
+        SCOPED_TRACE(c.format);
+        EdlListStruct list = NewList(c.format, c.flags);
+        EdlHandle* handle = edlOpen(FULL_DEVICE, nullptr, 1, &list);
+        ASSERT_NE(handle, nullptr);
+        EXPECT_NE(edlClose(handle), EDL_OK);
+    }
+}
+
+// Source entries of format 45 wait for the trailer; a refused trailer still frees them all
+// (the sanitizer run reports a leak otherwise).
+TEST(IoFailure, RefusedTrailerReleasesSourceEntries) {
+    if (!std::filesystem::exists(FULL_DEVICE)) GTEST_SKIP() << "no /dev/full";
+    EdlListStruct list = NewList(EDL_FORMAT_DS);
+    EdlHandle* handle = edlOpen(FULL_DEVICE, nullptr, 1, &list);
+    ASSERT_NE(handle, nullptr);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EventBuffers buffers;
+        FillEvent(buffers, i);
+        edlWriteLine(handle, &buffers.event);
+    }
+    EXPECT_NE(edlClose(handle), EDL_OK);
+}
+
+// A file that nothing refused closes with success, also when nothing was written.
+TEST(IoFailure, EmptyFileClosesCleanly) {
+    EdlListStruct list = NewList(EDL_FORMAT_CMX_TXT);
+    EdlHandle* handle = edlOpen(TempPath("empty.txt").c_str(), nullptr, 1, &list);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(edlClose(handle), EDL_OK);
+}
+
+std::string Folder(const std::string& name) {
+    const std::string path = TempPath(name);
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+std::string Vanished(const std::string& name) {
+    const std::string path = WriteFile(TempPath(name), ONE_EVENT);
+    std::filesystem::remove(path);
+    return path;
+}
+
+std::string DanglingLink(const std::string& name) {
+    const std::string path = TempPath(name);
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink(TempPath("nowhere-" + name), path);
+    return path;
+}
+
+// A path below a regular file: the folder part is no folder.
+std::string BelowAFile(const std::string& name) {
+    return WriteFile(TempPath("plain-" + name), ONE_EVENT) + "/" + name;
+}
+
+struct UnreadableCase {
+    const char* what;
+    std::string (*make)(const std::string& name);
+};
+const UnreadableCase UNREADABLE_CASES[] = {
+    {"folder", Folder},
+    {"vanished file", Vanished},
+    {"dangling link", DanglingLink},
+    {"below a file", BelowAFile},
+};
+
+// Each unreadable path fails at edlOpen, by both the detecting and the comma-separated route;
+// the caller's record keeps its format code.
+TEST(IoFailure, UnreadablePathsFailAtOpen) {
+    for (const UnreadableCase& c : UNREADABLE_CASES) {
+        for (const char* name : {"list.edl", "list.csv"}) {
+            SCOPED_TRACE(std::string(c.what) + " " + name);
+            const std::string path = c.make(std::string(c.what).substr(0, 3) + name);
+            EdlListStruct list = NewList(EDL_FORMAT_UNKNOWN);
+            EXPECT_EQ(edlOpen(path.c_str(), nullptr, 0, &list), nullptr);
+            EXPECT_EQ(list.format, EDL_FORMAT_UNKNOWN);
+        }
+    }
+}
+
+TEST(IoFailure, FileWithoutReadPermissionFailsAtOpen) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+    for (const char* name : {"locked.edl", "locked.csv"}) {
+        SCOPED_TRACE(name);
+        const std::string path = WriteFile(TempPath(name), ONE_EVENT);
+        ASSERT_EQ(chmod(path.c_str(), 0), 0);
+        EdlListStruct list = NewList(EDL_FORMAT_UNKNOWN);
+        EXPECT_EQ(edlOpen(path.c_str(), nullptr, 0, &list), nullptr);
+    }
+}
+
+// Writing where no file can be made fails at edlOpen and creates nothing.
+TEST(IoFailure, UnwritablePathsFailAtOpen) {
+    const std::string missingFolder = TempDir() + "/no-such-folder/list.edl";
+    const std::string folder = Folder("write-target");
+    const std::string belowFile = BelowAFile("write.edl");
+    for (const std::string& path : {missingFolder, folder, belowFile}) {
+        SCOPED_TRACE(path);
+        EdlListStruct list = NewList(EDL_FORMAT_CMX3600);
+        EXPECT_EQ(edlOpen(path.c_str(), nullptr, 1, &list), nullptr);
+    }
+    EXPECT_FALSE(std::filesystem::exists(missingFolder));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+// A file cut short behind the reader's back: reading ends with an end code, no event is made
+// up from bytes that are gone.
+TEST(IoFailure, FileTruncatedWhileOpenEndsReading) {
+    std::string text = "TITLE: cut\r\n";
+    for (int i = 0; i < 200; ++i) text += ONE_EVENT;
+    const std::string path = WriteFile(TempPath("truncated.edl"), text);
+    EdlListStruct list = NewList(EDL_FORMAT_UNKNOWN);
+    EdlHandle* handle = edlOpen(path.c_str(), nullptr, 0, &list);
+    ASSERT_NE(handle, nullptr);
+    EventBuffers buffers;
+    ASSERT_EQ(edlReadLine(handle, &buffers.event), EDL_OK);
+    std::filesystem::resize_file(path, 0);
+    uint32_t result = EDL_OK;
+    uint32_t events = 1;
+    while ((result = edlReadLine(handle, &buffers.event)) == EDL_OK) {
+        ASSERT_TRUE(EventTextsTerminated(buffers.event));
+        ASSERT_LE(++events, 200u);
+    }
+    EXPECT_TRUE(result == EDL_ERR_END_OF_FILE || result == EDL_ERR_NO_MORE_LINES) << result;
+    EXPECT_EQ(edlClose(handle), EDL_OK);
+}
+
+} // namespace
