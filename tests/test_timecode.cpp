@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pellago/pellago.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -24,6 +25,8 @@ const ModeFacts ALL_MODES[] = {
     {EDL_TC_60, 60, 0, ':'},     {EDL_TC_100THS, 100, 0, ':'}, {EDL_TC_NTSC_FILM, 24, 0, ':'},
     {EDL_TC_2398DF, 24, 0, ';'},
 };
+
+void PrintTo(const ModeFacts& mode, std::ostream* out) { *out << "mode " << mode.mode; }
 
 std::string ToText(uint32_t frames, uint32_t word) {
     char text[TIMECODE_TEXT_SIZE];
@@ -174,17 +177,19 @@ TEST(Timecode, WholeCountRangeReadsBackInOrder) {
         SCOPED_TRACE(m.mode);
         const uint32_t word = LIST_WORD | m.mode;
         uint64_t previousKey = 0;
+        char text[TIMECODE_TEXT_SIZE];
         std::string failure;
-        for (uint64_t frame = 0; frame <= 0xFFFFFFFFu && failure.empty(); frame += 65521) {
-            std::string text = ToText(static_cast<uint32_t>(frame), word);
+        for (uint64_t frame = 0; frame <= 0xFFFFFFFFu; frame += 65521) {
+            TimecodeToText(static_cast<uint32_t>(frame), word, text);
             uint32_t back = 0;
-            TimecodeFromText(text.c_str(), word, &back);
-            size_t colon = text.find(':');
-            uint64_t key =
-                LabelKey(std::stoull(text.substr(0, colon)), Pair(text.c_str() + colon + 1),
-                         Pair(text.c_str() + colon + 4), Pair(text.c_str() + colon + 7));
-            if (back != frame || (frame > 0 && key <= previousKey))
+            TimecodeFromText(text, word, &back);
+            char* minutes = nullptr;
+            uint64_t hours = strtoull(text, &minutes, 10);
+            uint64_t key = LabelKey(hours, Pair(minutes + 1), Pair(minutes + 4), Pair(minutes + 7));
+            if (back != frame || (frame > 0 && key <= previousKey)) {
                 failure = std::to_string(frame) + " -> " + text;
+                break;
+            }
             previousKey = key;
         }
         EXPECT_EQ(failure, "");

@@ -14,7 +14,6 @@
 
 #include <pellago/pellago.h>
 
-#include <array>
 #include <cstddef>
 
 namespace {
@@ -88,14 +87,17 @@ char* WriteTwoDigits(char* out, uint32_t value) {
     return out + 2;
 }
 
-// At least two digits, more when the hours need them.
-char* WriteHours(char* out, uint32_t hours) {
-    if (hours < 100) return WriteTwoDigits(out, hours);
+char* WriteAllDigits(char* out, uint32_t value) {
     char digits[10];
     int count = 0;
-    for (; hours; hours /= 10) digits[count++] = static_cast<char>('0' + hours % 10);
+    for (; value; value /= 10) digits[count++] = static_cast<char>('0' + value % 10);
     while (count) *out++ = digits[--count];
     return out;
+}
+
+// At least two digits, more when the hours need them.
+char* WriteHours(char* out, uint32_t hours) {
+    return hours < 100 ? WriteTwoDigits(out, hours) : WriteAllDigits(out, hours);
 }
 
 // Fields read from the right: frames, seconds, minutes, hours.
@@ -115,48 +117,48 @@ void ReadDigitPairs(const char* begin, const char* end, Fields& fields) {
     }
 }
 
-// One pass from the left; each separator pushes the fields read so far one place to the
-// left, so that the last field ends up as the frames. Fields left of the fourth drop out.
-// Characters are classed inline: this loop runs for every time read.
+// One pass from the left; each separator moves the fields read so far up one place
+// (seconds to minutes to hours), so that the last field ends up as the frames and fields
+// left of the fourth drop out. Characters are classed inline: this loop runs for every time
+// read.
 Fields ReadFields(const char* text) {
     Fields fields = {{0, 0, 0, 0}, true};
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     while (IsBlank(*p)) ++p;
-    const char* begin = reinterpret_cast<const char*>(p);
-    uint64_t current = 0;
-    bool fieldHasDigit = false;
-    bool hasSeparator = false;
+    const unsigned char* begin = p;
+    const unsigned char* fieldBegin = p;
+    uint64_t current = 0, seconds = 0, minutes = 0, hours = 0;
     uint32_t fieldCount = 1;
     for (;; ++p) {
         unsigned c = *p;
-        unsigned digit = c - '0';
-        unsigned separator = c - SEPARATOR_BASE;
-        if (digit < 10u) {
-            current = current * 10 + digit;
-            if (current > FIELD_LIMIT) current = FIELD_LIMIT;
-            fieldHasDigit = true;
-        } else if (separator < 32u && (SEPARATOR_MASK >> separator & 1u)) {
-            if (!fieldHasDigit) fields.wellFormed = false;
-            fields.value[3] = fields.value[2];
-            fields.value[2] = fields.value[1];
-            fields.value[1] = current;
-            current = 0;
-            fieldHasDigit = false;
-            hasSeparator = true;
-            if (fieldCount < 5) ++fieldCount;
-        } else {
-            break;
+        if (c - '0' < 10u) {
+            if (current <= FIELD_LIMIT) current = current * 10 + (c - '0');
+            continue;
         }
+        unsigned separator = c - SEPARATOR_BASE;
+        if (separator >= 32u || !(SEPARATOR_MASK >> separator & 1u)) break;
+        if (p == fieldBegin) fields.wellFormed = false;
+        hours = minutes;
+        minutes = seconds;
+        seconds = current < FIELD_LIMIT ? current : FIELD_LIMIT;
+        current = 0;
+        fieldBegin = p + 1;
+        if (fieldCount < 5) ++fieldCount;
     }
-    const char* end = reinterpret_cast<const char*>(p);
-    if (!fieldHasDigit || fieldCount > 4) fields.wellFormed = false;
+    const unsigned char* end = p;
+    if (p == fieldBegin || fieldCount > 4) fields.wellFormed = false;
     while (IsBlank(*p)) ++p;
     if (*p) fields.wellFormed = false;
 
-    if (hasSeparator)
-        fields.value[0] = current;
-    else
-        ReadDigitPairs(begin, end, fields);
+    if (fieldCount > 1) {
+        fields.value[0] = current < FIELD_LIMIT ? current : FIELD_LIMIT;
+        fields.value[1] = seconds;
+        fields.value[2] = minutes;
+        fields.value[3] = hours;
+    } else {
+        ReadDigitPairs(reinterpret_cast<const char*>(begin), reinterpret_cast<const char*>(end),
+                       fields);
+    }
     return fields;
 }
 
@@ -187,7 +189,8 @@ uint32_t TimecodeFromText(const char* text, uint32_t modeWord, uint32_t* frames)
     // A dropped label reads as the first label that exists after it.
     uint64_t drop = mode.dropPerMinute;
     if (inMinute < drop && minutes % 10 != 0) inMinute = drop;
-    uint64_t count = minutes * perMinute + inMinute - drop * (minutes - minutes / 10);
+    uint64_t dropped = drop ? drop * (minutes - minutes / 10) : 0;
+    uint64_t count = minutes * perMinute + inMinute - dropped;
 
     if (count > 0xFFFFFFFFu) {
         count = 0xFFFFFFFFu;
@@ -210,7 +213,7 @@ uint32_t TimecodeToText(uint32_t frames, uint32_t modeWord, char* out) {
         uint32_t perTenMinutes = 600 * rate - 9 * drop;
         uint32_t perDropMinute = 60 * rate - drop;
         uint32_t blocks = frames / perTenMinutes;
-        uint32_t inBlock = frames % perTenMinutes;
+        uint32_t inBlock = frames - blocks * perTenMinutes;
         label += uint64_t{9 * drop} * blocks;
         if (inBlock >= drop) label += drop * ((inBlock - drop) / perDropMinute);
     }
