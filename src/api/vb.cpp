@@ -1,4 +1,61 @@
-// Placeholder until this part is built.
-#include "pellago/pellago.h"
-uint32_t edlReadLineVB(EdlHandle* handle, EdlLineStructVB*) { return handle ? EDL_ERR_NO_MORE_LINES : EDL_ERR_NULL_HANDLE; }
-uint32_t edlWriteLineVB(EdlHandle* handle, EdlLineStructVB* e) { return edlWriteLine(handle, e ? &e->line : nullptr); }
+// Entry points for callers whose event record carries its own text buffers.
+#include <cstring>
+
+#include "api/handle.h"
+#include "read/event_readers.h"
+#include "text/text.h"
+
+namespace {
+
+// The longest texts the inline buffers hand over, one byte short of each buffer.
+constexpr uint32_t NAME_LENGTH = EDL_NAME_SIZE - 1;
+constexpr uint32_t CLIP_NAME_LENGTH = EDL_CLIP_NAME_SIZE - 1;
+constexpr uint32_t COMMENT_LENGTH = EDL_COMMENT_SIZE - 1;
+constexpr uint32_t REEL_NAME_LENGTH = EDL_REEL_NAME_SIZE - 1;
+constexpr uint32_t FILE_NAME_LENGTH = EDL_FILE_NAME_SIZE - 1;
+
+void AttachInlineBuffers(EdlLineStructVB* event) {
+    event->line.name = event->nameText;
+    event->line.clipName = event->clipNameText;
+    event->line.comment = event->commentText;
+    event->line.reelName = event->reelNameText;
+    event->line.fileName = event->fileNameText;
+}
+
+void TrimInlineBuffers(EdlLineStructVB* event) {
+    TrimText(event->nameText, NAME_LENGTH);
+    TrimText(event->clipNameText, CLIP_NAME_LENGTH);
+    TrimText(event->commentText, COMMENT_LENGTH);
+    TrimText(event->reelNameText, REEL_NAME_LENGTH);
+    TrimText(event->fileNameText, FILE_NAME_LENGTH);
+}
+
+} // namespace
+
+uint32_t edlReadLineVB(EdlHandle* handle, EdlLineStructVB* event) {
+    if (!event) return handle ? EDL_ERR_NO_HANDLE : EDL_ERR_NULL_HANDLE;
+    AttachInlineBuffers(event);
+    memset(event->nameText, 0, sizeof event->nameText);
+    memset(event->clipNameText, 0, sizeof event->clipNameText);
+    memset(event->commentText, 0, sizeof event->commentText);
+    memset(event->reelNameText, 0, sizeof event->reelNameText);
+    memset(event->fileNameText, 0, sizeof event->fileNameText);
+    if (!handle) return EDL_ERR_NULL_HANDLE;
+
+    uint32_t result;
+    if (handle->list.flags & EDL_LIST_COMMA_COLUMNS)
+        result = ReadCsvLine(handle, &event->line);
+    else if (handle->list.flags & EDL_LIST_COLUMN_TITLES)
+        result = edlReadColumnLine(handle, &event->line);
+    else
+        result = edlReadLine(handle, &event->line);
+    TrimInlineBuffers(event);
+    return result;
+}
+
+uint32_t edlWriteLineVB(EdlHandle* handle, EdlLineStructVB* event) {
+    if (!event) return edlWriteLine(handle, nullptr);
+    TrimInlineBuffers(event);
+    AttachInlineBuffers(event);
+    return edlWriteLine(handle, &event->line);
+}

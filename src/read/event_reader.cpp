@@ -1,4 +1,629 @@
-// Placeholder until this part is built.
+// edlReadLine: one event of a line-structured list per call, with the comment, note and name
+// lines that stand behind its event line.
+#include <cstring>
+#include <iterator>
+#include <utility>
+
+#include "api/handle.h"
+#include "host/clip_name.h"
+#include "host/timecode.h"
 #include "read/event_readers.h"
-void ResetEventRecord(EdlHandle*, EdlLineStruct*) {}
-uint32_t edlReadLine(EdlHandle* handle, EdlLineStruct*) { return handle ? EDL_ERR_NO_MORE_LINES : EDL_ERR_NULL_HANDLE; }
+#include "read/line_reader.h"
+#include "read/line_tests.h"
+#include "text/text.h"
+
+namespace {
+
+// Characters the comment may hold; the buffer has one byte more for the terminating zero.
+constexpr size_t COMMENT_LENGTH = EDL_COMMENT_SIZE - 1;
+constexpr uint32_t CLIP_NAME_FROM_KEYWORD_SIZE = 260;
+
+// Keywords searched inside a comment, each form exactly as written.
+constexpr const char* fcpReelKeywords[] = {
+    "FINAL CUT PRO REEL:", "Final Cut Pro Reel:", "final cut pro reel:"};
+constexpr size_t FCP_REEL_KEYWORD_LENGTH = 19;
+constexpr const char* shotKeywords[] = {"shot", "Shot", "SHOT"};
+constexpr size_t SHOT_KEYWORD_LENGTH = 4;
+constexpr const char* fromClipKeywords[] = {
+    "FROM CLIP NAME:", "From Clip Name:", "from clip name:"};
+constexpr size_t FROM_CLIP_KEYWORD_LENGTH = 15;
+constexpr size_t FROM_CLIP_NAME_TAIL = 9;
+
+// Where each timecode of an event line goes, by its place among the line's timecodes.
+struct TimecodeSlot {
+    uint32_t EdlLineStruct::*field;
+    uint32_t fieldBit;
+    uint32_t skipFlag; // list flag that keeps the timecode out of the record; 0: always stored
+};
+
+constexpr TimecodeSlot timecodeSlots[] = {
+    {&EdlLineStruct::srcIn, EDL_COL_SRC_IN, EDL_LIST_SKIP_SRC_TIMES},
+    {&EdlLineStruct::srcOut, EDL_COL_SRC_OUT, EDL_LIST_SKIP_SRC_TIMES},
+    {&EdlLineStruct::recIn, EDL_COL_REC_IN, EDL_LIST_SKIP_REC_TIMES},
+    {&EdlLineStruct::recOut, EDL_COL_REC_OUT, EDL_LIST_SKIP_REC_TIMES},
+};
+
+// Fewer timecodes than this on an event line leave none of them to a wipe duration: a
+// dissolve «D 030» followed by its four times keeps all four as times.
+constexpr size_t TIMECODES_WITH_WIPE_DURATION = 5;
+
+bool IsTokenSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || !c; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+const char* SkipBlanks(const char* text) {
+    while (IsBlank(*text)) ++text;
+    return text;
+}
+
+const char* FindFirst(const char* text, const char* const* keywords, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (const char* found = strstr(text, keywords[i])) return found;
+    return nullptr;
+}
+
+template <size_t N> const char* FindFirst(const char* text, const char* const (&keywords)[N]) {
+    return FindFirst(text, keywords, N);
+}
+
+// Appends text behind what field already holds, never past its size.
+void AppendBounded(char* field, size_t size, const char* text) {
+    const size_t used = BoundedLength(field, size - 1);
+    CopyBounded(field + used, text, size - used);
+}
+
+// The tokens of the line in the line buffer. Each call zeroes only the separator behind the
+// token it returns, so the text behind the current token still stands as it was read: the
+// number of a "D" or "W" edit type is read from there.
+class LineTokens {
+  public:
+    LineTokens(char* line, char* end) : cursor_(line), end_(end) {}
+
+    char* Next() {
+        if (char* token = pending_) {
+            pending_ = nullptr;
+            return token;
+        }
+        while (cursor_ < end_ && IsTokenSeparator(*cursor_)) ++cursor_;
+        if (cursor_ >= end_) return nullptr;
+        char* token = cursor_;
+        while (cursor_ < end_ && !IsTokenSeparator(*cursor_)) ++cursor_;
+        if (cursor_ < end_) *cursor_++ = 0;
+        return token;
+    }
+
+    // The next call of Next returns token again.
+    void PutBack(char* token) { pending_ = token; }
+
+  private:
+    char* cursor_;
+    char* end_;
+    char* pending_ = nullptr;
+};
+
+// Timecode-shaped: a digit first, then digits and separators, at least one separator. The
+// shape the timecode parser accepts, without its conversion.
+bool LooksLikeTimecode(const char* begin, const char* end) {
+    if (begin == end || !IsDigit(*begin)) return false;
+    bool separator = false;
+    for (const char* p = begin; p < end; ++p) {
+        if (IsDigit(*p)) continue;
+        if (!strchr(":;.-+,=", *p)) return false;
+        separator = true;
+    }
+    return separator;
+}
+
+bool OpensComment(const char* begin, const char* end) {
+    if (*begin != ';' && *begin != '*' && *begin != '\'') return false;
+    // The comment-token test needs the token alone; a token is never longer than the line.
+    char token[LINE_BUFFER_SIZE];
+    const size_t length = static_cast<size_t>(end - begin);
+    if (length >= sizeof token) return true;
+    memcpy(token, begin, length);
+    token[length] = 0;
+    return IsCommentToken(token) != 0;
+}
+
+// Timecode tokens of the event line in front of its comment, counted before the line is cut.
+size_t CountTimecodes(const char* line, const char* end) {
+    size_t count = 0;
+    const char* p = line;
+    while (p < end) {
+        while (p < end && IsTokenSeparator(*p)) ++p;
+        if (p >= end) break;
+        const char* begin = p;
+        while (p < end && !IsTokenSeparator(*p)) ++p;
+        if (OpensComment(begin, p)) break;
+        if (LooksLikeTimecode(begin, p)) ++count;
+    }
+    return count;
+}
+
+struct EventReading {
+    EdlHandle* handle;
+    EdlLineStruct* event;
+    bool haveEvent = false;
+    bool done = false;
+    size_t commentLength = 0;
+};
+
+// The text of the line from token on, as the whole-line copy in the file name keeps it (with
+// its blanks). A token behind the end of that copy stands for itself.
+const char* LineTextFrom(const EventReading& reading, const char* token) {
+    const char* line = reading.handle->line;
+    const size_t offset = static_cast<size_t>(token - line);
+    const char* copy = reading.event->fileName;
+    if (offset < BoundedLength(copy, EDL_FILE_NAME_SIZE - 1)) return copy + offset;
+    return token;
+}
+
+// Stores text at the comment length; the length grows by the text as it was, also when the
+// copy was cut, so that a full comment takes nothing more.
+void StoreComment(EventReading& reading, const char* text) {
+    if (reading.commentLength >= COMMENT_LENGTH || !text[0]) return;
+    const size_t at = reading.commentLength;
+    edlFixString(reading.event->comment + at, text, static_cast<uint32_t>(COMMENT_LENGTH - at));
+    reading.commentLength += strlen(text);
+}
+
+void AppendCommentLine(EventReading& reading, const char* line) {
+    if (reading.commentLength >= COMMENT_LENGTH) return;
+    if (*line == ';' || *line == '*') ++line;
+    StoreComment(reading, SkipBlanks(line));
+}
+
+// A "FINAL CUT PRO REEL:" in the comment gathered so far names the reel and the clip.
+void ReelFromComment(EventReading& reading) {
+    EdlLineStruct* event = reading.event;
+    const char* keyword = FindFirst(event->comment, fcpReelKeywords);
+    if (!keyword) return;
+    const char* text = SkipBlanks(keyword + FCP_REEL_KEYWORD_LENGTH);
+    edlFixString(event->clipName, text, CLIP_NAME_FROM_KEYWORD_SIZE);
+    size_t reelLength = 0;
+    while (text[reelLength] && text[reelLength] != ' ' && reelLength < EDL_REEL_NAME_SIZE - 1)
+        ++reelLength;
+    memcpy(event->reelName, text, reelLength);
+    event->reelName[reelLength] = 0;
+    event->fieldMask |= EDL_COL_TAPE;
+    AppendBounded(event->clipName, EDL_CLIP_NAME_SIZE, event->name);
+    event->fieldMask |= EDL_COL_FRAMEGRAB;
+}
+
+void RebuildModeWord(EdlHandle* handle) {
+    EdlListStruct& list = handle->list;
+    if ((list.fileTcMode & 0xFFu) == 0) list.fileTcMode = list.tcMode;
+    uint32_t word = (list.fileTcMode & 0xFFu) | EDL_TCW_ALWAYS;
+    if (!(list.flags & EDL_LIST_NO_TC_SEPARATORS)) word |= EDL_TCW_SEPARATORS;
+    if (!(list.flags & EDL_LIST_NO_DROP_SEPARATOR)) word |= EDL_TCW_DROP_SEMICOLON;
+    if (list.flags & EDL_LIST_WRAP_24_HOURS) word |= EDL_TCW_WRAP_24H;
+    handle->modeWord = word;
+}
+
+bool ParseTimecode(EdlHandle* handle, const char* token, uint32_t* frames) {
+    uint32_t mode = handle->modeWord;
+    return ParseTimecodeToken(handle, token, frames, &mode) != 0;
+}
+
+// Numbers behind a "D" or "W": the wipe number, then the wipe duration. Returns false when the
+// line has no token left.
+bool ReadWipeNumbers(EventReading& reading, LineTokens& tokens, size_t timecodeCount) {
+    EdlLineStruct* event = reading.event;
+    char* token = tokens.Next();
+    if (!token) {
+        event->fieldMask |= EDL_FIELD_WIPE_NUMBERS;
+        return false;
+    }
+    uint32_t value = 0;
+    if (!ParseNumberToken(token, &value)) {
+        tokens.PutBack(token);
+        return true;
+    }
+    event->wipeNumber = static_cast<int32_t>(value);
+    event->fieldMask |= EDL_FIELD_WIPE_NUMBERS;
+    token = tokens.Next();
+    if (!token) return false;
+    if (ParseNumberToken(token, &value) || (timecodeCount >= TIMECODES_WITH_WIPE_DURATION &&
+                                            ParseTimecode(reading.handle, token, &value)))
+        event->wipeDuration = static_cast<int32_t>(value);
+    else
+        tokens.PutBack(token);
+    return true;
+}
+
+void PlaceRecordTimes(EventReading& reading) {
+    EdlHandle* handle = reading.handle;
+    EdlLineStruct* event = reading.event;
+    if (handle->list.flags & EDL_LIST_SWAP_SRC_REC) {
+        std::swap(event->srcIn, event->recIn);
+        std::swap(event->srcOut, event->recOut);
+    }
+    if (event->recIn == 0) event->recIn = handle->recordPosition;
+    if (event->recOut != 0 && event->recOut > event->recIn) return;
+    const uint32_t length =
+        event->srcOut > event->srcIn ? event->srcOut - event->srcIn : event->srcIn - event->srcOut;
+    event->recOut = event->recIn + length;
+    handle->recordPosition = event->recOut;
+}
+
+// Format 45: the reel names a source whose value is the media file.
+void NameFromSourceList(EventReading& reading) {
+    EdlHandle* handle = reading.handle;
+    EdlLineStruct* event = reading.event;
+    if (kx_ListCount(&handle->sources) == 0) return;
+    if (!event->name[0] && !event->reelName[0]) return;
+    if (!event->name[0]) {
+        CopyBounded(event->name, event->reelName, EDL_NAME_SIZE);
+        event->fieldMask |= EDL_COL_NAME;
+        CopyBounded(event->reelName, "001", EDL_REEL_NAME_SIZE);
+    }
+    for (KxLink* link = kx_ListHead(&handle->sources); link; link = kx_ListNext(link)) {
+        const auto* source = reinterpret_cast<const SourceEntry*>(link);
+        if (strncmp(source->name, event->name, sizeof source->name) != 0) continue;
+        CopyBounded(event->clipName, source->value, EDL_CLIP_NAME_SIZE);
+        CopyBounded(event->comment, "FileName: ", EDL_COMMENT_SIZE);
+        AppendBounded(event->comment, EDL_COMMENT_SIZE, event->clipName);
+        reading.commentLength = strlen(event->comment);
+        return;
+    }
+}
+
+void ReadEventLine(EventReading& reading) {
+    EdlHandle* handle = reading.handle;
+    EdlLineStruct* event = reading.event;
+    const uint32_t flags = handle->list.flags;
+    reading.haveEvent = true;
+
+    char* line = handle->line;
+    char* lineEnd = line + strlen(line);
+    CopyBounded(event->fileName, line, EDL_FILE_NAME_SIZE);
+    const size_t timecodeCount = CountTimecodes(line, lineEnd);
+
+    LineTokens tokens(line, lineEnd);
+    size_t timecodeIndex = 0;
+    while (char* token = tokens.Next()) {
+        uint32_t value = 0;
+        if (IsCommentToken(token)) {
+            const char* text = token;
+            if (!token[1] && !(text = tokens.Next())) break;
+            StoreComment(reading, LineTextFrom(reading, text));
+            break;
+        }
+        if (ParseNumberToken(token, &value)) {
+            if (!(event->fieldMask & EDL_COL_CLIP)) {
+                event->clipNumber = value;
+                event->fieldMask |= EDL_COL_CLIP;
+            } else if (!(event->fieldMask & EDL_COL_TAPE)) {
+                CopyBounded(event->reelName, token, EDL_REEL_NAME_SIZE);
+                event->fieldMask |= EDL_COL_TAPE;
+            }
+            continue;
+        }
+        if (ParseTimecode(handle, token, &value)) {
+            if (timecodeIndex < std::size(timecodeSlots)) {
+                const TimecodeSlot& slot = timecodeSlots[timecodeIndex];
+                if (!(flags & slot.skipFlag)) {
+                    event->*slot.field = value;
+                    event->fieldMask |= slot.fieldBit;
+                    if (timecodeIndex == 0) event->markIn = value;
+                    if (timecodeIndex == 1) event->markOut = value;
+                }
+            } else if (timecodeIndex == std::size(timecodeSlots)) {
+                event->auxTime = static_cast<int32_t>(value);
+                event->fieldMask |= EDL_COL_AUX_TC1;
+            }
+            ++timecodeIndex;
+            continue;
+        }
+        char editType = 'C';
+        int dissolveOrWipe = 0;
+        int key = 0;
+        if ((event->fieldMask & EDL_COL_TRACKS) &&
+            ParseEditType(token, lineEnd, &editType, &value, &dissolveOrWipe, &key)) {
+            event->editType = editType;
+            event->wipeNumber = static_cast<int32_t>(value);
+            event->fieldMask |= EDL_COL_TYPE;
+            if (event->wipeNumber != 0) event->fieldMask |= EDL_FIELD_TYPE_NUMBER;
+            if (dissolveOrWipe && !ReadWipeNumbers(reading, tokens, timecodeCount)) break;
+            if (key) {
+                event->fieldMask |= EDL_FIELD_KEY_TEXT;
+                if (const char* text = tokens.Next())
+                    edlFixString(event->extraText, text, EDL_EXTRA_TEXT_SIZE);
+            }
+            continue;
+        }
+        uint32_t video = 0;
+        uint32_t audio = 0;
+        if (ParseTrackToken(token, &video, &audio)) {
+            event->videoTracks |= video;
+            event->audioTracks |= audio;
+            event->fieldMask |= EDL_COL_TRACKS;
+            continue;
+        }
+        if (!(event->fieldMask & EDL_COL_TAPE)) {
+            CopyBounded(event->reelName, token, EDL_REEL_NAME_SIZE);
+            event->fieldMask |= EDL_COL_TAPE;
+        }
+    }
+
+    NameFromSourceList(reading);
+    PlaceRecordTimes(reading);
+}
+
+// The name token of a clip line: a quoted name keeps its blanks.
+void ReadClipName(EventReading& reading, const char* token) {
+    char* name = reading.event->name;
+    const char* text = LineTextFrom(reading, token);
+    if (*text == '\'' || *text == '"') {
+        ClipNameCopy(name, text + 1);
+        const size_t length = strlen(name);
+        if (length && (name[length - 1] == '\'' || name[length - 1] == '"')) name[length - 1] = ' ';
+    } else {
+        ClipNameCopy(name, text);
+    }
+    for (size_t i = 0; i < 8 && name[i]; ++i) {
+        if (name[i] == '\'') {
+            name[i] = 0;
+            break;
+        }
+    }
+    reading.event->fieldMask |= EDL_COL_NAME;
+}
+
+void ReadClipLine(EventReading& reading) {
+    EdlHandle* handle = reading.handle;
+    EdlLineStruct* event = reading.event;
+    event->fieldMask |= EDL_COL_CLIP_ENTRY;
+    char* line = handle->line;
+    char* lineEnd = line + strlen(line);
+    CopyBounded(event->fileName, line, EDL_FILE_NAME_SIZE);
+
+    LineTokens tokens(line, lineEnd);
+    size_t timecodeIndex = 0;
+    bool firstToken = true;
+    while (char* token = tokens.Next()) {
+        const bool first = firstToken;
+        firstToken = false;
+        if ((first && (token[0] == '*' || token[0] == ';')) || StartsWithNoCase(token, "clip:"))
+            continue;
+        uint32_t frames = 0;
+        if (ParseTimecode(handle, token, &frames)) {
+            if (timecodeIndex == 0) {
+                event->srcIn = frames;
+                event->fieldMask |= EDL_COL_SRC_IN;
+            } else if (timecodeIndex == 1) {
+                event->srcOut = frames;
+                event->fieldMask |= EDL_COL_SRC_OUT;
+            }
+            ++timecodeIndex;
+            continue;
+        }
+        if (!(event->fieldMask & EDL_COL_NAME)) {
+            ReadClipName(reading, token);
+            continue;
+        }
+        if (IsCommentToken(token) && !(event->fieldMask & EDL_COL_COMMENT) && token[0] != '\'') {
+            event->fieldMask |= EDL_COL_COMMENT;
+            CopyBounded(event->comment, LineTextFrom(reading, token), EDL_COMMENT_SIZE);
+            TrimText(event->comment, COMMENT_LENGTH);
+            reading.commentLength = strlen(event->comment);
+            break;
+        }
+    }
+    reading.haveEvent = true;
+    reading.done = true;
+}
+
+// The ";" at index cut and the blanks, tabs and semicolons in front of it; the first character
+// of the comment stays.
+void CutCommentAt(char* comment, size_t index) {
+    comment[index] = 0;
+    for (size_t i = index; i > 1;) {
+        --i;
+        const char c = comment[i];
+        if (c != ' ' && c != '\t' && c != ';') break;
+        comment[i] = 0;
+    }
+}
+
+char TrackLetter(const EdlLineStruct* event) {
+    if (event->videoTracks && !event->audioTracks) return 'v';
+    if (!event->videoTracks && event->audioTracks) return 'a';
+    return 's';
+}
+
+void NamesFromComment(EdlHandle* handle, EdlLineStruct* event) {
+    char* comment = event->comment;
+    if (comment[0]) {
+        size_t length = strlen(comment);
+        while (length > 1) {
+            const unsigned char c = static_cast<unsigned char>(comment[length - 1]);
+            if (c >= 32 && c <= 254) break;
+            comment[--length] = 0;
+        }
+        if (char* semicolon = strrchr(comment, ';')) {
+            const char* text = SkipBlanks(semicolon + 1);
+            const bool pathMark = strpbrk(semicolon + 1, ":\\") != nullptr;
+            const bool nameLike = !pathMark && !strchr(text, '.') && strlen(text) < 9;
+            const size_t at = static_cast<size_t>(semicolon - comment);
+            if (nameLike && !(event->fieldMask & EDL_COL_NAME)) {
+                CopyBounded(event->name, text, EDL_NAME_SIZE);
+                event->fieldMask |= EDL_COL_NAME;
+                CutCommentAt(comment, at);
+            } else if (!nameLike) {
+                CopyBounded(event->clipName, text, EDL_CLIP_NAME_SIZE);
+                event->fieldMask |= EDL_COL_FRAMEGRAB;
+                CutCommentAt(comment, at);
+            }
+        }
+    }
+
+    if (!(event->fieldMask & EDL_COL_NAME)) {
+        bool named = false;
+        if (const char* shot = FindFirst(comment, shotKeywords)) {
+            CopyBounded(event->name, shot + SHOT_KEYWORD_LENGTH, EDL_NAME_SIZE);
+            named = true;
+        } else if (const char* from = FindFirst(comment, fromClipKeywords)) {
+            edlFixString(event->clipName, SkipBlanks(from + FROM_CLIP_KEYWORD_LENGTH),
+                         CLIP_NAME_FROM_KEYWORD_SIZE);
+            // The clip name the keyword gave is the event's media name; keep it.
+            event->fieldMask |= EDL_COL_FRAMEGRAB;
+            const size_t length = strlen(from);
+            const size_t tail = length > FROM_CLIP_NAME_TAIL ? length - FROM_CLIP_NAME_TAIL : 0;
+            CopyBounded(event->name, from + tail, EDL_NAME_SIZE);
+            named = true;
+        }
+        if (named) {
+            if (!event->name[0]) event->name[1] = 0;
+            event->name[0] = TrackLetter(event);
+            event->fieldMask |= EDL_COL_NAME;
+            if (!(event->fieldMask & EDL_COL_FRAMEGRAB)) {
+                CopyBounded(event->clipName, handle->list.title, EDL_CLIP_NAME_SIZE);
+                if (event->clipName[0]) AppendBounded(event->clipName, EDL_CLIP_NAME_SIZE, "\\");
+                AppendBounded(event->clipName, EDL_CLIP_NAME_SIZE, event->name);
+                event->fieldMask |= EDL_COL_FRAMEGRAB;
+            }
+        }
+    }
+
+    if (!(event->fieldMask & EDL_COL_NAME)) {
+        char text[TIMECODE_TEXT_SIZE] = {};
+        const uint32_t word = (handle->modeWord & ~EDL_TCW_SEPARATORS) | EDL_TCW_DROP_SEMICOLON;
+        TimecodeToText(event->srcIn, word, text);
+        CopyBounded(event->name, text, EDL_NAME_SIZE);
+    }
+}
+
+void FinishEvent(EdlHandle* handle, EdlLineStruct* event) {
+    if (!(handle->list.flags & EDL_LIST_NO_COMMENT_NAMES)) NamesFromComment(handle, event);
+    if (handle->list.fileTcMode & EDL_TC_DF)
+        event->eventFlags |= EDL_EVENT_DROP_FRAME;
+    else
+        event->eventFlags &= ~EDL_EVENT_DROP_FRAME;
+    if (!event->videoTracks && !event->audioTracks) {
+        event->audioTracks = 3;
+        event->videoTracks = 1;
+    }
+}
+
+bool IsClipNameLine(const char* line) {
+    return StartsWithNoCase(line, "* from clip name:") || StartsWithNoCase(line, "* to clip name:");
+}
+
+bool IsNoteLine(const char* line) {
+    return IsGpiLine(line) || IsM2Line(line) || IsMsLine(line) || IsSwmLine(line);
+}
+
+// Sorts one line into the event, or leaves it for the next call.
+void TakeLine(EventReading& reading) {
+    EdlHandle* handle = reading.handle;
+    const char* line = handle->line;
+    const auto stepBack = [&] {
+        UnreadLine(handle);
+        reading.done = true;
+    };
+
+    if (IsClipLine(handle, line)) {
+        if (reading.haveEvent)
+            stepBack();
+        else
+            ReadClipLine(reading);
+        return;
+    }
+    if (IsAudLine(line)) {
+        if (reading.haveEvent) stepBack();
+        return;
+    }
+    // Only a frame-code-mode line changes the file's mode, and only for the events behind it:
+    // the drop-frame flag of an event tells the mode that its times were read in.
+    uint32_t lineMode = 0;
+    if (ReadFcmLine(handle, line, handle->list.tcMode, &lineMode)) {
+        if (reading.haveEvent) {
+            stepBack();
+        } else {
+            handle->list.fileTcMode = lineMode;
+            RebuildModeWord(handle);
+        }
+        return;
+    }
+    if (IsNoteLine(line) || ReadTitleLine(handle, line)) {
+        if (reading.haveEvent) stepBack();
+        return;
+    }
+    if (IsEventLine(handle, line)) {
+        if (reading.haveEvent)
+            stepBack();
+        else
+            ReadEventLine(reading);
+        return;
+    }
+    // Clip-name lines are no comment lines to the classifier, yet they carry the name that
+    // the event's comment is searched for.
+    if (IsClipNameLine(line) || IsCommentLine(handle, line)) {
+        AppendCommentLine(reading, line);
+        return;
+    }
+    ReelFromComment(reading);
+}
+
+} // namespace
+
+void ResetEventRecord(EdlHandle* handle, EdlLineStruct* event) {
+    if (!event->name || !event->clipName || !event->comment || !event->reelName || !event->fileName)
+        edlInitEdlLineStruct(event);
+    event->srcIn = 0;
+    event->srcOut = 0;
+    event->markIn = 0;
+    event->markOut = 0;
+    event->auxTime = 0;
+    event->clipNumber = 0;
+    event->videoTracks = 0;
+    event->audioTracks = 0;
+    event->reserved = 0;
+    event->recIn = 0;
+    event->recOut = 0;
+    event->wipeNumber = 0;
+    event->wipeDuration = 0;
+    event->fieldMask = 0;
+    event->editType = 'C';
+    event->readerWord = EDL_READER_WORD;
+    event->listNumber = handle ? handle->list.listNumber : 0;
+    event->name[0] = 0;
+    event->clipName[0] = 0;
+    event->comment[0] = 0;
+    event->reelName[0] = 0;
+    event->fileName[0] = 0;
+}
+
+uint32_t edlReadLine(EdlHandle* handle, EdlLineStruct* event) {
+    if (!handle) return EDL_ERR_NULL_HANDLE;
+    if (!event) return EDL_ERR_NO_HANDLE;
+    ResetEventRecord(handle, event);
+
+    if ((handle->list.columnMask & EDL_COL_CSV_FILE) || handle->list.format == EDL_FORMAT_CSV)
+        return ReadCsvLine(handle, event);
+    if (handle->list.flags & EDL_LIST_COLUMN_TITLES) return edlReadColumnLine(handle, event);
+
+    if (!handle->line) return EDL_ERR_NO_HANDLE;
+    if (!handle->reading) return EDL_ERR_WRONG_DIRECTION;
+    if (feof(handle->stream)) return EDL_ERR_END_OF_FILE;
+
+    if (handle->list.columnMask & EDL_COL_TAPE)
+        CopyBounded(event->reelName, handle->list.defaultReel, EDL_REEL_NAME_SIZE);
+
+    EventReading reading{handle, event};
+    while (!(reading.done && reading.haveEvent)) {
+        if (feof(handle->stream)) {
+            if (!reading.haveEvent) return EDL_ERR_END_OF_FILE;
+            break;
+        }
+        if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE)) {
+            if (!reading.haveEvent) return EDL_ERR_NO_MORE_LINES;
+            break;
+        }
+        TakeLine(reading);
+    }
+
+    FinishEvent(handle, event);
+    return EDL_OK;
+}
