@@ -338,6 +338,22 @@ TEST(CliEvents, JsonFieldByField) {
     EXPECT_EQ(dissolve["sourceInFrames"], 324000);
 }
 
+// The comma-separated reader gives record out points as durations.
+TEST(CliEvents, DurationOutPointsAreShownAsTimes) {
+    const std::string path =
+        WriteFile(TempPath("storyboard.csv"), "Storyboard EVS XFile3\nx\nx\nx\nx\nx\n"
+                                              "Clip ID,Clip Name,TC In,TC Out\n"
+                                              "1,intro,01:00:00:00,01:00:05:00\n"
+                                              "2,outro,01:00:05:00,01:00:09:00\n");
+    const ToolRun run = RunTool({"events", path, "--json"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const json document = json::parse(run.out);
+    ASSERT_EQ(document["events"].size(), 2u);
+    EXPECT_EQ(document["events"][1]["recordInFrames"], 150);
+    EXPECT_EQ(document["events"][1]["recordOutFrames"], 270);
+    EXPECT_EQ(document["events"][1]["recordOut"], "00:00:09;00");
+}
+
 TEST(CliEvents, JsonKeepsEightBitTextReadable) {
     // "Café" in Latin-1: not UTF-8, so the JSON carries it as U+00E9.
     const std::string path =
@@ -426,6 +442,8 @@ TEST(CliErrors, OneLineExitCodeAndNoOutput) {
     std::filesystem::create_directories(folder);
     const std::string empty = WriteFile(folder + "/empty.edl", "");
     const std::string missing = folder + "/missing.edl";
+    const std::string plainCsv = WriteFile(
+        folder + "/plain.csv", "Clip ID,Clip Name,TC In,TC Out\n1,a,01:00:00:00,01:00:01:00\n");
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -435,6 +453,11 @@ TEST(CliErrors, OneLineExitCodeAndNoOutput) {
         {{"info", missing}, 2, "pellago: " + missing + ": cannot open\n"},
         {{"events", folder}, 2, "pellago: " + folder + ": cannot open\n"},
         {{"events", empty, "--csv"}, 2, "pellago: " + empty + ": format not recognised\n"},
+        {{"events", plainCsv},
+         2,
+         "pellago: " + plainCsv +
+             ": events cannot be read: a comma-separated list needs the title row of an XFile3 "
+             "export\n"},
         {{"convert", missing, folder + "/out.edl", "--to", "7"},
          2,
          "pellago: " + missing + ": cannot open\n"},

@@ -121,7 +121,10 @@ EventView ViewOf(const EdlLineStruct& event, uint32_t mode) {
     view.wipeNumber = event.wipeNumber;
     view.wipeDuration = event.wipeDuration;
     view.extraText = Text(event.extraText, sizeof event.extraText);
-    const uint32_t frames[4] = {event.srcIn, event.srcOut, event.recIn, event.recOut};
+    // An out point smaller than its in point is a duration, as the writer reads it.
+    const auto outPoint = [](uint32_t in, uint32_t out) { return out < in ? in + out : out; };
+    const uint32_t frames[4] = {event.srcIn, outPoint(event.srcIn, event.srcOut), event.recIn,
+                                outPoint(event.recIn, event.recOut)};
     for (int i = 0; i < 4; ++i) {
         view.frames[i] = frames[i];
         view.timecodes[i] = FramesToTimecodeText(frames[i], mode);

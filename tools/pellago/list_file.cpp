@@ -90,9 +90,13 @@ bool ListReader::Next(EventBuffers& event) {
         progress_.Finish();
         return false;
     }
+    // The comma-separated reader takes only lists whose title row it found (XFile3 exports).
+    if (result == EDL_ERR_NULL_HANDLE && list_.format == EDL_FORMAT_CSV)
+        throw ToolError(EXIT_INPUT, path_ + ": events cannot be read: a comma-separated list "
+                                            "needs the title row of an XFile3 export");
     if (result != EDL_OK)
         throw ToolError(EXIT_INPUT,
-                        path_ + ": cannot read (result " + std::to_string(result) + ")");
+                        path_ + ": events cannot be read (result " + std::to_string(result) + ")");
     // Every event takes at least one line; a reader that stands still would never end.
     const long position = ftell(handle_->stream);
     if (position >= 0 && position <= lastPosition_)
