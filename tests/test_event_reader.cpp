@@ -466,6 +466,12 @@ TEST(NamesFromComment, Table) {
          EDL_COL_NAME | EDL_COL_FRAMEGRAB},
         {"* from clip name: a", "v name: a", "a", "from clip name: a",
          EDL_COL_NAME | EDL_COL_FRAMEGRAB},
+        // Both end with the keyword's own line, not with the lines joined behind it.
+        {"* FROM CLIP NAME: gulls_close.mov\n* TO CLIP NAME: pier_pan.mov", "vlose.mov",
+         "gulls_close.mov", "FROM CLIP NAME: gulls_close.movTO CLIP NAME: pier_pan.mov",
+         EDL_COL_NAME | EDL_COL_FRAMEGRAB},
+        {"* note first\n* FROM CLIP NAME: a.mov\n* later note", "vE: a.mov", "a.mov",
+         "note firstFROM CLIP NAME: a.movlater note", EDL_COL_NAME | EDL_COL_FRAMEGRAB},
         {"* nothing to name", "01000000", "", "nothing to name", 0},
     };
     for (const NameCase& c : cases) {

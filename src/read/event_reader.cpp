@@ -140,12 +140,30 @@ size_t CountTimecodes(const char* line, const char* end) {
     return count;
 }
 
+// Comment lines are joined without a separator; where each one began is kept so that a name
+// taken from one line ends with that line.
+constexpr size_t MAX_COMMENT_LINE_STARTS = 32;
+
 struct EventReading {
     EdlHandle* handle;
     EdlLineStruct* event;
     bool haveEvent = false;
     bool done = false;
     size_t commentLength = 0;
+    size_t lineStarts[MAX_COMMENT_LINE_STARTS] = {};
+    size_t lineStartCount = 0;
+
+    // The comment was replaced as a whole: its earlier line starts no longer hold.
+    void CommentReplaced() {
+        commentLength = strlen(event->comment);
+        lineStartCount = 0;
+    }
+    // Where the comment line that holds offset ends.
+    size_t LineEndAfter(size_t offset) const {
+        for (size_t i = 0; i < lineStartCount; ++i)
+            if (lineStarts[i] > offset) return lineStarts[i];
+        return strlen(event->comment);
+    }
 };
 
 // The text of the line from token on, as the whole-line copy in the file name keeps it (with
@@ -170,6 +188,8 @@ void StoreComment(EventReading& reading, const char* text) {
 void AppendCommentLine(EventReading& reading, const char* line) {
     if (reading.commentLength >= COMMENT_LENGTH) return;
     if (*line == ';' || *line == '*') ++line;
+    if (reading.commentLength > 0 && reading.lineStartCount < MAX_COMMENT_LINE_STARTS)
+        reading.lineStarts[reading.lineStartCount++] = reading.commentLength;
     StoreComment(reading, SkipBlanks(line));
 }
 
@@ -263,7 +283,7 @@ void NameFromSourceList(EventReading& reading) {
         CopyBounded(event->clipName, source->value, EDL_CLIP_NAME_SIZE);
         CopyBounded(event->comment, "FileName: ", EDL_COMMENT_SIZE);
         AppendBounded(event->comment, EDL_COMMENT_SIZE, event->clipName);
-        reading.commentLength = strlen(event->comment);
+        reading.CommentReplaced();
         return;
     }
 }
@@ -406,7 +426,7 @@ void ReadClipLine(EventReading& reading) {
             event->fieldMask |= EDL_COL_COMMENT;
             CopyBounded(event->comment, LineTextFrom(reading, token), EDL_COMMENT_SIZE);
             TrimText(event->comment, COMMENT_LENGTH);
-            reading.commentLength = strlen(event->comment);
+            reading.CommentReplaced();
             break;
         }
     }
@@ -432,7 +452,9 @@ char TrackLetter(const EdlLineStruct* event) {
     return 's';
 }
 
-void NamesFromComment(EdlHandle* handle, EdlLineStruct* event) {
+void NamesFromComment(const EventReading& reading) {
+    EdlHandle* handle = reading.handle;
+    EdlLineStruct* event = reading.event;
     char* comment = event->comment;
     if (comment[0]) {
         size_t length = strlen(comment);
@@ -464,13 +486,25 @@ void NamesFromComment(EdlHandle* handle, EdlLineStruct* event) {
             CopyBounded(event->name, shot + SHOT_KEYWORD_LENGTH, EDL_NAME_SIZE);
             named = true;
         } else if (const char* from = FindFirst(comment, fromClipKeywords)) {
-            edlFixString(event->clipName, SkipBlanks(from + FROM_CLIP_KEYWORD_LENGTH),
-                         CLIP_NAME_FROM_KEYWORD_SIZE);
+            // The name and the clip name end with the keyword's own comment line, not with a
+            // «TO CLIP NAME:» or note line joined behind it.
+            const size_t lineEnd = reading.LineEndAfter(static_cast<size_t>(from - comment));
+            const char* name = SkipBlanks(from + FROM_CLIP_KEYWORD_LENGTH);
+            const char* end = comment + lineEnd;
+            const size_t nameLength = name < end ? static_cast<size_t>(end - name) : 0;
+            char text[CLIP_NAME_FROM_KEYWORD_SIZE];
+            const size_t cut = nameLength < sizeof text - 1 ? nameLength : sizeof text - 1;
+            memcpy(text, name, cut);
+            text[cut] = 0;
+            edlFixString(event->clipName, text, CLIP_NAME_FROM_KEYWORD_SIZE);
             // The clip name the keyword gave is the event's media name; keep it.
             event->fieldMask |= EDL_COL_FRAMEGRAB;
-            const size_t length = strlen(from);
+            const size_t length = static_cast<size_t>(end - from);
             const size_t tail = length > FROM_CLIP_NAME_TAIL ? length - FROM_CLIP_NAME_TAIL : 0;
-            CopyBounded(event->name, from + tail, EDL_NAME_SIZE);
+            const size_t tailLength = length - tail < EDL_NAME_SIZE - 1 ? length - tail
+                                                                         : EDL_NAME_SIZE - 1;
+            memcpy(event->name, from + tail, tailLength);
+            event->name[tailLength] = 0;
             named = true;
         }
         if (named) {
@@ -494,8 +528,10 @@ void NamesFromComment(EdlHandle* handle, EdlLineStruct* event) {
     }
 }
 
-void FinishEvent(EdlHandle* handle, EdlLineStruct* event) {
-    if (!(handle->list.flags & EDL_LIST_NO_COMMENT_NAMES)) NamesFromComment(handle, event);
+void FinishEvent(const EventReading& reading) {
+    EdlHandle* handle = reading.handle;
+    EdlLineStruct* event = reading.event;
+    if (!(handle->list.flags & EDL_LIST_NO_COMMENT_NAMES)) NamesFromComment(reading);
     if (handle->list.fileTcMode & EDL_TC_DF)
         event->eventFlags |= EDL_EVENT_DROP_FRAME;
     else
@@ -624,6 +660,6 @@ uint32_t edlReadLine(EdlHandle* handle, EdlLineStruct* event) {
         TakeLine(reading);
     }
 
-    FinishEvent(handle, event);
+    FinishEvent(reading);
     return EDL_OK;
 }
