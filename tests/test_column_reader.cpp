@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "api/handle.h"
+#include "event_record.h"
 #include "support.h"
 
 namespace {
@@ -17,23 +18,7 @@ uint32_t Frames(uint32_t h, uint32_t m, uint32_t s, uint32_t f) {
     return ((h * 60 + m) * 60 + s) * 30 + f; // the block below names NTSC non-drop
 }
 
-struct Record {
-    EdlLineStruct line{};
-    char name[EDL_NAME_SIZE] = {};
-    char clipName[EDL_CLIP_NAME_SIZE] = {};
-    char comment[EDL_COMMENT_SIZE] = {};
-    char reelName[EDL_REEL_NAME_SIZE] = {};
-    char fileName[EDL_FILE_NAME_SIZE] = {};
-    Record() {
-        line.name = name;
-        line.clipName = clipName;
-        line.comment = comment;
-        line.reelName = reelName;
-        line.fileName = fileName;
-        edlInitEdlLineStruct(&line);
-    }
-    Record(const Record&) = delete;
-};
+using Record = testing_support::EventRecord;
 
 class TabLog {
   public:

@@ -8,6 +8,7 @@
 
 #include "api/handle.h"
 #include "read/event_readers.h"
+#include "event_record.h"
 #include "support.h"
 
 namespace {
@@ -20,23 +21,7 @@ uint32_t Frames(uint32_t h, uint32_t m, uint32_t s, uint32_t f) {
     return ((h * 60 + m) * 60 + s) * 30 + f; // the lists below are opened non-drop
 }
 
-struct Record {
-    EdlLineStruct line{};
-    char name[EDL_NAME_SIZE] = {};
-    char clipName[EDL_CLIP_NAME_SIZE] = {};
-    char comment[EDL_COMMENT_SIZE] = {};
-    char reelName[EDL_REEL_NAME_SIZE] = {};
-    char fileName[EDL_FILE_NAME_SIZE] = {};
-    Record() {
-        line.name = name;
-        line.clipName = clipName;
-        line.comment = comment;
-        line.reelName = reelName;
-        line.fileName = fileName;
-        edlInitEdlLineStruct(&line);
-    }
-    Record(const Record&) = delete;
-};
+using Record = testing_support::EventRecord;
 
 const char* const kXFile3Head = "Storyboard EVS XFile3\nXFile3 version 1.0\n3\n4\n5\n6\n";
 

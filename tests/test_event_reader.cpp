@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "api/handle.h"
+#include "event_record.h"
 #include "support.h"
 
 namespace {
@@ -27,26 +28,7 @@ uint32_t DropFrames(uint32_t h, uint32_t m, uint32_t s, uint32_t f) {
 const std::string kHeader = "TITLE: t\nFCM: NON-DROP FRAME\n";
 const char* const kTimes = "01:00:00:00 01:00:10:00 01:00:00:00 01:00:10:00";
 
-// An event record with buffers of its own, and a copy of what one call gave.
-struct Event {
-    uint32_t result = 0;
-    EdlLineStruct line{};
-    char name[EDL_NAME_SIZE] = {};
-    char clipName[EDL_CLIP_NAME_SIZE] = {};
-    char comment[EDL_COMMENT_SIZE] = {};
-    char reelName[EDL_REEL_NAME_SIZE] = {};
-    char fileName[EDL_FILE_NAME_SIZE] = {};
-
-    Event() {
-        line.name = name;
-        line.clipName = clipName;
-        line.comment = comment;
-        line.reelName = reelName;
-        line.fileName = fileName;
-        edlInitEdlLineStruct(&line);
-    }
-    Event(const Event&) = delete;
-};
+using Event = testing_support::EventRecord;
 
 class ListFile {
   public:
@@ -67,14 +49,15 @@ class ListFile {
     EdlHandle* handle() const { return handle_; }
     const EdlListStruct& list() const { return list_; }
 
-    uint32_t Read(Event& event) { return event.result = edlReadLine(handle_, &event.line); }
+    uint32_t Read(Event& event) { return edlReadLine(handle_, &event.line); }
 
     // Every event up to the end; the result that ended the reading in *end.
     size_t CountEvents(uint32_t* end = nullptr) {
         Event event;
         size_t count = 0;
-        while (Read(event) == EDL_OK) ++count;
-        if (end) *end = event.result;
+        uint32_t result;
+        while ((result = Read(event)) == EDL_OK) ++count;
+        if (end) *end = result;
         return count;
     }
 

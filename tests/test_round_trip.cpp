@@ -9,6 +9,7 @@
 #include <string>
 
 #include "pellago/pellago.h"
+#include "event_record.h"
 #include "support.h"
 
 namespace {
@@ -164,23 +165,7 @@ std::string ReelReadBack(Layout layout, size_t event) {
     }
 }
 
-struct Buffers {
-    EdlLineStruct line{};
-    char name[EDL_NAME_SIZE] = {};
-    char clipName[EDL_CLIP_NAME_SIZE] = {};
-    char comment[EDL_COMMENT_SIZE] = {};
-    char reelName[EDL_REEL_NAME_SIZE] = {};
-    char fileName[EDL_FILE_NAME_SIZE] = {};
-    Buffers() {
-        line.name = name;
-        line.clipName = clipName;
-        line.comment = comment;
-        line.reelName = reelName;
-        line.fileName = fileName;
-        edlInitEdlLineStruct(&line);
-    }
-    Buffers(const Buffers&) = delete;
-};
+using Buffers = testing_support::EventRecord;
 
 void WriteList(const std::string& path, uint32_t format, uint32_t tcMode) {
     EdlListStruct list{};
