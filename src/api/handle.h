@@ -35,6 +35,9 @@ struct EdlHandle {
     bool writeFailed; // a write of this handle was refused by the stream
 };
 
+// The timecode mode word of a timecode mode (its low byte) under the list flags.
+uint32_t ModeWordFor(uint32_t mode, uint32_t flags, bool writing);
+
 // The timecode mode word of list as edlOpen builds it; a mode whose low byte is 0 becomes
 // EDL_TC_DF in list, and fileTcMode takes tcMode.
 uint32_t BuildModeWord(EdlListStruct* list, bool writing);

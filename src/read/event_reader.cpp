@@ -213,11 +213,7 @@ void ReelFromComment(EventReading& reading) {
 void RebuildModeWord(EdlHandle* handle) {
     EdlListStruct& list = handle->list;
     if ((list.fileTcMode & 0xFFu) == 0) list.fileTcMode = list.tcMode;
-    uint32_t word = (list.fileTcMode & 0xFFu) | EDL_TCW_ALWAYS;
-    if (!(list.flags & EDL_LIST_NO_TC_SEPARATORS)) word |= EDL_TCW_SEPARATORS;
-    if (!(list.flags & EDL_LIST_NO_DROP_SEPARATOR)) word |= EDL_TCW_DROP_SEMICOLON;
-    if (list.flags & EDL_LIST_WRAP_24_HOURS) word |= EDL_TCW_WRAP_24H;
-    handle->modeWord = word;
+    handle->modeWord = ModeWordFor(list.fileTcMode, list.flags, false);
 }
 
 bool ParseTimecode(EdlHandle* handle, const char* token, uint32_t* frames) {
