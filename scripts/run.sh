@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything and runs the example: writes a CMX 3600 list and prints it.
+# Builds everything, then shows the sample list's events and converts it to a "*DS" list.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" >/dev/null
-./build/write_cmx3600 build/example.edl
+build/tools/pellago/pellago events examples/sample.edl
+echo
+build/tools/pellago/pellago convert examples/sample.edl - --to "DS list"
