@@ -18,28 +18,37 @@ void ReadToEnd(const std::string& path, const ReadSetup& setup, size_t fileSize,
 
     EventBuffers buffers;
     auto record = std::make_unique<EdlLineStructVB>();
+    auto readOne = [&]() {
+        switch (reader) {
+        case Reader::Line: {
+            const uint32_t result = edlReadLine(handle, &buffers.event);
+            if (!EventTextsTerminated(buffers.event)) Finding("edlReadLine overran a text");
+            return result;
+        }
+        case Reader::LineVB: {
+            const uint32_t result = edlReadLineVB(handle, record.get());
+            if (!InlineTextsTerminated(*record)) Finding("edlReadLineVB overran a text");
+            return result;
+        }
+        case Reader::Column:
+            break;
+        }
+        const uint32_t result = edlReadColumnLine(handle, &buffers.event);
+        if (!EventTextsTerminated(buffers.event)) Finding("edlReadColumnLine overran a text");
+        return result;
+    };
     // Every event takes at least one line, and every line at least one byte.
     const size_t mostEvents = fileSize + 2;
     size_t events = 0;
     uint32_t result = EDL_OK;
-    while (result == EDL_OK) {
-        switch (reader) {
-        case Reader::Line:
-            result = edlReadLine(handle, &buffers.event);
-            if (!EventTextsTerminated(buffers.event)) Finding("edlReadLine overran a text");
-            break;
-        case Reader::LineVB:
-            result = edlReadLineVB(handle, record.get());
-            if (!InlineTextsTerminated(*record)) Finding("edlReadLineVB overran a text");
-            break;
-        case Reader::Column:
-            result = edlReadColumnLine(handle, &buffers.event);
-            if (!EventTextsTerminated(buffers.event)) Finding("edlReadColumnLine overran a text");
-            break;
-        }
-        if (result == EDL_OK && ++events > mostEvents) Finding("a reader does not move on", events);
-    }
+    while ((result = readOne()) == EDL_OK)
+        if (++events > mostEvents) Finding("a reader does not move on", events);
     if (!IsEndOfReading(result)) Finding("reading ended with an unexpected result", result);
+    // At the end it stays the end, and a reading handle refuses to write.
+    const uint32_t again = readOne();
+    if (!IsEndOfReading(again)) Finding("a read after the end gave", again);
+    const uint32_t write = edlWriteLine(handle, &buffers.event);
+    if (write != EDL_ERR_WRONG_DIRECTION) Finding("a reading handle took an event", write);
     const uint32_t closed = edlClose(handle);
     if (closed != 0) Finding("closing a reading handle failed", closed);
 }

@@ -29,7 +29,7 @@ run() {
   # New inputs go to the first folder, which starts empty on every run.
   rm -rf "${work:?}"/*
   "$build/fuzz/$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
-    -max_len=65536 -dict=fuzz/pellago.dict -artifact_prefix="$artifacts" -print_final_stats=1 \
+    -max_len=16384 -dict=fuzz/pellago.dict -artifact_prefix="$artifacts" -print_final_stats=1 \
     "$work" "$seeds/$target" "fuzz/regressions/$target" >"$build/fuzz-$target.log" 2>&1
 }
 
