@@ -34,7 +34,8 @@ constexpr TextField FILE_NAME{'(', EDL_FILE_NAME_SIZE};
 constexpr TextField ALL_FIELDS[] = {TITLE,     TAPE_NAME, DEFAULT_REEL, LOG_NAME, NAME,
                                     CLIP_NAME, COMMENT,   REEL_NAME,    FILE_NAME};
 
-// A text character from an input byte: anything but a line end, a zero or a marker.
+// A text character from an input byte: anything but a zero or a marker, and no line end, which
+// the writers pass on as they find it in a caller's text.
 char TextChar(uint8_t byte) {
     if (byte == 0 || byte == '\r' || byte == '\n') return 'x';
     for (const TextField& field : ALL_FIELDS)
