@@ -11,9 +11,12 @@ namespace {
 struct TempFolder {
     std::string path;
     TempFolder() {
-        // Memory-backed when the system offers it: every input is written to a file.
+        // TMPDIR when given, else memory-backed when the system offers it: every input is
+        // written to a file.
         std::error_code ignored;
-        std::string base = std::filesystem::is_directory("/dev/shm", ignored)
+        const char* given = getenv("TMPDIR");
+        std::string base = given && *given ? given
+                           : std::filesystem::is_directory("/dev/shm", ignored)
                                ? "/dev/shm"
                                : std::filesystem::temp_directory_path().string();
         std::string pattern = base + "/pellago-fuzz-XXXXXX";

@@ -20,6 +20,11 @@ corpus=$(cd .. && pwd)/shared/corpus
 seeds=$build/fuzz-seeds
 bash fuzz/make_seeds.sh "$seeds" "$corpus" tests/fixtures
 
+# The targets' list files go to a folder of this run, removed at the end, also after a finding.
+export TMPDIR=/dev/shm
+[ -d "$TMPDIR" ] || TMPDIR=$build
+TMPDIR=$(mktemp -d "$TMPDIR/pellago-fuzz-run.XXXXXX")
+trap 'rm -rf "$TMPDIR"' EXIT
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
