@@ -34,10 +34,10 @@ constexpr TextField FILE_NAME{'(', EDL_FILE_NAME_SIZE};
 constexpr TextField ALL_FIELDS[] = {TITLE,     TAPE_NAME, DEFAULT_REEL, LOG_NAME, NAME,
                                     CLIP_NAME, COMMENT,   REEL_NAME,    FILE_NAME};
 
-// A text character from an input byte: anything but a zero or a marker, and no line end, which
-// the writers pass on as they find it in a caller's text.
+// A text character from an input byte: anything but a zero or a marker. Line ends are kept: the
+// writers must turn them into blanks, or the bare CR/LF check below finds them.
 char TextChar(uint8_t byte) {
-    if (byte == 0 || byte == '\r' || byte == '\n') return 'x';
+    if (byte == 0) return 'x';
     for (const TextField& field : ALL_FIELDS)
         if (byte == static_cast<uint8_t>(field.marker)) return 'x';
     return static_cast<char>(byte);

@@ -619,3 +619,17 @@ TEST(EventWriter, RefusedWritesAreReported) {
 }
 
 } // namespace
+
+// A line end inside a caller's text would end the line and could start a line that reads as
+// another event; it is written as a blank.
+TEST(EventWriter, LineEndsInTextsStayInsideTheLine) {
+    TestEvent event;
+    event.Texts("R\nX", "one\r\n002  AX V1 C " TIMES, "a\rb.mov", "n\n");
+    EXPECT_EQ(WriteEvents(1, event, 1),
+              "000  R X V1A1A2 C        " TIMES "\r\n; one  002  AX V1 C " TIMES " ; a b.mov\r\n");
+    EXPECT_EQ(WriteEvents(45, event, 1),
+              "000 a b    VA1A2  C        " TIMES "\r\n*DS type=source a b=a b.mov\r\n\r\n");
+    event.line.fieldMask = EDL_COL_CLIP_ENTRY;
+    EXPECT_EQ(WriteEvents(2, event, 1), "\r\n* Clip: 'n ' 01:00:00:00 01:00:10:00 ;one  002  AX V1 C " TIMES
+                                        " ; a b.mov");
+}

@@ -545,3 +545,13 @@ TEST(HeaderWriter, EveryFormatWritesHeaderEventsAndTrailer) {
 }
 
 } // namespace
+
+// A line end inside a list text would start a line of its own in the header.
+TEST(HeaderWriter, LineEndsInListTextsStayInsideTheLine) {
+    EdlListStruct list;
+    edlInitEdlListStruct(&list);
+    list.format = EDL_FORMAT_SMPTE_20;
+    strcpy(list.title, "Reel 1\r\nFCM: PAL");
+    EXPECT_EQ(WriteEmptyList(list, "line_ends.edl"),
+              "\r\nReel 1  FCM: PAL\r\nSMPTE FRAME CODE \r\n\r\n");
+}

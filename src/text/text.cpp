@@ -82,3 +82,9 @@ void TrimText(char* text, uint32_t size) {
     }
     text[length] = 0;
 }
+
+void BlankLineEnds(char* text, size_t size) {
+    if (!text) return;
+    for (size_t i = 0; i < size && text[i]; ++i)
+        if (text[i] == '\r' || text[i] == '\n') text[i] = ' ';
+}

@@ -16,3 +16,7 @@ void CopyBounded(char* dst, const char* src, size_t size);
 
 // Case-insensitive comparison of the start of text with keyword, for the keyword's length.
 bool StartsWithNoCase(const char* text, const char* keyword);
+
+// Turns carriage returns and line feeds among the first size characters into blanks, so that a
+// caller's text written into a line cannot end the line or start another one.
+void BlankLineEnds(char* text, size_t size);

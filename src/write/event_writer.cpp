@@ -82,6 +82,7 @@ const char* ReelText(const EdlLineStruct* event, char (&copy)[EDL_REEL_NAME_SIZE
                      const char* absent) {
     if (!event->reelName) return absent;
     CopyBounded(copy, event->reelName, sizeof copy);
+    BlankLineEnds(copy, sizeof copy);
     return copy;
 }
 
@@ -112,6 +113,12 @@ class LineBuilder {
         length_ += static_cast<size_t>(written) < room ? static_cast<size_t>(written) : room - 1;
     }
     void Append(const char* text) { Format("%s", text); }
+    // A caller's text: its line ends become blanks, so it stays within this line.
+    void AppendText(const char* text) {
+        const size_t start = length_;
+        Append(text);
+        BlankLineEnds(buffer_ + start, length_ - start);
+    }
 
     void WriteTo(EdlHandle* handle) const { WriteBytes(handle, buffer_, length_); }
 
@@ -135,13 +142,16 @@ void WriteCommentLine(EdlHandle* handle, const EdlLineStruct* event, CommentRule
                                            (asterisk && comment[0] == '*'));
     LineBuilder line(handle->line);
     if (!carriesPrefix && (comment || !asterisk)) line.Append(asterisk ? "* " : "; ");
-    if (comment && comment[0]) line.Format("%s ", comment);
+    if (comment && comment[0]) {
+        line.AppendText(comment);
+        line.Append(" ");
+    }
     const char* clipName = TextOrEmpty(event->clipName);
     const char* name = TextOrEmpty(event->name);
-    if (clipName[0])
-        line.Format("; %s", clipName);
-    else if (name[0])
-        line.Format("; %s", name);
+    if (clipName[0] || name[0]) {
+        line.Append("; ");
+        line.AppendText(clipName[0] ? clipName : name);
+    }
     line.Append(CRLF);
     line.WriteTo(handle);
 }
@@ -149,17 +159,22 @@ void WriteCommentLine(EdlHandle* handle, const EdlLineStruct* event, CommentRule
 void WriteClipLine(EdlHandle* handle, const EdlLineStruct* event, const EventText& text) {
     if (!(event->fieldMask & EDL_COL_CLIP_ENTRY) && !(event->eventFlags & EDL_EVENT_CLIP_ENTRY))
         return;
-    const char* name = TextOrEmpty(event->name);
+    char name[EDL_NAME_SIZE];
+    CopyBounded(name, event->name, sizeof name);
+    BlankLineEnds(name, sizeof name);
     LineBuilder line(handle->line);
     // The line end comes first: each clip line closes the one before it.
     if (event->eventFlags & EDL_EVENT_NAME_UNQUOTED)
         line.Format("%s* Clip: %s %s %s ;", CRLF, name, text.times[0], text.times[1]);
     else
         line.Format("%s* Clip: '%s' %s %s ;", CRLF, name, text.times[0], text.times[1]);
-    line.Append(TextOrEmpty(event->comment));
+    line.AppendText(TextOrEmpty(event->comment));
     line.Append(" ");
     const char* clipName = TextOrEmpty(event->clipName);
-    if (clipName[0]) line.Format("; %s", clipName);
+    if (clipName[0]) {
+        line.Append("; ");
+        line.AppendText(clipName);
+    }
     line.WriteTo(handle);
 }
 
@@ -241,6 +256,7 @@ void WriteCompactLine(EdlHandle* handle, const EdlLineStruct* event, const Event
 void WriteSourceLine(EdlHandle* handle, const EdlLineStruct* event, const EventText& text) {
     char value[sizeof(SourceEntry::value)];
     CopyBounded(value, event->clipName, sizeof value);
+    BlankLineEnds(value, sizeof value);
     char fileName[KX_PATH_SIZE] = {};
     kxOSSplitPath(value, nullptr, nullptr, fileName, nullptr);
     char sourceName[SOURCE_NAME_SIZE];

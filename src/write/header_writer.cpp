@@ -573,6 +573,13 @@ void WriteSourceTrailer(EdlHandle* handle) {
 
 void WriteHeader(EdlHandle* handle) {
     if (!handle || !handle->stream || !handle->line) return;
+    // The handle's copy of the list is the caller's again after the header, so its texts can be
+    // made safe for a line in place.
+    EdlListStruct& list = handle->list;
+    BlankLineEnds(list.title, sizeof list.title);
+    BlankLineEnds(list.tapeName, sizeof list.tapeName);
+    BlankLineEnds(list.defaultReel, sizeof list.defaultReel);
+    BlankLineEnds(list.logName, sizeof list.logName);
     const uint32_t format = handle->list.format;
     for (const HeaderStyle& style : headerStyles) {
         if (format >= style.first && format <= style.last) {
