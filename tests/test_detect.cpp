@@ -10,6 +10,7 @@
 #include "read/detect.h"
 #include "read/line_reader.h"
 #include "read/line_tests.h"
+#include "file_handle.h"
 #include "support.h"
 
 namespace {
@@ -141,32 +142,12 @@ TEST(DetectFormat, BlackEventLineCountsDuringDetectionOnly) {
 
 // ---- DetectFormat on its own ------------------------------------------------------------------
 
-// A reading handle on a file of the given bytes, standing at its start.
-class FileHandle {
+// Detection starts from a list record as edlInitEdlListStruct leaves it.
+class DetectFile : public testing_support::FileHandle {
   public:
-    explicit FileHandle(const std::string& bytes) : line_(LINE_BUFFER_SIZE, 0) {
-        static int serial = 0;
-        const std::string path = WriteFile(TempPath("detect" + std::to_string(++serial)), bytes);
-        edlInitEdlListStruct(&handle_.list);
-        handle_.reading = 1;
-        handle_.stream = fopen(path.c_str(), "rb");
-        handle_.line = line_.data();
-        kx_ListInit(&handle_.sources);
+    explicit DetectFile(const std::string& bytes) : FileHandle(bytes) {
+        edlInitEdlListStruct(&list());
     }
-    ~FileHandle() {
-        if (handle_.stream) fclose(handle_.stream);
-        ReleaseSources(&handle_);
-        kx_ListClose(&handle_.sources);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    EdlHandle* get() { return &handle_; }
-    EdlListStruct& list() { return handle_.list; }
-
-  private:
-    std::vector<char> line_;
-    EdlHandle handle_{};
 };
 
 constexpr const char* EVENT = "001 AX V C 01:00:00:00 01:00:10:00 01:00:00:00 01:00:10:00";
@@ -228,7 +209,7 @@ TEST(DetectFormat, CuesAndWhereTheStreamStands) {
     };
     for (const DetectCase& c : cases) {
         for (const uint32_t flags : {0u, EDL_LIST_REFUSE_BLACK}) {
-            FileHandle file(c.bytes);
+            DetectFile file(c.bytes);
             file.list().format = c.callerFormat;
             file.list().flags = flags;
             strcpy(file.list().title, "caller");
@@ -242,7 +223,7 @@ TEST(DetectFormat, CuesAndWhereTheStreamStands) {
 }
 
 TEST(DetectFormat, FrameCodeModeLineSetsBothModes) {
-    FileHandle file(WithEvent("FCM: PAL\n"));
+    DetectFile file(WithEvent("FCM: PAL\n"));
     file.list().tcMode = EDL_TC_DF;
     file.list().fileTcMode = 0;
     EXPECT_EQ(DetectFormat(file.get()), uint32_t{EDL_FORMAT_TITLED});
@@ -251,14 +232,14 @@ TEST(DetectFormat, FrameCodeModeLineSetsBothModes) {
     EXPECT_TRUE(HasDefaultColumnOrder(file.list()));
 
     // Only lines before the first event line count.
-    FileHandle later(WithEvent("") + "FCM: PAL\n");
+    DetectFile later(WithEvent("") + "FCM: PAL\n");
     later.list().tcMode = EDL_TC_DF;
     EXPECT_EQ(DetectFormat(later.get()), uint32_t{EDL_FORMAT_KVX_LIST});
     EXPECT_EQ(later.list().tcMode, uint32_t{EDL_TC_DF});
 }
 
 TEST(DetectFormat, ValidColumnOrderIsKept) {
-    FileHandle file(WithEvent(""));
+    DetectFile file(WithEvent(""));
     file.list().columnOrderValid = 1;
     file.list().columnOrder[0] = EDL_COL_CLIP;
     EXPECT_EQ(DetectFormat(file.get()), uint32_t{EDL_FORMAT_KVX_LIST});

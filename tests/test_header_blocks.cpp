@@ -10,6 +10,7 @@
 #include "api/handle.h"
 #include "read/header_blocks.h"
 #include "read/line_reader.h"
+#include "file_handle.h"
 #include "support.h"
 
 namespace {
@@ -17,45 +18,7 @@ namespace {
 using testing_support::TempPath;
 using testing_support::WriteFile;
 
-// A reading handle on a file of the given bytes, as edlOpen leaves it before detection.
-class FileHandle {
-  public:
-    explicit FileHandle(const std::string& bytes) : line_(LINE_BUFFER_SIZE, 0) {
-        static int serial = 0;
-        const std::string path = WriteFile(TempPath("header" + std::to_string(++serial)), bytes);
-        handle_.reading = 1;
-        handle_.stream = fopen(path.c_str(), "rb");
-        handle_.line = line_.data();
-        kx_ListInit(&handle_.sources);
-    }
-    ~FileHandle() {
-        if (handle_.stream) fclose(handle_.stream);
-        ReleaseSources(&handle_);
-        kx_ListClose(&handle_.sources);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    EdlHandle* get() { return &handle_; }
-    EdlListStruct& list() { return handle_.list; }
-    // The next line, or "<none>".
-    std::string NextLine() {
-        if (!ReadNextLine(&handle_, handle_.line, LINE_READ_SIZE)) return "<none>";
-        return handle_.line;
-    }
-    std::vector<std::pair<std::string, std::string>> Sources() const {
-        std::vector<std::pair<std::string, std::string>> sources;
-        for (KxLink* link = kx_ListHead(&handle_.sources); link; link = kx_ListNext(link)) {
-            const auto* entry = reinterpret_cast<const SourceEntry*>(link);
-            sources.emplace_back(entry->name, entry->value);
-        }
-        return sources;
-    }
-
-  private:
-    std::vector<char> line_;
-    EdlHandle handle_{};
-};
+using testing_support::FileHandle;
 
 // ---- "Heading" block ------------------------------------------------------------------------
 
