@@ -16,8 +16,10 @@
 extern "C" {
 #endif
 
-#if defined(_WIN32)
+#if defined(_WIN32) && defined(PELLAGO_BUILDING)
 #define EDL_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define EDL_API __declspec(dllimport)
 #elif defined(__GNUC__)
 #define EDL_API __attribute__((visibility("default")))
 #else
@@ -28,7 +30,8 @@ extern "C" {
 #define PELLAGO_VERSION_MINOR 0
 #define PELLAGO_VERSION_PATCH 0
 /* MAJOR * 10000 + MINOR * 100 + PATCH; compare with edlVersion() at run time. */
-#define PELLAGO_VERSION 10000
+#define PELLAGO_VERSION                                                                        \
+    (PELLAGO_VERSION_MAJOR * 10000 + PELLAGO_VERSION_MINOR * 100 + PELLAGO_VERSION_PATCH)
 
 /* ---- Format codes ------------------------------------------------------------------------- */
 #define EDL_FORMAT_KVX_LIST 1            /* maker's list type, "Type: VantrelKVXList" */
@@ -122,7 +125,8 @@ extern "C" {
 /* Event flags (EdlLineStruct.eventFlags). */
 #define EDL_EVENT_CLIP_ENTRY 0x00000100u   /* format 2 writes the event as a clip line */
 #define EDL_EVENT_NAME_UNQUOTED 0x01000000u /* format 2 writes the name without quotes */
-#define EDL_EVENT_DROP_FRAME 0x40000000u   /* set by the reader: list is drop frame */
+#define EDL_EVENT_DROP_FRAME 0x40000000u   /* set by the reader when the file's timecode mode
+                                              has bit 0x04 (modes 4, 68 and 132) */
 
 /* ---- Timecode modes (low byte of EdlListStruct.tcMode) ----------------------------------- */
 #define EDL_TC_FILM 1
@@ -244,7 +248,8 @@ EDL_API uint32_t edlVersion(void);
 EDL_API EdlHandle* edlOpen(const char* path, void* reserved, unsigned char mode,
                            EdlListStruct* list);
 /* Writes the trailer (formats 44 and 45), closes and frees. 0 on success; EDL_ERR_CLOSE_NULL
- * for a null handle; non-zero when the trailer, the final flush or the close failed. */
+ * for a null handle; EDL_ERR_WRITE_FAILED when any write of the handle (header, events,
+ * trailer, final flush) was refused; another non-zero value when closing the stream failed. */
 EDL_API uint32_t edlClose(EdlHandle* handle);
 
 EDL_API void edlInitEdlListStruct(EdlListStruct* list);
@@ -255,11 +260,15 @@ EDL_API void edlFixString(char* dst, const char* src, uint32_t size);
 EDL_API uint32_t edlDefExtension(uint32_t format, char* ext, char* second);
 
 /* Event reading: 0 and one event per call; EDL_ERR_END_OF_FILE or EDL_ERR_NO_MORE_LINES at the
- * end. */
+ * end; EDL_ERR_WRONG_DIRECTION on a writing handle; EDL_ERR_NO_HANDLE without a line buffer. A
+ * null handle gives EDL_ERR_NULL_HANDLE (edlReadLine, edlReadLineVB) or EDL_ERR_NO_HANDLE
+ * (edlReadColumnLine). */
 EDL_API uint32_t edlReadLine(EdlHandle* handle, EdlLineStruct* event);
 EDL_API uint32_t edlReadColumnLine(EdlHandle* handle, EdlLineStruct* event);
-/* Writes one event; 0, or EDL_ERR_WRITE_FAILED when the stream refused it. Changes the record:
- * out points given as durations become absolute, over-long texts are cut. */
+/* Writes one event; 0, or EDL_ERR_WRITE_FAILED when the stream refused bytes. Output is
+ * buffered, so a refusal may first show at a later event or at edlClose: check both. Changes the
+ * record: out points given as durations become absolute, over-long texts are cut. Null handle
+ * or event: EDL_ERR_NO_HANDLE; a reading handle: EDL_ERR_WRONG_DIRECTION. */
 EDL_API uint32_t edlWriteLine(EdlHandle* handle, EdlLineStruct* event);
 EDL_API uint32_t edlReadLineVB(EdlHandle* handle, EdlLineStructVB* event);
 EDL_API uint32_t edlWriteLineVB(EdlHandle* handle, EdlLineStructVB* event);
