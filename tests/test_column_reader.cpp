@@ -153,6 +153,16 @@ TEST(ColumnLine, AuxiliaryColumnsAndTheAudioOffset) {
     EXPECT_EQ(record.line.fieldMask, EDL_COL_AUX_TC1);
 }
 
+TEST(ColumnLine, UnconvertedAudioOffsetKeepsTheTimeBeforeIt) {
+    // "0110" is converted (40 frames) but not accepted; "-:10" is not converted at all, so the
+    // 40 frames stay rather than turning into their negation.
+    TabLog log("Auxiliary TC1\tAudio Offset", {"0110\t-:10"});
+    Record record;
+    ASSERT_EQ(log.Read(record), EDL_OK);
+    EXPECT_EQ(record.line.auxTime, 40);
+    EXPECT_EQ(record.line.fieldMask & EDL_COL_AUX_TC1, 0u);
+}
+
 TEST(ColumnLine, LongFieldsAndEmptyLines) {
     const std::string longComment(400, 'c');
     TabLog log("Name\tComments", {"A\t" + longComment, "", "B\tx"}, "\r\n");

@@ -282,6 +282,15 @@ TEST(EventLines, ClipNameLineJoinsTheEventBeforeIt) {
     EXPECT_EQ(file.Read(event), EDL_ERR_END_OF_FILE);
 }
 
+TEST(EventLines, CommentBehindALongRunOfBlanksKeepsItsBlanks) {
+    // The comment starts past the 772 characters that the file name keeps of the line.
+    ListFile file(kHeader + "001  AX  V1  C  " + kTimes + std::string(780, ' ') +
+                  "; hello world\n");
+    Event event;
+    ASSERT_EQ(file.Read(event), EDL_OK);
+    EXPECT_STREQ(event.line.comment, "hello world");
+}
+
 TEST(EventLines, FrameCodeModeLineBetweenEvents) {
     ListFile file(kHeader + "001  AX  V1  C  01:00:00:00 01:00:10:00\n" + "FCM: DROP FRAME\n" +
                   "002  BX  V1  C  01:00:00;00 01:00:10;00\n" + "FCM: NON-DROP FRAME\n" +
@@ -455,6 +464,9 @@ TEST(NamesFromComment, Table) {
          EDL_COL_NAME | EDL_COL_FRAMEGRAB},
         {"* note first\n* FROM CLIP NAME: a.mov\n* later note", "vE: a.mov", "a.mov",
          "note firstFROM CLIP NAME: a.movlater note", EDL_COL_NAME | EDL_COL_FRAMEGRAB},
+        // A line start noted behind the cut of step one does not stretch the name past it.
+        {"* FROM CLIP NAME: x ;\n* D:\\a.mov", "v NAME: x", "x", "FROM CLIP NAME: x",
+         EDL_COL_NAME | EDL_COL_FRAMEGRAB},
         {"* nothing to name", "01000000", "", "nothing to name", 0},
     };
     for (const NameCase& c : cases) {

@@ -166,9 +166,13 @@ void TakeField(ColumnReading& reading, Column column, const char* field) {
     case Column::AudioOffset: {
         if (event->fieldMask & EDL_COL_AUX_TC1) break;
         const bool negative = field[0] == '-';
+        const char* time = field + (negative ? 1 : 0);
         uint32_t frames = static_cast<uint32_t>(event->auxTime);
-        const bool accepted = ReadTimecode(reading, field + (negative ? 1 : 0), &frames);
-        event->auxTime = static_cast<int32_t>(negative ? 0u - frames : frames);
+        const bool accepted = ReadTimecode(reading, time, &frames);
+        // A separator before any digit leaves the text unconverted: the time stays as it was
+        // rather than taking its own negation.
+        const bool converted = !(*time && strchr(":;.-+,=", *time));
+        if (converted) event->auxTime = static_cast<int32_t>(negative ? 0u - frames : frames);
         if (accepted) event->fieldMask |= EDL_COL_AUX_TC1;
         break;
     }

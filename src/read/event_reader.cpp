@@ -152,34 +152,36 @@ struct EventReading {
     size_t commentLength = 0;
     size_t lineStarts[MAX_COMMENT_LINE_STARTS] = {};
     size_t lineStartCount = 0;
+    // The event or clip line being taken apart, as it was before its tokens were cut out.
+    const char* wholeLine = nullptr;
 
     // The comment was replaced as a whole: its earlier line starts no longer hold.
     void CommentReplaced() {
         commentLength = strlen(event->comment);
         lineStartCount = 0;
     }
-    // Where the comment line that holds offset ends.
+    // Where the comment line that holds offset ends; the comment may have been cut shorter
+    // since its line starts were noted.
     size_t LineEndAfter(size_t offset) const {
+        const size_t length = strlen(event->comment);
         for (size_t i = 0; i < lineStartCount; ++i)
-            if (lineStarts[i] > offset) return lineStarts[i];
-        return strlen(event->comment);
+            if (lineStarts[i] > offset) return lineStarts[i] < length ? lineStarts[i] : length;
+        return length;
     }
 };
 
-// The text of the line from token on, as the whole-line copy in the file name keeps it (with
-// its blanks). A token behind the end of that copy stands for itself.
+// The text of the line from token on, with its blanks, as it stood before tokens were cut out.
+// The copy in the file name holds only its first 772 characters, so a whole copy serves here.
 const char* LineTextFrom(const EventReading& reading, const char* token) {
-    const char* line = reading.handle->line;
-    const size_t offset = static_cast<size_t>(token - line);
-    const char* copy = reading.event->fileName;
-    if (offset < BoundedLength(copy, EDL_FILE_NAME_SIZE - 1)) return copy + offset;
-    return token;
+    return reading.wholeLine + (token - reading.handle->line);
 }
 
 // Stores text at the comment length; the length grows by the text as it was, also when the
 // copy was cut, so that a full comment takes nothing more.
 void StoreComment(EventReading& reading, const char* text) {
     if (reading.commentLength >= COMMENT_LENGTH || !text[0]) return;
+    if (reading.commentLength > 0 && reading.lineStartCount < MAX_COMMENT_LINE_STARTS)
+        reading.lineStarts[reading.lineStartCount++] = reading.commentLength;
     const size_t at = reading.commentLength;
     edlFixString(reading.event->comment + at, text, static_cast<uint32_t>(COMMENT_LENGTH - at));
     reading.commentLength += strlen(text);
@@ -188,8 +190,6 @@ void StoreComment(EventReading& reading, const char* text) {
 void AppendCommentLine(EventReading& reading, const char* line) {
     if (reading.commentLength >= COMMENT_LENGTH) return;
     if (*line == ';' || *line == '*') ++line;
-    if (reading.commentLength > 0 && reading.lineStartCount < MAX_COMMENT_LINE_STARTS)
-        reading.lineStarts[reading.lineStartCount++] = reading.commentLength;
     StoreComment(reading, SkipBlanks(line));
 }
 
@@ -293,6 +293,9 @@ void ReadEventLine(EventReading& reading) {
     char* line = handle->line;
     char* lineEnd = line + strlen(line);
     CopyBounded(event->fileName, line, EDL_FILE_NAME_SIZE);
+    char wholeLine[LINE_BUFFER_SIZE];
+    memcpy(wholeLine, line, static_cast<size_t>(lineEnd - line) + 1);
+    reading.wholeLine = wholeLine;
     const size_t timecodeCount = CountTimecodes(line, lineEnd);
 
     LineTokens tokens(line, lineEnd);
@@ -393,6 +396,9 @@ void ReadClipLine(EventReading& reading) {
     char* line = handle->line;
     char* lineEnd = line + strlen(line);
     CopyBounded(event->fileName, line, EDL_FILE_NAME_SIZE);
+    char wholeLine[LINE_BUFFER_SIZE];
+    memcpy(wholeLine, line, static_cast<size_t>(lineEnd - line) + 1);
+    reading.wholeLine = wholeLine;
 
     LineTokens tokens(line, lineEnd);
     size_t timecodeIndex = 0;
