@@ -255,8 +255,9 @@ int ParseDsHeader(EdlHandle* handle) {
             if (TakeHeaderMode(kind + DS_KIND_LENGTH, &mode)) modeNamed = true;
         }
     }
-    // The header's rate words cannot tell 50 from 25 nor 59.94 from 29.97, so the mode goes to
-    // the handle's conversions only; the list keeps what its frame-code-mode line said.
+    // The header's mode is this parser's answer in the handle's word only. edlOpen derives the
+    // word afresh from the list, whose mode the frame-code-mode line sets: the header's rate
+    // words cannot tell 50 from 25 nor 59.94 from 29.97.
     if (modeNamed) handle->modeWord = (handle->modeWord & ~0xFFu) | mode;
     Rewind(handle);
     return 1;
