@@ -116,10 +116,11 @@ bool LooksLikeTimecode(const char* begin, const char* end) {
 
 bool OpensComment(const char* begin, const char* end) {
     if (*begin != ';' && *begin != '*' && *begin != '\'') return false;
-    // The comment-token test needs the token alone; a token is never longer than the line.
-    char token[LINE_BUFFER_SIZE];
-    const size_t length = static_cast<size_t>(end - begin);
-    if (length >= sizeof token) return true;
+    // The comment-token test needs the token alone, and looks at no more than its first seven
+    // characters (a marker, one more and "clip:").
+    char token[9];
+    size_t length = static_cast<size_t>(end - begin);
+    if (length > sizeof token - 1) length = sizeof token - 1;
     memcpy(token, begin, length);
     token[length] = 0;
     return IsCommentToken(token) != 0;
