@@ -80,6 +80,19 @@ int IsCommentToken(const char* token) {
     return 1;
 }
 
+bool IsTimecodeSeparator(char c) { return c != 0 && FindSeparator(c) != nullptr; }
+
+bool IsTimecodeShaped(const char* begin, const char* end) {
+    if (begin == end || !IsDigit(*begin)) return false;
+    bool separator = false;
+    for (const char* p = begin; p < end; ++p) {
+        if (IsDigit(*p)) continue;
+        if (!IsTimecodeSeparator(*p)) return false;
+        separator = true;
+    }
+    return separator;
+}
+
 int ParseNumberToken(const char* token, uint32_t* value) {
     return ReadNumber(token ? token : "", nullptr, value) ? 1 : 0;
 }

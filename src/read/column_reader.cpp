@@ -171,7 +171,7 @@ void TakeField(ColumnReading& reading, Column column, const char* field) {
         const bool accepted = ReadTimecode(reading, time, &frames);
         // A separator before any digit leaves the text unconverted: the time stays as it was
         // rather than taking its own negation.
-        const bool converted = !(*time && strchr(":;.-+,=", *time));
+        const bool converted = !IsTimecodeSeparator(*time);
         if (converted) event->auxTime = static_cast<int32_t>(negative ? 0u - frames : frames);
         if (accepted) event->fieldMask |= EDL_COL_AUX_TC1;
         break;

@@ -49,7 +49,6 @@ constexpr size_t TIMECODES_WITH_WIPE_DURATION = 5;
 
 bool IsTokenSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || !c; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 const char* SkipBlanks(const char* text) {
     while (IsBlank(*text)) ++text;
@@ -101,19 +100,6 @@ class LineTokens {
     char* pending_ = nullptr;
 };
 
-// Timecode-shaped: a digit first, then digits and separators, at least one separator. The
-// shape the timecode parser accepts, without its conversion.
-bool LooksLikeTimecode(const char* begin, const char* end) {
-    if (begin == end || !IsDigit(*begin)) return false;
-    bool separator = false;
-    for (const char* p = begin; p < end; ++p) {
-        if (IsDigit(*p)) continue;
-        if (!strchr(":;.-+,=", *p)) return false;
-        separator = true;
-    }
-    return separator;
-}
-
 bool OpensComment(const char* begin, const char* end) {
     if (*begin != ';' && *begin != '*' && *begin != '\'') return false;
     // The comment-token test needs the token alone, and looks at no more than its first seven
@@ -136,7 +122,7 @@ size_t CountTimecodes(const char* line, const char* end) {
         const char* begin = p;
         while (p < end && !IsTokenSeparator(*p)) ++p;
         if (OpensComment(begin, p)) break;
-        if (LooksLikeTimecode(begin, p)) ++count;
+        if (IsTimecodeShaped(begin, p)) ++count;
     }
     return count;
 }

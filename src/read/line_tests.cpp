@@ -28,18 +28,14 @@ int IsTypeLine(const char* line, std::span<const char* const> marks) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsTokenSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsTimecodeSeparator(char c) { return c != 0 && strchr(":;.-+,=", c) != nullptr; }
 
 enum class TokenKind { Number, Timecode, Other };
 
 TokenKind ClassifyToken(const char* token, size_t length) {
-    bool separatorSeen = false;
-    for (size_t i = 0; i < length; ++i) {
-        if (IsDigit(token[i])) continue;
-        if (i == 0 || !IsTimecodeSeparator(token[i])) return TokenKind::Other;
-        separatorSeen = true;
-    }
-    return separatorSeen ? TokenKind::Timecode : TokenKind::Number;
+    if (IsTimecodeShaped(token, token + length)) return TokenKind::Timecode;
+    for (size_t i = 0; i < length; ++i)
+        if (!IsDigit(token[i])) return TokenKind::Other;
+    return TokenKind::Number;
 }
 
 // A "bl" (black) source token, unless it is a track designation. The one-character edit types

@@ -25,6 +25,12 @@ int IsSwmLine(const char* line);
 int IsCommentLine(EdlHandle* handle, const char* line);
 int IsCommentToken(const char* token);
 
+// One of ":;.-+,=", the separators a timecode may carry between its fields.
+bool IsTimecodeSeparator(char c);
+// Timecode-shaped text from begin to end: a digit first, then digits and separators, at least
+// one separator. The shape ParseTimecodeToken accepts, without its conversion.
+bool IsTimecodeShaped(const char* begin, const char* end);
+
 int ParseNumberToken(const char* token, uint32_t* value);
 // *mode is the mode word to convert with; a separator may replace it by a bare EDL_TC_* mode.
 int ParseTimecodeToken(EdlHandle* handle, const char* token, uint32_t* frames, uint32_t* mode);
