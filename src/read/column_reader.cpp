@@ -10,8 +10,6 @@
 namespace {
 
 constexpr size_t FIELD_LENGTH = 259;
-constexpr size_t COMMENT_LENGTH = EDL_COMMENT_SIZE - 1;
-constexpr size_t NAME_LENGTH = EDL_NAME_SIZE - 1;
 constexpr uint32_t NAME_COLUMN_BITS =
     EDL_COL_FRAMEGRAB | EDL_COL_NAME | EDL_COL_CLIP | EDL_COL_CLIP_ENTRY;
 
@@ -112,10 +110,6 @@ void NextField(const char*& cursor, const char* end, char* field) {
     cursor = tab ? tab + 1 : end;
 }
 
-void AppendToComment(EdlLineStruct* event, const char* text) {
-    const size_t used = BoundedLength(event->comment, COMMENT_LENGTH);
-    CopyBounded(event->comment + used, text, EDL_COMMENT_SIZE - used);
-}
 
 struct ColumnReading {
     EdlHandle* handle;
@@ -144,10 +138,7 @@ void TakeField(ColumnReading& reading, Column column, const char* field) {
     EdlLineStruct* event = reading.event;
     switch (column) {
     case Column::Name: {
-        size_t length = strlen(field);
-        if (length > NAME_LENGTH) length = NAME_LENGTH;
-        memcpy(event->name, field, length);
-        event->name[length] = 0;
+        CopyBounded(event->name, field, EDL_NAME_SIZE);
         event->fieldMask |= NAME_COLUMN_BITS;
         break;
     }
@@ -242,8 +233,8 @@ uint32_t edlReadColumnLine(EdlHandle* handle, EdlLineStruct* event) {
     }
 
     if (event->clipName[0]) {
-        AppendToComment(event, " ; ");
-        AppendToComment(event, event->clipName);
+        AppendBounded(event->comment, EDL_COMMENT_SIZE, " ; ");
+        AppendBounded(event->comment, EDL_COMMENT_SIZE, event->clipName);
     }
     return EDL_OK;
 }

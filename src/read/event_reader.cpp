@@ -65,11 +65,6 @@ template <size_t N> const char* FindFirst(const char* text, const char* const (&
     return FindFirst(text, keywords, N);
 }
 
-// Appends text behind what field already holds, never past its size.
-void AppendBounded(char* field, size_t size, const char* text) {
-    const size_t used = BoundedLength(field, size - 1);
-    CopyBounded(field + used, text, size - used);
-}
 
 // The tokens of the line in the line buffer. Each call zeroes only the separator behind the
 // token it returns, so the text behind the current token still stands as it was read: the

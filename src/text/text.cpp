@@ -19,6 +19,12 @@ void CopyBounded(char* dst, const char* src, size_t size) {
     dst[length] = 0;
 }
 
+void AppendBounded(char* field, size_t size, const char* text) {
+    if (!field || size == 0) return;
+    const size_t used = BoundedLength(field, size - 1);
+    CopyBounded(field + used, text, size - used);
+}
+
 bool StartsWithNoCase(const char* text, const char* keyword) {
     if (!text) return false;
     for (; *keyword; ++text, ++keyword) {

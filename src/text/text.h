@@ -14,6 +14,9 @@ size_t BoundedLength(const char* text, size_t max);
 // Copies at most size - 1 characters of src (null: empty) and ends dst with a zero.
 void CopyBounded(char* dst, const char* src, size_t size);
 
+// Appends text (null: nothing) to the zero-terminated text in a field of size bytes, cut to fit.
+void AppendBounded(char* field, size_t size, const char* text);
+
 // Case-insensitive comparison of the start of text with keyword, for the keyword's length.
 bool StartsWithNoCase(const char* text, const char* keyword);
 
