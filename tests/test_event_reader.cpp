@@ -270,6 +270,18 @@ TEST(EventLines, CommentsBeforeTheFirstEventBelongToIt) {
     EXPECT_STREQ(event.line.comment, "introbehind");
 }
 
+TEST(EventLines, DsListWithByteOrderMarkReadsItsTitleLineAsTitle) {
+    // The "*DS" parser rewinds to the start of the file; the mark must not turn the title line
+    // into the first event's comment.
+    ListFile file("\xEF\xBB\xBFTITLE: ds\r\n*DS type=header major=1 minor=0\r\n"
+                  "000 AX VA1A2  C        01:00:00:00 01:00:10:00 01:00:00:00 01:00:10:00\r\n");
+    ASSERT_EQ(file.list().format, static_cast<uint32_t>(EDL_FORMAT_DS));
+    Event event;
+    ASSERT_EQ(file.Read(event), EDL_OK);
+    EXPECT_STREQ(event.line.reelName, "AX");
+    EXPECT_STREQ(event.line.comment, "");
+}
+
 TEST(EventLines, ClipNameLineJoinsTheEventBeforeIt) {
     ListFile file(kHeader + "001  AX  V1  C  " + kTimes + "\n* FROM CLIP NAME: interview\n" +
                   "* TO CLIP NAME: other\n" + "002  BX  V1  C  " + kTimes + "\n");

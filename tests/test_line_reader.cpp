@@ -220,3 +220,17 @@ TEST(ReadLineChars, BoundsAndLineEnds) {
 }
 
 } // namespace
+
+// Every reader sees the first line without the byte-order mark, also after stepping back to it.
+TEST(ReadNextLine, ByteOrderMarkIsNoPartOfTheFirstLine) {
+    FileOfBytes file("\xEF\xBB\xBF*DS type=header\r\n\xEF\xBB\xBFsecond\r\n");
+    Line line;
+    ASSERT_TRUE(file.Next(&line));
+    EXPECT_EQ(line, (Line{"*DS type=header", 3, 19}));
+    ASSERT_EQ(UnreadLine(&file.handle), 1);
+    ASSERT_TRUE(file.Next(&line));
+    EXPECT_EQ(line, (Line{"*DS type=header", 3, 19}));
+    // Only the file's first line carries a mark.
+    ASSERT_TRUE(file.Next(&line));
+    EXPECT_EQ(line.text, "\xEF\xBB\xBFsecond");
+}

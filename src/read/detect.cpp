@@ -82,17 +82,6 @@ void InstallColumnOrder(EdlListStruct& list, const FormatSet& candidates) {
     }
 }
 
-// Text of the line just read. A UTF-8 byte-order mark in front of the file's first line is
-// no part of it: the line then begins behind the mark, also for a reader that steps back to it.
-const char* LineText(EdlHandle* handle) {
-    static constexpr char byteOrderMark[] = "\xEF\xBB\xBF";
-    constexpr size_t markLength = sizeof byteOrderMark - 1;
-    char* line = handle->line;
-    if (handle->lineStart != 0 || strncmp(line, byteOrderMark, markLength) != 0) return line;
-    handle->lineStart = static_cast<int32_t>(markLength);
-    return line + markLength;
-}
-
 uint32_t FirstCandidate(const FormatSet& candidates) {
     for (uint32_t format : candidateOrder)
         if (candidates.test(format)) return format;
@@ -111,7 +100,7 @@ uint32_t DetectFormat(EdlHandle* handle) {
 
     for (;;) {
         if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE)) return decided;
-        const char* line = LineText(handle);
+        const char* line = handle->line;
         if (IsClipTypeLine(handle, line)) candidates = Only({EDL_FORMAT_KVX_CLIP});
         if (IsListTypeLine(handle, line)) candidates = Only({EDL_FORMAT_KVX_LIST});
         if (StartsWithNoCase(line, "*ds type=")) {

@@ -85,6 +85,14 @@ int ReadNextLine(EdlHandle* handle, char* buffer, int32_t size) {
     handle->lineEnd = StreamOffset(stream);
     if (handle->lineEnd == -1 || handle->lineEnd == handle->lineStart) return 0;
     buffer[strcspn(buffer, "\r\n")] = 0;
+    // A UTF-8 byte-order mark in front of the file's first line is no part of the line: the
+    // line begins behind it, also for a reader that steps back to it.
+    static constexpr char byteOrderMark[] = "\xEF\xBB\xBF";
+    constexpr size_t markLength = sizeof byteOrderMark - 1;
+    if (handle->lineStart == 0 && strncmp(buffer, byteOrderMark, markLength) == 0) {
+        memmove(buffer, buffer + markLength, strlen(buffer + markLength) + 1);
+        handle->lineStart = static_cast<int32_t>(markLength);
+    }
     return 1;
 }
 
