@@ -125,9 +125,7 @@ uint32_t edlClose(EdlHandle* handle) {
     if (!handle->reading && handle->writeFailed) failed = true;
     uint32_t result = static_cast<uint32_t>(fclose(handle->stream));
     handle->stream = nullptr;
-    ReleaseSources(handle);
-    kx_ListClose(&handle->sources);
-    kxHeapFree(handle);
+    Discard(handle);
     if (result == 0 && failed) result = EDL_ERR_WRITE_FAILED;
     return result;
 }
