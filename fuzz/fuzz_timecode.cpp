@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "api/handle.h"
+#include "core/handle.h"
 #include "fuzz_support.h"
 #include "host/timecode.h"
 #include "read/line_tests.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "api/handle.h"
+#include "core/handle.h"
 #include "read/line_reader.h"
 #include "support.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "api/handle.h"
+#include "core/handle.h"
 #include "host/timecode.h"
 #include "read/line_tests.h"
 

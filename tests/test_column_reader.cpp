@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "api/handle.h"
+#include "core/handle.h"
 #include "event_record.h"
 #include "support.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "api/handle.h"
+#include "core/handle.h"
 #include "read/event_readers.h"
 #include "event_record.h"
 #include "support.h"

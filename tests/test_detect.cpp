@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "api/handle.h"
+#include "core/handle.h"
 #include "read/detect.h"
 #include "read/line_reader.h"
 #include "read/line_tests.h"

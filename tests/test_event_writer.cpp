@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "api/handle.h"
+#include "core/handle.h"
 #include "host/kx_util.h"
 #include "pellago/pellago.h"
 #include "support.h"

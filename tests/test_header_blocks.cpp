@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "api/handle.h"
+#include "core/handle.h"
 #include "read/header_blocks.h"
 #include "read/line_reader.h"
 #include "file_handle.h"

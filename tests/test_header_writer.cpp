@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "api/handle.h"
+#include "core/handle.h"
 #include "pellago/pellago.h"
 #include "support.h"
 

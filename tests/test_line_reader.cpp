@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "api/handle.h"
+#include "core/handle.h"
 #include "read/line_reader.h"
 #include "support.h"
 

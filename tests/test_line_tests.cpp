@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "api/handle.h"
+#include "core/handle.h"
 #include "read/line_tests.h"
 
 namespace {

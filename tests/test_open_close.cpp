@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "api/handle.h"
+#include "core/handle.h"
 #include "pellago/pellago.h"
 #include "support.h"
 

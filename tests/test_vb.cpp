@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "api/handle.h"
+#include "core/handle.h"
 #include "support.h"
 
 namespace {

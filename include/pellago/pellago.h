@@ -84,6 +84,7 @@ extern "C" {
 #define EDL_LIST_NO_TC_SEPARATORS 0x00000002u     /* mode word without 0x10000; no mode change */
 #define EDL_LIST_NO_DROP_SEPARATOR 0x00000004u    /* mode word without 0x20000 */
 #define EDL_LIST_WRAP_24_HOURS 0x00000008u        /* mode word with 0x40000 */
+#define EDL_LIST_STANDARD_CMX 0x00000010u       /* lists and logs as editing systems write them */
 #define EDL_LIST_SKIP_REC_TIMES 0x00000100u       /* reader ignores the 3rd and 4th timecode */
 #define EDL_LIST_SKIP_SRC_TIMES 0x00000200u       /* reader ignores the 1st and 2nd timecode */
 #define EDL_LIST_SWAP_SRC_REC 0x00000400u         /* record times come before source times */

@@ -1,7 +1,7 @@
 // Record initialisation and the version check.
 #include <cstring>
 
-#include "api/handle.h"
+#include "core/handle.h"
 
 namespace {
 // Library-wide default buffers: every record initialised without buffers of its own shares them.

@@ -1,7 +1,7 @@
 // Entry points for callers whose event record carries its own text buffers.
 #include <cstring>
 
-#include "api/handle.h"
+#include "core/handle.h"
 #include "read/event_readers.h"
 #include "text/text.h"
 

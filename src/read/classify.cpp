@@ -2,7 +2,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "api/handle.h"
+#include "core/handle.h"
 #include "host/timecode.h"
 #include "read/line_tests.h"
 #include "text/text.h"

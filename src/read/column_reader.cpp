@@ -1,7 +1,7 @@
 // edlReadColumnLine: one tab-separated data line of a log whose columns a title row names.
 #include <cstring>
 
-#include "api/handle.h"
+#include "core/handle.h"
 #include "read/event_readers.h"
 #include "read/line_reader.h"
 #include "read/line_tests.h"

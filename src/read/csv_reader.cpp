@@ -2,7 +2,7 @@
 // that the title row gave; a metadata-file column is resolved to the media file beside it.
 #include <cstring>
 
-#include "api/handle.h"
+#include "core/handle.h"
 #include "host/timecode.h"
 #include "read/event_readers.h"
 #include "read/line_reader.h"

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "api/handle.h"
+#include "core/handle.h"
 #include "pellago/pellago.h"
 #include "read/header_blocks.h"
 #include "read/line_reader.h"

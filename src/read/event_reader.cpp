@@ -4,7 +4,7 @@
 #include <iterator>
 #include <utility>
 
-#include "api/handle.h"
+#include "core/handle.h"
 #include "host/clip_name.h"
 #include "host/timecode.h"
 #include "read/event_readers.h"

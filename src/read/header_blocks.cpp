@@ -5,7 +5,7 @@
 #include <cstring>
 #include <span>
 
-#include "api/handle.h"
+#include "core/handle.h"
 #include "read/line_reader.h"
 #include "text/text.h"
 

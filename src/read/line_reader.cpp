@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "api/handle.h"
+#include "core/handle.h"
 
 #if defined(__has_include)
 #if __has_include(<unistd.h>)

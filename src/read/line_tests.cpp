@@ -4,7 +4,7 @@
 #include <cstring>
 #include <span>
 
-#include "api/handle.h"
+#include "core/handle.h"
 #include "text/text.h"
 
 namespace {

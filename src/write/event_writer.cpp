@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "api/handle.h"
+#include "core/handle.h"
 #include "host/kx_util.h"
 #include "host/timecode.h"
 #include "text/text.h"

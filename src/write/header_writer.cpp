@@ -4,7 +4,7 @@
 #include <iterator>
 #include <span>
 
-#include "api/handle.h"
+#include "core/handle.h"
 #include "text/text.h"
 #include "write/writers.h"
 

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "api/handle.h"
+#include "core/handle.h"
 
 EventBuffers::EventBuffers() {
     memset(&line_, 0, sizeof line_);

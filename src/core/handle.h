@@ -1,4 +1,5 @@
-// The open file behind an EdlHandle.
+// The open file behind an EdlHandle. Below the API: readers and writers take it, and api/
+// creates and releases it.
 #pragma once
 
 #include <cstdint>
@@ -20,18 +21,22 @@ struct SourceEntry {
 };
 
 struct EdlHandle {
+    // Both directions.
     uint32_t reading; // 1 = opened for reading, 0 = for writing
     char path[EDL_MAX_PATH];
     FILE* stream;
-    int32_t lineStart; // offset of the line last read
-    int32_t lineEnd;   // offset behind it
-    uint32_t reserved;
     uint32_t modeWord; // timecode mode word of every conversion
     uint32_t eventCount;
-    uint32_t recordPosition; // running record time of readers without record times
     EdlListStruct list;
     char* line; // LINE_BUFFER_SIZE bytes from KxAlloc
-    KxList sources;   // SourceEntry items of format 45
+
+    // Reading.
+    int32_t lineStart;       // offset of the line last read
+    int32_t lineEnd;         // offset behind it
+    uint32_t recordPosition; // running record time of readers without record times
+    KxList sources;          // SourceEntry items of format 45
+
+    // Writing.
     bool writeFailed; // a write of this handle was refused by the stream
 };
 
