@@ -35,6 +35,11 @@ std::string WriteFile(const std::string& path, const std::string& bytes) {
     return path;
 }
 
+std::string CorpusDir() {
+    std::error_code ignored;
+    return std::filesystem::is_directory(PELLAGO_CORPUS_DIR, ignored) ? PELLAGO_CORPUS_DIR : "";
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream all;

@@ -14,4 +14,16 @@ std::string WriteFile(const std::string& path, const std::string& bytes);
 // Whole file as bytes; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 
+// The real-world list corpus (the PELLAGO_CORPUS_DIR cache variable), or empty when it is not
+// there. Tests that read it start with PELLAGO_NEED_CORPUS().
+std::string CorpusDir();
+
 } // namespace testing_support
+
+// Skips the calling test, with a message, where the corpus is absent.
+#define PELLAGO_NEED_CORPUS()                                                                   \
+    do {                                                                                       \
+        if (testing_support::CorpusDir().empty())                                              \
+            GTEST_SKIP() << "corpus not found at " PELLAGO_CORPUS_DIR                          \
+                            " (set PELLAGO_CORPUS_DIR)";                                       \
+    } while (0)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pellago/pellago.h"
+#include "support.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ bool IsCorpusNote(const fs::path& path) {
 }
 
 TEST(CorpusDetect, EveryFileOpensAsItsHeaderSays) {
+    PELLAGO_NEED_CORPUS();
     const fs::path root = PELLAGO_CORPUS_DIR;
     std::set<std::string> listed;
     for (const CorpusFile& file : corpus) listed.insert(file.path);

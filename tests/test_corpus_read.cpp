@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pellago/pellago.h"
+#include "support.h"
 
 namespace {
 
@@ -160,6 +161,7 @@ const CorpusFile kCorpus[] = {
 // clang-format on
 
 TEST(Corpus, EveryFileIsListed) {
+    PELLAGO_NEED_CORPUS();
     std::set<std::string> listed;
     for (const CorpusFile& file : kCorpus) listed.insert(file.path);
     const std::filesystem::path root = PELLAGO_CORPUS_DIR;
@@ -173,6 +175,7 @@ TEST(Corpus, EveryFileIsListed) {
 }
 
 TEST(Corpus, ReadToTheEnd) {
+    PELLAGO_NEED_CORPUS();
     for (const CorpusFile& file : kCorpus) {
         SCOPED_TRACE(file.path);
         const std::string path = std::string(PELLAGO_CORPUS_DIR) + "/" + file.path;

@@ -424,6 +424,7 @@ TEST(CliConvert, ClipLogTakesEveryEventAsAClip) {
 
 // Frames survive a round trip through formats that read back as lists with times.
 TEST(CliConvert, CorpusListKeepsItsFramesThroughOtherFormats) {
+    PELLAGO_NEED_CORPUS();
     const std::string corpus = std::string(PELLAGO_CORPUS_DIR) + "/otio-cmx3600/25fps.edl";
     const std::vector<std::vector<uint32_t>> original = EventFrames(corpus);
     ASSERT_EQ(original.size(), 4u);
