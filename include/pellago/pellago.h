@@ -1,5 +1,6 @@
 /*
  * Pellago: reading and writing edit decision lists and clip logs.
+ * Licensed under the Apache License, Version 2.0 (the LICENSE file).
  *
  * Plain C interface, usable from C99 and C++. Every record crossing this boundary has a fixed
  * layout (4-byte packing) so that callers in other languages can declare it themselves.
