@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLAGO_REQUIRE_ALL=ON >/dev/null
 cmake --build build -j "$(nproc)" >/dev/null
 build/tools/pellago/pellago events examples/sample.edl
 echo
