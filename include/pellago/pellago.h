@@ -85,7 +85,16 @@ extern "C" {
 #define EDL_LIST_NO_TC_SEPARATORS 0x00000002u     /* mode word without 0x10000; no mode change */
 #define EDL_LIST_NO_DROP_SEPARATOR 0x00000004u    /* mode word without 0x20000 */
 #define EDL_LIST_WRAP_24_HOURS 0x00000008u        /* mode word with 0x40000 */
-#define EDL_LIST_STANDARD_CMX 0x00000010u       /* lists and logs as editing systems write them */
+/* CMX 3600 as editing systems write it, for reading and writing. Reading (every line-structured
+ * format but 2, 5, 42, 43 and 45): event lines by position (number, reel of any text,
+ * channel code such as V, A2, AA/V, B or NONE, edit type C, D 030, W001 015, K B, then the
+ * times); "*" lines are always comments; AUD lines add A3/A4; M2 and other note lines stay in
+ * the event's comment as they stood; comment lines are joined with a line feed; the clip name
+ * comes from "FROM CLIP NAME:" ("TO CLIP NAME:" for the incoming half of a transition pair,
+ * which gives two records); FCM lines switch only drop and non-drop frame. Writing (formats 7
+ * to 11, 13 to 15, 19, 34, 35, 44, 250, 251): the standard columns, AUD lines and one comment
+ * line per line, a pair's comment lines behind both its event lines. */
+#define EDL_LIST_STANDARD_CMX 0x00000010u
 #define EDL_LIST_SKIP_REC_TIMES 0x00000100u       /* reader ignores the 3rd and 4th timecode */
 #define EDL_LIST_SKIP_SRC_TIMES 0x00000200u       /* reader ignores the 1st and 2nd timecode */
 #define EDL_LIST_SWAP_SRC_REC 0x00000400u         /* record times come before source times */
@@ -123,6 +132,11 @@ extern "C" {
 #define EDL_FIELD_TYPE_NUMBER 0x00002000u /* the edit-type token carried a number */
 #define EDL_FIELD_WIPE_NUMBERS 0x00004000u /* numbers followed a "D" or "W" */
 #define EDL_FIELD_KEY_TEXT 0x00008000u    /* a "K" took the next token as extra text */
+
+/* Key kinds: extraText[0] of a "K" edit read with EDL_LIST_STANDARD_CMX ("K B", "KO"); empty
+ * for a plain key. */
+#define EDL_KEY_BACKGROUND 'B'
+#define EDL_KEY_OUT 'O'
 
 /* Event flags (EdlLineStruct.eventFlags). */
 #define EDL_EVENT_CLIP_ENTRY 0x00000100u   /* format 2 writes the event as a clip line */

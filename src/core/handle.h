@@ -35,9 +35,19 @@ struct EdlHandle {
     int32_t lineEnd;         // offset behind it
     uint32_t recordPosition; // running record time of readers without record times
     KxList sources;          // SourceEntry items of format 45
+    // Standard dialect: the incoming record of a transition pair, returned by the call after
+    // the one that returned its outgoing record.
+    bool holdsEvent;
+    EdlLineStructVB heldEvent;
 
     // Writing.
     bool writeFailed; // a write of this handle was refused by the stream
+    // Standard dialect: the comment lines of the event line written last, held until the next
+    // record shows whether it is the other half of a transition pair.
+    bool holdsComment;
+    uint32_t heldNumber;
+    char heldComment[EDL_COMMENT_SIZE];
+    char heldClipName[EDL_CLIP_NAME_SIZE];
 };
 
 // The timecode mode word of a timecode mode (its low byte) under the list flags.

@@ -111,7 +111,11 @@ uint32_t DetectFormat(EdlHandle* handle) {
             decided = EDL_FORMAT_TITLED;
             continue;
         }
-        if (ReadFcmLine(handle, line, list.tcMode, &list.tcMode)) {
+        uint32_t lineMode = 0;
+        if (ReadFcmLine(handle, line, list.tcMode, &lineMode)) {
+            // The standard dialect's frame-code-mode lines keep the rate the list was opened in.
+            list.tcMode = (list.flags & EDL_LIST_STANDARD_CMX) ? StandardFcmMode(line, list.tcMode)
+                                                               : lineMode;
             list.fileTcMode = list.tcMode;
             decided = EDL_FORMAT_TITLED;
             continue;

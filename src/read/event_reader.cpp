@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "core/cmx_dialect.h"
 #include "core/handle.h"
 #include "host/clip_name.h"
 #include "host/timecode.h"
@@ -588,6 +589,12 @@ void TakeLine(EventReading& reading) {
 
 } // namespace
 
+void ReadEventLineByKinds(EdlHandle* handle, EdlLineStruct* event) {
+    EventReading reading{handle, event};
+    reading.commentLength = strlen(event->comment);
+    ReadEventLine(reading);
+}
+
 void ResetEventRecord(EdlHandle* handle, EdlLineStruct* event) {
     if (!event->name || !event->clipName || !event->comment || !event->reelName || !event->fileName)
         edlInitEdlLineStruct(event);
@@ -630,6 +637,7 @@ uint32_t edlReadLine(EdlHandle* handle, EdlLineStruct* event) {
 
     if (handle->list.columnMask & EDL_COL_TAPE)
         CopyBounded(event->reelName, handle->list.defaultReel, EDL_REEL_NAME_SIZE);
+    if (ReadsStandardDialect(handle->list)) return ReadStandardEvent(handle, event);
 
     EventReading reading{handle, event};
     while (!(reading.done && reading.haveEvent)) {

@@ -44,6 +44,24 @@ bool RowMatches(const FcmRow& row, const char* line) {
     return row.match == Match::All;
 }
 
+bool ContainsNoCase(const char* line, const char* keyword) {
+    for (const char* p = line; *p; ++p)
+        if (StartsWithNoCase(p, keyword)) return true;
+    return false;
+}
+
+struct RateFamily {
+    uint32_t nonDrop;
+    uint32_t drop;
+};
+
+// The rates that come in a drop-frame and a non-drop-frame counting.
+constexpr RateFamily rateFamilies[] = {
+    {EDL_TC_NDF, EDL_TC_DF},
+    {EDL_TC_60, EDL_TC_5994},
+    {EDL_TC_NTSC_FILM, EDL_TC_2398DF},
+};
+
 } // namespace
 
 int ReadFcmLine(EdlHandle*, const char* line, uint32_t currentMode, uint32_t* newMode) {
@@ -56,4 +74,14 @@ int ReadFcmLine(EdlHandle*, const char* line, uint32_t currentMode, uint32_t* ne
         }
     }
     return 1;
+}
+
+uint32_t StandardFcmMode(const char* line, uint32_t currentMode) {
+    const bool nonDrop = ContainsNoCase(line, "NON");
+    if (!nonDrop && !ContainsNoCase(line, "DROP")) return currentMode;
+    const uint32_t mode = (currentMode & 0xFFu) ? currentMode & 0xFFu : EDL_TC_DF;
+    for (const RateFamily& family : rateFamilies)
+        if (mode == family.nonDrop || mode == family.drop)
+            return nonDrop ? family.nonDrop : family.drop;
+    return currentMode;
 }

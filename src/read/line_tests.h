@@ -9,6 +9,10 @@ struct EdlHandle;
 // Frame-code-mode lines ("FCM: ..."); *newMode receives the mode the line names, or
 // currentMode.
 int ReadFcmLine(EdlHandle* handle, const char* line, uint32_t currentMode, uint32_t* newMode);
+// The mode a frame-code-mode line gives in the standard dialect: it says only drop or non-drop
+// frame, so the rate stays the one of currentMode (0: EDL_TC_DF), and a rate that has no
+// drop-frame counting keeps its mode.
+uint32_t StandardFcmMode(const char* line, uint32_t currentMode);
 
 int IsClipTypeLine(EdlHandle* handle, const char* line);
 int IsListTypeLine(EdlHandle* handle, const char* line);

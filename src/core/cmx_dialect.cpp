@@ -1,0 +1,86 @@
+// Formats, channel codes and note lines of the standard CMX 3600 dialect.
+#include "core/cmx_dialect.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "text/text.h"
+
+namespace {
+
+// Clip logs and lists whose event lines are no CMX event lines keep their own reading.
+constexpr uint32_t ownReadingFormats[] = {
+    EDL_FORMAT_KVX_CLIP,   EDL_FORMAT_HEADING_LOG, EDL_FORMAT_FLEX,
+    EDL_FORMAT_FLEX_AATON, EDL_FORMAT_DS,
+};
+
+struct FormatRange {
+    uint32_t first;
+    uint32_t last;
+};
+
+// The CMX 3600 family, the generic CMX codes and the compact CMX list.
+constexpr FormatRange standardWritingFormats[] = {
+    {7, 11}, {13, 15}, {19, 19}, {34, 35}, {44, 44}, {250, 251},
+};
+
+struct ChannelRow {
+    const char* code;
+    uint32_t video;
+    uint32_t audio;
+};
+
+// The writer takes the first row of a pair of masks, so "B" comes before "A/V" and "A1/V" (the
+// form the library's own CMX writer uses), which are only read.
+constexpr ChannelRow channelRows[] = {
+    {"V", 1, 0},    {"A", 0, 1},    {"A2", 0, 2},   {"AA", 0, 3},  {"B", 1, 1},
+    {"AA/V", 1, 3}, {"A2/V", 1, 2}, {"NONE", 0, 0}, {"A/V", 1, 1}, {"A1/V", 1, 1},
+};
+
+constexpr const char* noteKeywords[] = {
+    "M2", "SPLIT:", "GPI", "SWM", "M/S", "EFFECTS NAME IS", "FINAL CUT PRO REEL:",
+};
+
+bool EqualsNoCase(const char* begin, const char* end, const char* code) {
+    const size_t length = static_cast<size_t>(end - begin);
+    return strlen(code) == length && StartsWithNoCase(begin, code);
+}
+
+} // namespace
+
+bool ReadsStandardDialect(const EdlListStruct& list) {
+    if (!(list.flags & EDL_LIST_STANDARD_CMX)) return false;
+    for (uint32_t format : ownReadingFormats)
+        if (list.format == format) return false;
+    return true;
+}
+
+bool WritesStandardDialect(const EdlListStruct& list) {
+    if (!(list.flags & EDL_LIST_STANDARD_CMX)) return false;
+    for (const FormatRange& range : standardWritingFormats)
+        if (list.format >= range.first && list.format <= range.last) return true;
+    return false;
+}
+
+bool FindChannelCode(const char* begin, const char* end, uint32_t* video, uint32_t* audio) {
+    for (const ChannelRow& row : channelRows) {
+        if (EqualsNoCase(begin, end, row.code)) {
+            *video = row.video;
+            *audio = row.audio;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* ChannelCodeFor(uint32_t video, uint32_t audio) {
+    for (const ChannelRow& row : channelRows)
+        if (row.video == (video & 1u) && row.audio == (audio & 3u)) return row.code;
+    return "NONE";
+}
+
+bool IsStandardNoteLine(const char* text) {
+    for (const char* keyword : noteKeywords)
+        if (StartsWithNoCase(text, keyword)) return true;
+    return false;
+}

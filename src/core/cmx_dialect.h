@@ -1,0 +1,40 @@
+// The vocabulary of the standard CMX 3600 dialect (list flag EDL_LIST_STANDARD_CMX), shared by
+// its reader and its writer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "pellago/pellago.h"
+
+// Whether the handle's list reads, or writes, its events in the standard dialect: the flag is
+// set and the format's events are CMX event lines.
+bool ReadsStandardDialect(const EdlListStruct& list);
+bool WritesStandardDialect(const EdlListStruct& list);
+
+// The track masks of a standard channel code ("V", "AA/V", "NONE" ...; any case) from begin
+// to end. False for any other text.
+bool FindChannelCode(const char* begin, const char* end, uint32_t* video, uint32_t* audio);
+// The channel code of the first video track and the first two audio tracks; never null.
+const char* ChannelCodeFor(uint32_t video, uint32_t audio);
+
+// Lines that belong to an event without a comment marker (M2, SPLIT:, GPI ...): the reader
+// keeps them in the comment as they stood, the writer gives them back the same way.
+bool IsStandardNoteLine(const char* text);
+
+// The comment line that names the outgoing clip of an event, and the incoming one of a pair.
+constexpr const char FROM_CLIP_KEYWORD[] = "FROM CLIP NAME:";
+constexpr const char TO_CLIP_KEYWORD[] = "TO CLIP NAME:";
+constexpr size_t FROM_CLIP_KEYWORD_LENGTH = sizeof FROM_CLIP_KEYWORD - 1;
+constexpr size_t TO_CLIP_KEYWORD_LENGTH = sizeof TO_CLIP_KEYWORD - 1;
+
+// "B" or "O" behind a "K" edit type, in either case; 0 for any other character.
+inline char KeyKindOf(char c) {
+    const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    return upper == EDL_KEY_BACKGROUND || upper == EDL_KEY_OUT ? upper : 0;
+}
+
+// Edit types whose event line can be the incoming half of a transition pair.
+inline bool IsTransitionType(char editType) {
+    return editType == 'D' || editType == 'W' || editType == 'K';
+}

@@ -1,0 +1,298 @@
+// edlReadLine in the standard CMX 3600 dialect: an event is its event line and the lines behind
+// it up to the next event line; AUD, M2 and other note lines, frame-code-mode lines and blank
+// lines do not end it. A transition pair (an event line followed by one with the same number
+// and a D, W or K edit type) gives two records, and the comment lines behind the pair are
+// shared out between them.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "core/cmx_dialect.h"
+#include "core/handle.h"
+#include "host/timecode.h"
+#include "read/event_readers.h"
+#include "read/line_reader.h"
+#include "read/line_tests.h"
+#include "read/standard_event_line.h"
+#include "text/text.h"
+
+namespace {
+
+constexpr size_t COMMENT_LENGTH = EDL_COMMENT_SIZE - 1;
+constexpr size_t CLIP_NAME_LENGTH = EDL_CLIP_NAME_SIZE - 1;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+const char* SkipBlanks(const char* text) {
+    while (IsBlank(*text)) ++text;
+    return text;
+}
+
+// Text bytes as the records keep them: control characters but the tab read as "!".
+char RecordChar(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return (u < 32 && c != '\t') || u == 255 ? '!' : c;
+}
+
+// One record being gathered from its lines.
+struct Gathering {
+    EdlLineStruct* event = nullptr;
+    size_t commentLength = 0;
+    bool named = false;        // the clip name was taken from its line
+    bool channelField = false; // the event line named its channels
+};
+
+struct StandardReading {
+    EdlHandle* handle;
+    Gathering outgoing; // the caller's record
+    Gathering incoming; // the handle's held record, once the line is a pair
+    bool haveEvent = false;
+    bool pair = false;
+    bool done = false;
+
+    Gathering& Current() { return pair ? incoming : outgoing; }
+};
+
+// Comment lines are kept one per line, behind a line feed; a line that does not fit is left
+// out whole.
+void AppendCommentLine(Gathering& gathering, const char* text) {
+    const size_t length = BoundedLength(text, COMMENT_LENGTH + 1);
+    if (length == 0) return;
+    const size_t separator = gathering.commentLength ? 1 : 0;
+    if (gathering.commentLength + separator + length > COMMENT_LENGTH) return;
+    char* at = gathering.event->comment + gathering.commentLength;
+    if (separator) *at++ = '\n';
+    for (size_t i = 0; i < length; ++i) at[i] = RecordChar(text[i]);
+    at[length] = 0;
+    gathering.commentLength += separator + length;
+}
+
+// The clip name behind a "FROM CLIP NAME:" (or "TO CLIP NAME:") keyword, whole.
+void TakeClipName(EdlHandle* handle, Gathering& gathering, const char* text, const char* keyword,
+                  size_t keywordLength) {
+    if (gathering.named || (handle->list.flags & EDL_LIST_NO_COMMENT_NAMES)) return;
+    if (!StartsWithNoCase(text, keyword)) return;
+    const char* name = SkipBlanks(text + keywordLength);
+    size_t length = BoundedLength(name, CLIP_NAME_LENGTH);
+    while (length > 0 && IsBlank(name[length - 1])) --length;
+    char* clipName = gathering.event->clipName;
+    for (size_t i = 0; i < length; ++i) clipName[i] = RecordChar(name[i]);
+    clipName[length] = 0;
+    gathering.named = true;
+}
+
+// "FROM CLIP NAME:" lines behind a pair name its outgoing clip; every other line belongs to the
+// incoming record, which takes its name from "TO CLIP NAME:".
+void TakeCommentLine(StandardReading& reading, const char* line) {
+    if (*line == '*' || *line == ';') ++line;
+    const char* text = SkipBlanks(line);
+    if (!*text) return;
+    EdlHandle* handle = reading.handle;
+    if (reading.pair && !StartsWithNoCase(text, FROM_CLIP_KEYWORD)) {
+        AppendCommentLine(reading.incoming, text);
+        TakeClipName(handle, reading.incoming, text, TO_CLIP_KEYWORD, TO_CLIP_KEYWORD_LENGTH);
+        return;
+    }
+    AppendCommentLine(reading.outgoing, text);
+    TakeClipName(handle, reading.outgoing, text, FROM_CLIP_KEYWORD, FROM_CLIP_KEYWORD_LENGTH);
+}
+
+// Edit types of a line read by the default rules, stored as the standard dialect stores them.
+void NormaliseEditType(EdlLineStruct* event) {
+    switch (event->editType) {
+    case 'D': {
+        const int32_t duration = event->wipeDuration ? event->wipeDuration : event->wipeNumber;
+        event->wipeNumber = duration;
+        event->wipeDuration = duration;
+        break;
+    }
+    case 'W':
+        break;
+    case 'K': {
+        event->wipeNumber = 0;
+        const char kind = event->extraText[1] == 0 ? KeyKindOf(event->extraText[0]) : 0;
+        event->extraText[0] = kind;
+        event->extraText[1] = 0;
+        break;
+    }
+    default:
+        event->editType = 'C';
+        event->wipeNumber = 0;
+        event->wipeDuration = 0;
+        break;
+    }
+}
+
+void ReadEventLineInto(EdlHandle* handle, Gathering& gathering) {
+    EdlLineStruct* event = gathering.event;
+    gathering.channelField = ReadStandardEventLine(handle, event);
+    if (!gathering.channelField) {
+        ReadEventLineByKinds(handle, event);
+        NormaliseEditType(event);
+    }
+    gathering.commentLength = strlen(event->comment);
+    // The drop-frame flag tells the mode the line's times were read in.
+    if (handle->list.fileTcMode & EDL_TC_DF)
+        event->eventFlags |= EDL_EVENT_DROP_FRAME;
+    else
+        event->eventFlags &= ~EDL_EVENT_DROP_FRAME;
+}
+
+void PrepareHeldEvent(EdlHandle* handle) {
+    EdlLineStructVB& held = handle->heldEvent;
+    held.line.name = held.nameText;
+    held.line.clipName = held.clipNameText;
+    held.line.comment = held.commentText;
+    held.line.reelName = held.reelNameText;
+    held.line.fileName = held.fileNameText;
+    ResetEventRecord(handle, &held.line);
+    held.line.eventFlags = 0;
+    held.line.extraText[0] = 0;
+}
+
+// The line is the incoming half of the outgoing event's transition: same number, edit type D,
+// W or K. It is then read into the handle's held record.
+bool TakePairLine(StandardReading& reading) {
+    EdlHandle* handle = reading.handle;
+    uint32_t number = 0;
+    if (!LeadingEventNumber(handle->line, &number) || number != reading.outgoing.event->clipNumber)
+        return false;
+    const uint32_t recordPosition = handle->recordPosition;
+    PrepareHeldEvent(handle);
+    reading.incoming = Gathering{&handle->heldEvent.line};
+    ReadEventLineInto(handle, reading.incoming);
+    if (reading.incoming.event->clipNumber != number ||
+        !IsTransitionType(reading.incoming.event->editType)) {
+        handle->recordPosition = recordPosition;
+        return false;
+    }
+    reading.pair = true;
+    return true;
+}
+
+void TakeEventLine(StandardReading& reading) {
+    EdlHandle* handle = reading.handle;
+    if (!reading.haveEvent) {
+        ReadEventLineInto(handle, reading.outgoing);
+        reading.haveEvent = true;
+        return;
+    }
+    if (!reading.pair && TakePairLine(reading)) return;
+    UnreadLine(handle);
+    reading.done = true;
+}
+
+bool IsBlankLine(const char* line) { return !*SkipBlanks(line); }
+
+void TakeLine(StandardReading& reading) {
+    EdlHandle* handle = reading.handle;
+    const char* line = handle->line;
+    if (line[0] == '*') {
+        // "*DS" lines describe the list, not an event.
+        if (!StartsWithNoCase(line, "*DS ")) TakeCommentLine(reading, line);
+        return;
+    }
+    if (IsBlankLine(line)) return;
+    uint32_t audio = 0;
+    if (ReadAudLine(line, &audio)) {
+        if (reading.haveEvent) reading.Current().event->audioTracks |= audio;
+        return;
+    }
+    uint32_t unusedMode = 0;
+    if (ReadFcmLine(handle, line, handle->list.tcMode, &unusedMode)) {
+        EdlListStruct& list = handle->list;
+        const uint32_t current = (list.fileTcMode & 0xFFu) ? list.fileTcMode : list.tcMode;
+        list.fileTcMode = StandardFcmMode(line, current);
+        if ((list.fileTcMode & 0xFFu) == 0) list.fileTcMode = list.tcMode;
+        handle->modeWord = ModeWordFor(list.fileTcMode, list.flags, false);
+        return;
+    }
+    if (IsStandardNoteLine(line)) {
+        AppendCommentLine(reading.Current(), line);
+        return;
+    }
+    if (ReadTitleLine(handle, line)) return;
+    if (IsEventLine(handle, line)) {
+        TakeEventLine(reading);
+        return;
+    }
+    // Lines refused as black source lines are no comment.
+    if (line[0] == ';' || StartsWithNoCase(line, "rem") || StartsWithNoCase(line, "note") ||
+        !(handle->list.flags & EDL_LIST_REFUSE_BLACK))
+        TakeCommentLine(reading, line);
+}
+
+void FinishRecord(EdlHandle* handle, const Gathering& gathering) {
+    EdlLineStruct* event = gathering.event;
+    if (!(handle->list.flags & EDL_LIST_NO_COMMENT_NAMES)) {
+        if (event->clipName[0]) {
+            CopyBounded(event->name, event->clipName, EDL_NAME_SIZE);
+            event->fieldMask |= EDL_COL_NAME | EDL_COL_FRAMEGRAB;
+        } else {
+            char text[TIMECODE_TEXT_SIZE] = {};
+            const uint32_t word = (handle->modeWord & ~EDL_TCW_SEPARATORS) | EDL_TCW_DROP_SEMICOLON;
+            TimecodeToText(event->srcIn, word, text);
+            CopyBounded(event->name, text, EDL_NAME_SIZE);
+        }
+    }
+    // Only a line without any channel field gets the default tracks; "NONE" names none.
+    if (!gathering.channelField && !event->videoTracks && !event->audioTracks) {
+        event->videoTracks = 1;
+        event->audioTracks = 3;
+    }
+}
+
+// The held record into the caller's, whose text buffers stay its own.
+void TakeHeldEvent(EdlHandle* handle, EdlLineStruct* event) {
+    const EdlLineStruct& held = handle->heldEvent.line;
+    char* name = event->name;
+    char* clipName = event->clipName;
+    char* comment = event->comment;
+    char* reelName = event->reelName;
+    char* fileName = event->fileName;
+    const uint32_t eventFlags = event->eventFlags;
+    memcpy(event, &held, sizeof held);
+    event->name = name;
+    event->clipName = clipName;
+    event->comment = comment;
+    event->reelName = reelName;
+    event->fileName = fileName;
+    event->eventFlags =
+        (eventFlags & ~EDL_EVENT_DROP_FRAME) | (held.eventFlags & EDL_EVENT_DROP_FRAME);
+    CopyBounded(name, held.name, EDL_NAME_SIZE);
+    CopyBounded(clipName, held.clipName, EDL_CLIP_NAME_SIZE);
+    CopyBounded(comment, held.comment, EDL_COMMENT_SIZE);
+    CopyBounded(reelName, held.reelName, EDL_REEL_NAME_SIZE);
+    CopyBounded(fileName, held.fileName, EDL_FILE_NAME_SIZE);
+    handle->holdsEvent = false;
+}
+
+} // namespace
+
+uint32_t ReadStandardEvent(EdlHandle* handle, EdlLineStruct* event) {
+    if (handle->holdsEvent) {
+        TakeHeldEvent(handle, event);
+        return EDL_OK;
+    }
+    event->extraText[0] = 0;
+    StandardReading reading{handle, Gathering{event}, Gathering{}};
+    while (!reading.done) {
+        if (feof(handle->stream)) {
+            if (!reading.haveEvent) return EDL_ERR_END_OF_FILE;
+            break;
+        }
+        if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE)) {
+            if (!reading.haveEvent) return EDL_ERR_NO_MORE_LINES;
+            break;
+        }
+        TakeLine(reading);
+    }
+    FinishRecord(handle, reading.outgoing);
+    if (reading.pair) {
+        FinishRecord(handle, reading.incoming);
+        handle->holdsEvent = true;
+        // The pair may have ended at the end of the file; the held record is still to come.
+        clearerr(handle->stream);
+    }
+    return EDL_OK;
+}
