@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/cmx_dialect.h"
 #include "core/handle.h"
 #include "host/kx_util.h"
 #include "host/timecode.h"
@@ -278,7 +279,9 @@ void WriteSourceLine(EdlHandle* handle, const EdlLineStruct* event, const EventT
 void WriteEvent(EdlHandle* handle, EdlLineStruct* event) {
     // Out points smaller than their in points are durations.
     if (event->recOut < event->recIn) event->recOut += event->recIn;
-    if (event->srcOut < event->srcIn) event->srcOut += event->srcIn;
+    // The standard dialect writes reverse motion as lists do: a source out in front of its in.
+    if (event->srcOut < event->srcIn && !WritesStandardDialect(handle->list))
+        event->srcOut += event->srcIn;
 
     EventText text;
     const bool recordFirst = handle->list.flags & EDL_LIST_SWAP_SRC_REC;
@@ -296,6 +299,14 @@ void WriteEvent(EdlHandle* handle, EdlLineStruct* event) {
 
     const uint32_t format = handle->list.format;
     const Layout layout = LayoutOf(format);
+    if (WritesStandardDialect(handle->list)) {
+        if (layout == Layout::WideReel)
+            for (char* time : text.times) PlainFrameSeparator(time);
+        const char* const times[4] = {text.times[0], text.times[1], text.times[2], text.times[3]};
+        WriteStandardEvent(handle, event, times);
+        ++handle->eventCount;
+        return;
+    }
     if (layout == Layout::ClipLine) {
         WriteClipLine(handle, event, text);
         return;

@@ -592,6 +592,7 @@ void WriteHeader(EdlHandle* handle) {
 
 void WriteTrailer(EdlHandle* handle) {
     if (!handle || !handle->stream || !handle->line) return;
+    FlushStandardEvent(handle);
     if (handle->list.format == EDL_FORMAT_COMPACT_CMX)
         WriteCompactTrailer(handle);
     else if (handle->list.format == EDL_FORMAT_DS)

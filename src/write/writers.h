@@ -3,12 +3,20 @@
 
 #include <cstdint>
 
+#include "pellago/pellago.h"
+
 struct EdlHandle;
 
 // The header block of the handle's format, straight after a write-open.
 void WriteHeader(EdlHandle* handle);
 // The closing block of formats 44 and 45 (and the release of the source list's entries).
 void WriteTrailer(EdlHandle* handle);
+
+// One event in the standard CMX 3600 dialect (list flag EDL_LIST_STANDARD_CMX); times are T1 to
+// T4 as the line prints them. Its comment lines are held for the next record.
+void WriteStandardEvent(EdlHandle* handle, const EdlLineStruct* event, const char* const times[4]);
+// The comment lines still held, closing the last event; before the trailer.
+void FlushStandardEvent(EdlHandle* handle);
 
 // Track field of an event line in the style of the format; a library-wide buffer, valid until
 // the next call. Never null.

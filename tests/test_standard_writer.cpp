@@ -1,0 +1,254 @@
+// Writing with EDL_LIST_STANDARD_CMX: the standard columns, channel codes and AUD lines, edit
+// types, comment lines and transition pairs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "standard_cmx.h"
+
+using testing_support::ReadRecords;
+using testing_support::Record;
+using testing_support::WriteRecords;
+
+namespace {
+
+constexpr uint32_t STANDARD = EDL_LIST_STANDARD_CMX;
+const std::string CRLF = "\r\n";
+// 30 fps non-drop: 108000 = 01:00:00:00.
+const std::string TIMES = "01:00:00:00 01:00:10:00 00:00:00:00 00:00:10:00";
+
+Record Event(uint32_t clip = 1) {
+    Record r;
+    r.clipNumber = clip;
+    r.reel = "AX";
+    r.video = 1;
+    r.srcIn = 108000;
+    r.srcOut = 108300;
+    r.recIn = 0;
+    r.recOut = 300;
+    return r;
+}
+
+std::string Headless(const std::vector<Record>& records, uint32_t format = EDL_FORMAT_CMX3600,
+                     uint32_t flags = 0) {
+    return WriteRecords(records, format, STANDARD | EDL_LIST_NO_HEADER | flags, EDL_TC_NDF);
+}
+
+TEST(StandardWriter, ExampleListBackByteForByte) {
+    const std::string fixture = std::string(PELLAGO_FIXTURE_DIR) + "/standard_cmx/harbour.edl";
+    const auto read = ReadRecords(fixture);
+    ASSERT_EQ(read.records.size(), 7u);
+    const std::string expected =
+        "\r\n"
+        "TITLE: Harbour Walk\r\n"
+        "REM  Format: CMX 3400A / 3600\r\n"
+        "FCM: NON-DROP FRAME \r\n"
+        "REM  Record times are non-drop \r\n"
+        "REM  system timecode flags must be set to non-drop \r\n"
+        "\r\n"
+        "001  HBR01    V     C        01:00:10:00 01:00:14:00 00:00:00:00 00:00:04:00\r\n"
+        "* FROM CLIP NAME: harbour_wide.mov\r\n"
+        "* opening wide, sea calm\r\n"
+        "\r\n"
+        "002  HBR02    AA/V  C        02:00:05:00 02:00:07:00 00:00:04:00 00:00:06:00\r\n"
+        "AUD  3    4\r\n"
+        "M2   HBR02         048.0                02:00:05:00\r\n"
+        "* FROM CLIP NAME: gulls_close.mov\r\n"
+        "\r\n"
+        "003  HBR02    V     C        02:00:07:00 02:00:07:00 00:00:06:00 00:00:06:00\r\n"
+        "003  HBR03    V     D    030 03:00:00:00 03:00:03:00 00:00:06:00 00:00:09:00\r\n"
+        "* FROM CLIP NAME: gulls_close.mov\r\n"
+        "* TO CLIP NAME: pier_pan.mov\r\n"
+        "\r\n"
+        "004  HBR04    B     W001 015 04:00:12:10 04:00:15:10 00:00:09:00 00:00:12:00\r\n"
+        "\r\n"
+        "005  BL       NONE  K B      00:00:00:00 00:00:01:00 00:00:12:00 00:00:13:00\r\n"
+        "\r\n"
+        "1000  15.01    A2    C        05:00:00:00 05:00:02:00 00:00:13:00 00:00:15:00\r\n"
+        "\r\n";
+    EXPECT_EQ(
+        WriteRecords(read.records, EDL_FORMAT_CMX3600, STANDARD, read.list.tcMode, "Harbour Walk"),
+        expected);
+}
+
+TEST(StandardWriter, ChannelCodesAndAudLines) {
+    struct Case {
+        uint32_t video;
+        uint32_t audio;
+        const char* channels; // the column, padded
+        const char* audLine;  // "" for none
+    };
+    const Case cases[] = {
+        {1, 0, "V     ", ""},
+        {0, 1, "A     ", ""},
+        {0, 2, "A2    ", ""},
+        {0, 3, "AA    ", ""},
+        {1, 1, "B     ", ""},
+        {1, 3, "AA/V  ", ""},
+        {1, 2, "A2/V  ", ""},
+        {0, 0, "NONE  ", ""},
+        {1, 0x4, "V     ", "AUD  3\r\n"},
+        {0, 0x8, "NONE  ", "AUD       4\r\n"},
+        {1, 0xF, "AA/V  ", "AUD  3    4\r\n"},
+        // Tracks that the standard codes cannot name: every track in the numbered form.
+        {2, 0, "V2    ", ""},
+        {3, 0x11, "V12A1A5 ", ""},
+        {0, 0x8004, "A3A16 ", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channels);
+        Record r = Event();
+        r.video = c.video;
+        r.audio = c.audio;
+        EXPECT_EQ(Headless({r}), "001  AX       " + std::string(c.channels) + "C        " + TIMES +
+                                     CRLF + c.audLine + CRLF);
+        // And back.
+        const auto read = testing_support::ReadText(Headless({r}));
+        ASSERT_EQ(read.records.size(), 1u);
+        EXPECT_EQ(read.records[0].video, c.video);
+        EXPECT_EQ(read.records[0].audio, c.audio);
+    }
+}
+
+TEST(StandardWriter, EditTypes) {
+    struct Case {
+        char type;
+        int32_t wipeNumber;
+        int32_t wipeDuration;
+        const char* extra;
+        const char* columns; // edit type and duration columns
+    };
+    const Case cases[] = {
+        {'C', -1, 0, "", "C       "}, {'D', 30, 30, "", "D    030"},
+        {'D', 25, 0, "", "D    025"}, {'d', 0, 12, "", "D    012"},
+        {'W', 1, 15, "", "W001 015"}, {'W', 12, 1200, "", "W012 1200"},
+        {'K', 0, 0, "B", "K B     "}, {'K', 0, 10, "o", "K O  010"},
+        {'K', 0, 0, "", "K       "},  {'X', 3, 3, "B", "C       "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.columns);
+        Record r = Event();
+        r.editType = c.type;
+        r.wipeNumber = c.wipeNumber;
+        r.wipeDuration = c.wipeDuration;
+        r.extraText = c.extra;
+        EXPECT_EQ(Headless({r}),
+                  "001  AX       V     " + std::string(c.columns) + " " + TIMES + CRLF + CRLF);
+    }
+}
+
+TEST(StandardWriter, NumbersAndReels) {
+    Record counted = Event(0);
+    Record wide = Event(1000);
+    wide.reel = "A036C010_191203";
+    const Record again = Event(0);
+    EXPECT_EQ(Headless({counted, wide, again}),
+              "001  AX       V     C        " + TIMES + CRLF + CRLF +
+                  "1000  A036C010_191203 V     C        " + TIMES + CRLF + CRLF +
+                  "003  AX       V     C        " + TIMES + CRLF + CRLF);
+}
+
+// Note lines as they stand, every other comment line behind "* ", and a line for the clip
+// name when no comment line names it.
+TEST(StandardWriter, CommentOneLinePerLine) {
+    Record r = Event();
+    r.clipName = "harbour_wide.mov";
+    r.comment = "M2   AX       048.0                01:00:00:00\nsea calm\r, gulls\n\nEFFECTS NAME "
+                "IS CROSS DISSOLVE";
+    const std::string eventLine = "001  AX       V     C        " + TIMES + CRLF;
+    EXPECT_EQ(Headless({r}), eventLine + "* FROM CLIP NAME: harbour_wide.mov\r\n"
+                                         "M2   AX       048.0                01:00:00:00\r\n"
+                                         "* sea calm , gulls\r\n"
+                                         "EFFECTS NAME IS CROSS DISSOLVE\r\n\r\n");
+
+    r.comment = "from clip name: Harbour Wide";
+    EXPECT_EQ(Headless({r}), eventLine + "* from clip name: Harbour Wide\r\n\r\n");
+
+    r.audio = 0x4;
+    EXPECT_EQ(Headless({r}, EDL_FORMAT_CMX3600, EDL_LIST_NO_COMMENT_LINES),
+              eventLine + "AUD  3\r\n\r\n");
+}
+
+TEST(StandardWriter, TransitionPairWritesItsCommentLinesBehindBoth) {
+    Record out = Event(3);
+    out.comment = "between the lines\nFROM CLIP NAME: under";
+    out.audio = 0x4;
+    Record in = Event(3);
+    in.reel = "BX";
+    in.editType = 'D';
+    in.wipeNumber = 20;
+    in.wipeDuration = 20;
+    in.clipName = "over";
+    in.comment = "BLEND, DISSOLVE";
+    Record next = Event(4);
+    next.clipName = "after";
+    const std::string times = " " + TIMES + CRLF;
+    EXPECT_EQ(Headless({out, in, next}),
+              "003  AX       V     C       " + times + "AUD  3\r\n* between the lines\r\n" +
+                  "003  BX       V     D    020" + times + "* FROM CLIP NAME: under\r\n" +
+                  "* TO CLIP NAME: over\r\n* BLEND, DISSOLVE\r\n\r\n" +
+                  "004  AX       V     C       " + times + "* FROM CLIP NAME: after\r\n\r\n");
+
+    // Read back, the records are the same.
+    const auto read = testing_support::ReadText(Headless({out, in, next}));
+    ASSERT_EQ(read.records.size(), 3u);
+    EXPECT_EQ(read.records[0].comment, out.comment);
+    EXPECT_EQ(read.records[0].clipName, "under");
+    EXPECT_EQ(read.records[0].audio, 0x4u);
+    EXPECT_EQ(read.records[1].comment, "TO CLIP NAME: over\nBLEND, DISSOLVE");
+    EXPECT_EQ(read.records[1].clipName, "over");
+    EXPECT_EQ(read.records[2].clipName, "after");
+}
+
+TEST(StandardWriter, NoPairWithoutTheSameNumberAndATransition) {
+    Record first = Event(5);
+    first.comment = "first";
+    Record cut = Event(5);
+    cut.comment = "second";
+    Record dissolve = Event(6);
+    dissolve.editType = 'D';
+    dissolve.wipeDuration = 10;
+    dissolve.comment = "third";
+    const std::string times = " " + TIMES + CRLF;
+    EXPECT_EQ(Headless({first, cut, dissolve}),
+              "005  AX       V     C       " + times + "* first\r\n\r\n" +
+                  "005  AX       V     C       " + times + "* second\r\n\r\n" +
+                  "006  AX       V     D    010" + times + "* third\r\n\r\n");
+}
+
+// The comment lines of the last event are written at close, in front of the trailer.
+TEST(StandardWriter, CloseWritesTheHeldLinesBeforeTheTrailer) {
+    Record r = Event();
+    r.comment = "last words";
+    const std::string file = Headless({r}, EDL_FORMAT_COMPACT_CMX);
+    const std::string expected = "001  AX       V     C        " + TIMES + CRLF +
+                                 "* last words\r\n\r\n" + std::string(81, '\x1a') +
+                                 "\r\n\r\n\r\n; comments by Vantrel:\r\n" +
+                                 ";Event Tapename Track Cuttype Timecodes...";
+    EXPECT_EQ(file, expected);
+}
+
+// Reverse motion keeps its source out in front of its in; a record out given as a duration is
+// still made absolute.
+TEST(StandardWriter, ReverseSourceAsWritten) {
+    Record r = Event();
+    r.srcIn = 108300;
+    r.srcOut = 108000;
+    r.recIn = 300;
+    r.recOut = 150;
+    EXPECT_EQ(Headless({r}), "001  AX       V     C        01:00:10:00 01:00:00:00 00:00:10:00 "
+                             "00:00:15:00\r\n\r\n");
+}
+
+// Formats outside the CMX family keep their own lines under the flag.
+TEST(StandardWriter, OtherLayoutsUnchanged) {
+    const Record r = Event();
+    for (uint32_t format : {1u, 20u, 42u, 45u}) {
+        SCOPED_TRACE(format);
+        EXPECT_EQ(WriteRecords({r}, format, STANDARD | EDL_LIST_NO_HEADER, EDL_TC_NDF),
+                  WriteRecords({r}, format, EDL_LIST_NO_HEADER, EDL_TC_NDF));
+    }
+}
+
+} // namespace
