@@ -14,6 +14,9 @@ constexpr size_t MOST_EVENTS = 16;
 // source line of format 45's trailer) and a trailer take.
 constexpr size_t HEADER_BYTES = 1600;
 constexpr size_t EVENT_BYTES = 1600;
+// The standard CMX dialect writes each line of a comment as a line of its own, behind "* ", and
+// a line for the clip name: a comment of one-character lines more than doubles.
+constexpr size_t STANDARD_EVENT_BYTES = 2600;
 constexpr size_t TRAILER_BYTES = 200;
 
 // Each text filled to its capacity is filled with its own character, which the other texts
@@ -129,8 +132,9 @@ size_t LongestRun(const std::string& bytes, char c) {
     return longest;
 }
 
-void CheckFile(const std::string& bytes, size_t events) {
-    if (bytes.size() > HEADER_BYTES + events * EVENT_BYTES + TRAILER_BYTES)
+void CheckFile(const std::string& bytes, size_t events, uint32_t flags) {
+    const size_t eventBytes = flags & EDL_LIST_STANDARD_CMX ? STANDARD_EVENT_BYTES : EVENT_BYTES;
+    if (bytes.size() > HEADER_BYTES + events * eventBytes + TRAILER_BYTES)
         Finding("the file is longer than its events explain", bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
@@ -170,6 +174,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const uint32_t closed = edlClose(handle);
     if (closed != 0) Finding("closing a writing handle failed", closed);
-    CheckFile(ReadWholeFile(path), events);
+    CheckFile(ReadWholeFile(path), events, list->flags);
     return 0;
 }

@@ -45,6 +45,22 @@ for file in "${lists[@]}"; do
   index=$((index + 1))
 done
 
+# The standard CMX dialect (list flag 0x10, the fifth setup byte) on lists with transition
+# pairs, AUD, M2 and note lines; fuzz_write writes them in CMX 3600 under the same flag.
+standard=0
+for file in "${lists[@]}"; do
+  case "$file" in
+  */standard_cmx/* | */dissolve_test.edl | */KEY_TRANSITION.EDL | */test_24psf.edl | \
+    */ISSUE_14_conform_edl_issue_03.edl) ;;
+  *) continue ;;
+  esac
+  name=$(printf 'standard-%02d' "$standard")
+  seed "$out/fuzz_read" "$name" "\000\000\000\000\020\000\000\000" "$file"
+  seed "$out/fuzz_round_trip" "$name" "\000\000\000\007\020\000\000\000" "$file"
+  seed "$out/fuzz_write" "$name" "\007\000\020\000\000\000" "$file"
+  standard=$((standard + 1))
+done
+
 # fuzz_timecode: mode byte, mode-word bits, token-parser flags, then the text.
 tokens=$(mktemp "$out/.tokens.XXXXXX")
 {

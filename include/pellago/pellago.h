@@ -93,7 +93,8 @@ extern "C" {
  * comes from "FROM CLIP NAME:" ("TO CLIP NAME:" for the incoming half of a transition pair,
  * which gives two records); FCM lines switch only drop and non-drop frame. Writing (formats 7
  * to 11, 13 to 15, 19, 34, 35, 44, 250, 251): the standard columns, AUD lines and one comment
- * line per line, a pair's comment lines behind both its event lines. */
+ * line per line; a pair's comment lines stand behind both its event lines, so edlClose writes
+ * those of the last event; a source out in front of its in (reverse motion) stays as it is. */
 #define EDL_LIST_STANDARD_CMX 0x00000010u
 #define EDL_LIST_SKIP_REC_TIMES 0x00000100u       /* reader ignores the 3rd and 4th timecode */
 #define EDL_LIST_SKIP_SRC_TIMES 0x00000200u       /* reader ignores the 1st and 2nd timecode */
