@@ -1,9 +1,12 @@
 // edlInitEdlListStruct and edlInitEdlLineStruct.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "pellago/pellago.h"
+#include "support.h"
 
 namespace {
 
@@ -16,30 +19,55 @@ bool AllBytes(const void* data, size_t size, unsigned char value) {
     return true;
 }
 
-TEST(ListRecord, InitSetsDefaultsAndKeepsTheRest) {
-    EdlListStruct list;
-    memset(&list, GARBAGE, sizeof list);
-    edlInitEdlListStruct(&list);
+// Whatever the memory held, every field ends up the same: the defaults, and 0 in the rest.
+TEST(ListRecord, InitSetsEveryField) {
+    EdlListStruct expected;
+    memset(&expected, 0, sizeof expected);
+    expected.format = 256;
+    expected.tcMode = EDL_TC_DF;
+    expected.frameRate = 2997;
+    expected.audioRate = 44;
+    for (unsigned char fill : {0x00, 0x08, 0xAB, 0xFF}) {
+        SCOPED_TRACE(static_cast<int>(fill));
+        EdlListStruct list;
+        memset(&list, fill, sizeof list);
+        edlInitEdlListStruct(&list);
+        EXPECT_EQ(memcmp(&list, &expected, sizeof list), 0);
+        EXPECT_EQ(list.columnMask, 0u);
+        EXPECT_EQ(list.fileTcMode, 0u);
+        EXPECT_TRUE(AllBytes(list.columnTitles, sizeof list.columnTitles, 0));
+        EXPECT_TRUE(AllBytes(list.columnOrder, sizeof list.columnOrder, 0));
+    }
+}
 
-    EXPECT_EQ(list.format, 256u);
-    EXPECT_EQ(list.flags, 0u);
-    EXPECT_EQ(list.tcMode, uint32_t{EDL_TC_DF});
-    EXPECT_EQ(list.frameRate, 2997u);
-    EXPECT_EQ(list.audioRate, 44u);
-    EXPECT_EQ(list.columnOrderValid, 0u);
-    EXPECT_EQ(list.listNumber, 0u);
-    EXPECT_EQ(list.reserved2, 0u);
-    // The first 65 bytes of the column order at least.
-    EXPECT_TRUE(AllBytes(list.columnOrder, 65, 0));
-    EXPECT_TRUE(AllBytes(list.title, sizeof list.title, 0));
-    EXPECT_TRUE(AllBytes(list.tapeName, sizeof list.tapeName, 0));
-    EXPECT_TRUE(AllBytes(list.defaultReel, sizeof list.defaultReel, 0));
-    EXPECT_TRUE(AllBytes(list.logName, sizeof list.logName, 0));
+// The reading example of the README, on a list record whose memory held other bytes first (a
+// dirty stack): it reads every event, exactly as on zeroed memory.
+TEST(ListRecord, ReadmeReadingExampleOnDirtyMemory) {
+    const std::string path = testing_support::WriteFile(
+        testing_support::TempPath("cut.edl"),
+        "TITLE: Dirty stack\r\n"
+        "FCM: NON-DROP FRAME\r\n"
+        "001  AX01     V     C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00\r\n"
+        "002  BX02     A     C        02:00:00:00 02:00:01:15 00:00:02:00 00:00:03:15\r\n");
+    for (unsigned char fill : {0x00, 0xFF, 0x08}) {
+        SCOPED_TRACE(static_cast<int>(fill));
+        EdlListStruct list;
+        memset(&list, fill, sizeof list);
+        std::string printed;
 
-    // No defaults for these: the caller's memory stays.
-    EXPECT_TRUE(AllBytes(&list.columnMask, sizeof list.columnMask, GARBAGE));
-    EXPECT_TRUE(AllBytes(&list.fileTcMode, sizeof list.fileTcMode, GARBAGE));
-    EXPECT_TRUE(AllBytes(list.columnTitles, sizeof list.columnTitles, GARBAGE));
+        edlInitEdlListStruct(&list);
+        EdlHandle* in = edlOpen(path.c_str(), NULL, 0, &list);
+        EdlLineStruct event = {};
+        edlInitEdlLineStruct(&event);
+        while (in && edlReadLine(in, &event) == EDL_OK) {
+            char line[128];
+            snprintf(line, sizeof line, "%s %u %u\n", event.reelName, event.srcIn, event.recIn);
+            printed += line;
+        }
+        edlClose(in);
+
+        EXPECT_EQ(printed, "AX01 108000 0\nBX02 216000 60\n");
+    }
 }
 
 TEST(Records, NullRecordsAreIgnored) {

@@ -22,21 +22,15 @@ template <size_t N> char* OrDefault(char* field, char (&buffer)[N]) {
 
 uint32_t edlVersion(void) { return PELLAGO_VERSION; }
 
+// Every field, so that a record on a dirty stack reads like a zeroed one: edlOpen copies the
+// column mask and the readers branch on it.
 void edlInitEdlListStruct(EdlListStruct* list) {
     if (!list) return;
+    memset(list, 0, sizeof *list);
     list->format = EDL_FORMAT_UNKNOWN;
-    list->flags = 0;
     list->tcMode = EDL_TC_DF;
     list->frameRate = 2997;
     list->audioRate = 44;
-    list->columnOrderValid = 0;
-    memset(list->columnOrder, 0, sizeof list->columnOrder);
-    memset(list->title, 0, sizeof list->title);
-    memset(list->tapeName, 0, sizeof list->tapeName);
-    list->listNumber = 0;
-    memset(list->defaultReel, 0, sizeof list->defaultReel);
-    list->reserved2 = 0;
-    memset(list->logName, 0, sizeof list->logName);
 }
 
 void edlInitEdlLineStruct(EdlLineStruct* event) {
