@@ -5,8 +5,9 @@
  * Plain C interface, usable from C99 and C++. Every record crossing this boundary has a fixed
  * layout (4-byte packing) so that callers in other languages can declare it themselves.
  *
- * Threading: functions are called by one thread at a time, also for different handles; the
- * default text buffers of edlInitEdlLineStruct and the track text are library-wide.
+ * Threading: a handle is used by one thread at a time; different handles may be used by
+ * different threads at once. Every working buffer belongs to a handle or to the calling thread
+ * (the default text buffers of edlInitEdlLineStruct), and the other functions keep no state.
  */
 #ifndef PELLAGO_PELLAGO_H
 #define PELLAGO_PELLAGO_H

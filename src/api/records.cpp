@@ -4,12 +4,13 @@
 #include "core/handle.h"
 
 namespace {
-// Library-wide default buffers: every record initialised without buffers of its own shares them.
-char defaultName[EDL_NAME_SIZE];
-char defaultClipName[EDL_CLIP_NAME_SIZE];
-char defaultComment[EDL_COMMENT_SIZE];
-char defaultReelName[EDL_REEL_NAME_SIZE];
-char defaultFileName[EDL_FILE_NAME_SIZE];
+// Default buffers of the calling thread: every record that a thread initialises without
+// buffers of its own shares them, and readers in other threads never touch them.
+thread_local char defaultName[EDL_NAME_SIZE];
+thread_local char defaultClipName[EDL_CLIP_NAME_SIZE];
+thread_local char defaultComment[EDL_COMMENT_SIZE];
+thread_local char defaultReelName[EDL_REEL_NAME_SIZE];
+thread_local char defaultFileName[EDL_FILE_NAME_SIZE];
 
 // Takes and returns the pointer by value: the record's pointers sit on 4-byte boundaries, so
 // no reference may bind to them.

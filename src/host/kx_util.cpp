@@ -15,9 +15,10 @@ constexpr char PLATFORM_SEPARATOR = '\\';
 constexpr char PLATFORM_SEPARATOR = '/';
 #endif
 
-// Countdowns of the test switches: 0 is off, 1 means the next allocation fails.
-uint32_t allocFailCountdown = 0;
-uint32_t heapFailCountdown = 0;
+// Countdowns of the test switches: 0 is off, 1 means the next allocation fails. They count the
+// calling thread's allocations only, so a test that arms one fails no other thread's.
+thread_local uint32_t allocFailCountdown = 0;
+thread_local uint32_t heapFailCountdown = 0;
 
 // True when the armed countdown reaches this allocation; it then disarms itself.
 bool CountdownFires(uint32_t& countdown) {

@@ -13,7 +13,8 @@ void kxOSCopyMemory(void* dst, const void* src, size_t count);
 void* kxHeapAlloc(size_t size);
 void kxHeapFree(void* block);
 
-// Test switch: the Nth call from now of KxAlloc (or of kxHeapAlloc) fails; 0 turns it off.
+// Test switch: the calling thread's Nth call from now of KxAlloc (or of kxHeapAlloc) fails; 0
+// turns it off.
 void kxTestFailNthAlloc(uint32_t n);
 void kxTestFailNthHeapAlloc(uint32_t n);
 

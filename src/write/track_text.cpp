@@ -35,9 +35,10 @@ TrackStyle StyleOf(int32_t format) {
     return TrackStyle::ShortNumbered;
 }
 
-// The longest text (numbered style, all 24 tracks) has 55 characters.
+// The longest text (numbered style, all 24 tracks) has 55 characters. One buffer per thread, so
+// that writers on different handles in different threads keep their own tracks.
 constexpr size_t TRACK_TEXT_SIZE = 80;
-char trackText[TRACK_TEXT_SIZE];
+thread_local char trackText[TRACK_TEXT_SIZE];
 
 class TrackText {
   public:

@@ -18,6 +18,6 @@ void WriteStandardEvent(EdlHandle* handle, const EdlLineStruct* event, const cha
 // The comment lines still held, closing the last event; before the trailer.
 void FlushStandardEvent(EdlHandle* handle);
 
-// Track field of an event line in the style of the format; a library-wide buffer, valid until
-// the next call. Never null.
+// Track field of an event line in the style of the format; a buffer of the calling thread,
+// valid until the thread's next call. Never null.
 const char* FormatTrackText(int32_t format, uint32_t video, uint32_t audio);
