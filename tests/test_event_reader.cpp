@@ -562,9 +562,9 @@ TEST(EdlReadLine, Refusals) {
     EdlHandle* writer = edlOpen(TempPath("written.edl").c_str(), nullptr, 1, &list);
     ASSERT_NE(writer, nullptr);
     EXPECT_EQ(edlReadLine(writer, &event.line), EDL_ERR_WRONG_DIRECTION);
-    // The record was reset all the same.
-    EXPECT_EQ(event.line.editType, 'C');
-    EXPECT_EQ(event.line.readerWord, EDL_READER_WORD);
+    // A refused read leaves the record as it was.
+    EXPECT_EQ(event.line.editType, 0);
+    EXPECT_EQ(event.line.readerWord, 0u);
     edlClose(writer);
 }
 

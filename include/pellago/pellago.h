@@ -173,6 +173,7 @@ extern "C" {
 #define EDL_ERR_NO_HANDLE 32773u      /* no handle, no line buffer, or no event record */
 #define EDL_ERR_NO_MORE_LINES 32774u  /* no further line could be read */
 #define EDL_ERR_WRITE_FAILED 32775u   /* the stream refused the bytes of an event */
+#define EDL_ERR_CLOSE_FAILED 32777u   /* closing the stream failed */
 #define EDL_ERR_NULL_HANDLE 0xFFFFFFFFu /* a read function received a null handle */
 
 /* ---- Text capacities (bytes, terminating zero included) ----------------------------------- */
@@ -267,7 +268,8 @@ EDL_API EdlHandle* edlOpen(const char* path, void* reserved, unsigned char mode,
                            EdlListStruct* list);
 /* Writes the trailer (formats 44 and 45), closes and frees. 0 on success; EDL_ERR_CLOSE_NULL
  * for a null handle; EDL_ERR_WRITE_FAILED when any write of the handle (header, events,
- * trailer, final flush) was refused; another non-zero value when closing the stream failed. */
+ * trailer, final flush) was refused; EDL_ERR_CLOSE_FAILED when the writes went through but
+ * closing the stream failed. */
 EDL_API uint32_t edlClose(EdlHandle* handle);
 
 EDL_API void edlInitEdlListStruct(EdlListStruct* list);
@@ -280,13 +282,14 @@ EDL_API uint32_t edlDefExtension(uint32_t format, char* ext, char* second);
 /* Event reading: 0 and one event per call; EDL_ERR_END_OF_FILE or EDL_ERR_NO_MORE_LINES at the
  * end; EDL_ERR_WRONG_DIRECTION on a writing handle; EDL_ERR_NO_HANDLE without a line buffer. A
  * null handle gives EDL_ERR_NULL_HANDLE (edlReadLine, edlReadLineVB) or EDL_ERR_NO_HANDLE
- * (edlReadColumnLine). */
+ * (edlReadColumnLine). A refusal leaves the record unchanged. */
 EDL_API uint32_t edlReadLine(EdlHandle* handle, EdlLineStruct* event);
 EDL_API uint32_t edlReadColumnLine(EdlHandle* handle, EdlLineStruct* event);
 /* Writes one event; 0, or EDL_ERR_WRITE_FAILED when the stream refused bytes. Output is
  * buffered, so a refusal may first show at a later event or at edlClose: check both. Changes the
  * record: out points given as durations become absolute, over-long texts are cut. Null handle
- * or event: EDL_ERR_NO_HANDLE; a reading handle: EDL_ERR_WRONG_DIRECTION. */
+ * or event: EDL_ERR_NO_HANDLE; a reading handle: EDL_ERR_WRONG_DIRECTION. A refusal leaves the
+ * record unchanged. */
 EDL_API uint32_t edlWriteLine(EdlHandle* handle, EdlLineStruct* event);
 EDL_API uint32_t edlReadLineVB(EdlHandle* handle, EdlLineStructVB* event);
 EDL_API uint32_t edlWriteLineVB(EdlHandle* handle, EdlLineStructVB* event);

@@ -93,9 +93,10 @@ uint32_t edlClose(EdlHandle* handle) {
     bool failed = false;
     if (!handle->reading && fflush(handle->stream) != 0) failed = true;
     if (!handle->reading && handle->writeFailed) failed = true;
-    uint32_t result = static_cast<uint32_t>(fclose(handle->stream));
+    const bool closed = fclose(handle->stream) == 0;
     handle->stream = nullptr;
     Discard(handle);
-    if (result == 0 && failed) result = EDL_ERR_WRITE_FAILED;
-    return result;
+    // A refused write says more than the failed close that usually follows it.
+    if (failed) return EDL_ERR_WRITE_FAILED;
+    return closed ? EDL_OK : EDL_ERR_CLOSE_FAILED;
 }

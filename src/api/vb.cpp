@@ -1,9 +1,10 @@
 // Entry points for callers whose event record carries its own text buffers.
 #include <cstring>
 
-#include "core/handle.h"
+#include "api/entry_checks.h"
 #include "read/event_readers.h"
 #include "text/text.h"
+#include "write/writers.h"
 
 namespace {
 
@@ -34,6 +35,10 @@ void TrimInlineBuffers(EdlLineStructVB* event) {
 
 uint32_t edlReadLineVB(EdlHandle* handle, EdlLineStructVB* event) {
     if (!event) return handle ? EDL_ERR_NO_HANDLE : EDL_ERR_NULL_HANDLE;
+    if (handle) {
+        if (const uint32_t refusal = ReadRefusal(handle)) return refusal;
+    }
+    // A null handle still gets emptied inline buffers: callers have long relied on that.
     AttachInlineBuffers(event);
     memset(event->nameText, 0, sizeof event->nameText);
     memset(event->clipNameText, 0, sizeof event->clipNameText);
@@ -46,16 +51,18 @@ uint32_t edlReadLineVB(EdlHandle* handle, EdlLineStructVB* event) {
     if (handle->list.flags & EDL_LIST_COMMA_COLUMNS)
         result = ReadCsvLine(handle, &event->line);
     else if (handle->list.flags & EDL_LIST_COLUMN_TITLES)
-        result = edlReadColumnLine(handle, &event->line);
+        result = ReadColumnLine(handle, &event->line);
     else
-        result = edlReadLine(handle, &event->line);
+        result = ReadEvent(handle, &event->line);
     TrimInlineBuffers(event);
     return result;
 }
 
 uint32_t edlWriteLineVB(EdlHandle* handle, EdlLineStructVB* event) {
-    if (!event) return edlWriteLine(handle, nullptr);
+    if (!handle) return EDL_ERR_NO_HANDLE;
+    if (const uint32_t refusal = WriteRefusal(handle)) return refusal;
+    if (!event) return EDL_ERR_NO_HANDLE;
     TrimInlineBuffers(event);
     AttachInlineBuffers(event);
-    return edlWriteLine(handle, &event->line);
+    return WriteEventRecord(handle, &event->line);
 }

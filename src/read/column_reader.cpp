@@ -201,10 +201,7 @@ void TakeField(ColumnReading& reading, Column column, const char* field) {
 
 } // namespace
 
-uint32_t edlReadColumnLine(EdlHandle* handle, EdlLineStruct* event) {
-    if (!handle || !handle->line) return EDL_ERR_NO_HANDLE;
-    if (!handle->reading) return EDL_ERR_WRONG_DIRECTION;
-    if (!event) return EDL_ERR_NO_HANDLE;
+uint32_t ReadColumnLine(EdlHandle* handle, EdlLineStruct* event) {
     if (feof(handle->stream)) return EDL_ERR_END_OF_FILE;
     ResetEventRecord(handle, event);
     if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE)) return EDL_ERR_NO_MORE_LINES;

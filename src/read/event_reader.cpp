@@ -622,17 +622,13 @@ void ResetEventRecord(EdlHandle* handle, EdlLineStruct* event) {
     event->fileName[0] = 0;
 }
 
-uint32_t edlReadLine(EdlHandle* handle, EdlLineStruct* event) {
-    if (!handle) return EDL_ERR_NULL_HANDLE;
-    if (!event) return EDL_ERR_NO_HANDLE;
+uint32_t ReadEvent(EdlHandle* handle, EdlLineStruct* event) {
     ResetEventRecord(handle, event);
 
     if ((handle->list.columnMask & EDL_COL_CSV_FILE) || handle->list.format == EDL_FORMAT_CSV)
         return ReadCsvLine(handle, event);
-    if (handle->list.flags & EDL_LIST_COLUMN_TITLES) return edlReadColumnLine(handle, event);
+    if (handle->list.flags & EDL_LIST_COLUMN_TITLES) return ReadColumnLine(handle, event);
 
-    if (!handle->line) return EDL_ERR_NO_HANDLE;
-    if (!handle->reading) return EDL_ERR_WRONG_DIRECTION;
     if (feof(handle->stream)) return EDL_ERR_END_OF_FILE;
 
     if (handle->list.columnMask & EDL_COL_TAPE)

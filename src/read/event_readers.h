@@ -7,6 +7,11 @@
 
 struct EdlHandle;
 
+// The readers behind edlReadLine and edlReadColumnLine, on a reading handle with its line
+// buffer and an event (the API has checked them). Result codes.
+uint32_t ReadEvent(EdlHandle* handle, EdlLineStruct* event);
+uint32_t ReadColumnLine(EdlHandle* handle, EdlLineStruct* event);
+
 // The per-event reset of every reader; event flags and extra text are kept.
 void ResetEventRecord(EdlHandle* handle, EdlLineStruct* event);
 // One data line of a comma-separated file. A result code.

@@ -347,11 +347,7 @@ void WriteEvent(EdlHandle* handle, EdlLineStruct* event) {
 
 } // namespace
 
-uint32_t edlWriteLine(EdlHandle* handle, EdlLineStruct* event) {
-    if (!handle || !handle->line) return EDL_ERR_NO_HANDLE;
-    if (handle->reading) return EDL_ERR_WRONG_DIRECTION;
-    if (!event) return EDL_ERR_NO_HANDLE;
-
+uint32_t WriteEventRecord(EdlHandle* handle, EdlLineStruct* event) {
     // Only a refusal of this event's bytes is its failure; the handle remembers every refusal
     // for edlClose.
     const bool failedBefore = handle->writeFailed;

@@ -7,6 +7,10 @@
 
 struct EdlHandle;
 
+// One event in the handle's format, on a writing handle with its line buffer and an event (the
+// API has checked them). A result code.
+uint32_t WriteEventRecord(EdlHandle* handle, EdlLineStruct* event);
+
 // The header block of the handle's format, straight after a write-open.
 void WriteHeader(EdlHandle* handle);
 // The closing block of formats 44 and 45 (and the release of the source list's entries).
