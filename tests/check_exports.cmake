@@ -4,7 +4,9 @@ if(NOT rc EQUAL 0)
 endif()
 string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
 set(expected edlClose edlDefExtension edlFixString edlInitEdlLineStruct edlInitEdlListStruct
-  edlOpen edlReadColumnLine edlReadLine edlReadLineVB edlVersion edlWriteLine edlWriteLineVB)
+  edlOpen edlReadColumnLine edlReadLine edlReadLineVB edlVersion edlWriteLine edlWriteLineVB
+  edlGetReadPosition edlGetEventTcMode edlParseTimecode edlFormatTimecode edlGetTimecodeRate
+  edlIsDropFrame edlGetFormatInfo edlGetFormatInfoAt)
 set(found "")
 foreach(line ${lines})
   string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")

@@ -60,13 +60,24 @@ LAYOUT_CHECK(vb_reelNameText, offsetof(EdlLineStructVB, reelNameText) == sizeof(
 LAYOUT_CHECK(vb_fileNameText, offsetof(EdlLineStructVB, fileNameText) == sizeof(EdlLineStruct) + 1112);
 LAYOUT_CHECK(vb_size, sizeof(EdlLineStructVB) == ((sizeof(EdlLineStruct) + 1885 + 3) / 4) * 4);
 
+LAYOUT_CHECK(format_code, offsetof(EdlFormatInfo, code) == 0);
+LAYOUT_CHECK(format_readsAs, offsetof(EdlFormatInfo, readsAs) == 4);
+LAYOUT_CHECK(format_trackStyle, offsetof(EdlFormatInfo, trackStyle) == 8);
+LAYOUT_CHECK(format_reserved, offsetof(EdlFormatInfo, reserved) == 12);
+LAYOUT_CHECK(format_name, offsetof(EdlFormatInfo, name) == 16);
+LAYOUT_CHECK(format_extension, offsetof(EdlFormatInfo, extension) == 64);
+LAYOUT_CHECK(format_secondExtension, offsetof(EdlFormatInfo, secondExtension) == 72);
+LAYOUT_CHECK(format_readNote, offsetof(EdlFormatInfo, readNote) == 80);
+LAYOUT_CHECK(format_size, sizeof(EdlFormatInfo) == 128);
+
 int main(void) {
     /* The library linked at run time must be the one these headers describe. */
     if (edlVersion() != PELLAGO_VERSION) {
         printf("header version %d, library %u\n", PELLAGO_VERSION, (unsigned)edlVersion());
         return 1;
     }
-    printf("layout ok: list %u, line %u, vb %u bytes\n", (unsigned)sizeof(EdlListStruct),
-           (unsigned)sizeof(EdlLineStruct), (unsigned)sizeof(EdlLineStructVB));
+    printf("layout ok: list %u, line %u, vb %u, format %u bytes\n", (unsigned)sizeof(EdlListStruct),
+           (unsigned)sizeof(EdlLineStruct), (unsigned)sizeof(EdlLineStructVB),
+           (unsigned)sizeof(EdlFormatInfo));
     return 0;
 }

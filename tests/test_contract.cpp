@@ -130,6 +130,40 @@ TEST(Contract, MissingHandleOrLineBufferIsRefusedWithoutTouchingTheRecord) {
     ExpectRefusal(readers[1], nullptr, EDL_ERR_NO_HANDLE);
 }
 
+TEST(Contract, QueriesRefuseWritingHandlesAndNullPointers) {
+    EdlListStruct list;
+    edlInitEdlListStruct(&list);
+    list.format = EDL_FORMAT_CMX_TXT;
+    EdlHandle* writer = edlOpen(TempPath("query.edl").c_str(), nullptr, 1, &list);
+    ASSERT_NE(writer, nullptr);
+    const std::string path = WriteFile(TempPath("query_read.edl"), "TITLE: T\r\n");
+    EdlListStruct readList;
+    edlInitEdlListStruct(&readList);
+    EdlHandle* reader = edlOpen(path.c_str(), nullptr, 0, &readList);
+    ASSERT_NE(reader, nullptr);
+
+    struct Case {
+        const EdlHandle* handle;
+        bool withResult;
+        uint32_t expected;
+    } cases[] = {
+        {nullptr, true, EDL_ERR_NULL_HANDLE},
+        {writer, true, EDL_ERR_WRONG_DIRECTION},
+        {reader, false, EDL_ERR_NO_HANDLE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        uint64_t position = 77;
+        uint32_t mode = 77;
+        EXPECT_EQ(edlGetReadPosition(c.handle, c.withResult ? &position : nullptr), c.expected);
+        EXPECT_EQ(edlGetEventTcMode(c.handle, c.withResult ? &mode : nullptr), c.expected);
+        EXPECT_EQ(position, 77u);
+        EXPECT_EQ(mode, 77u);
+    }
+    EXPECT_EQ(edlClose(writer), EDL_OK);
+    EXPECT_EQ(edlClose(reader), EDL_OK);
+}
+
 // A failed close has its own code, not the all-ones of EDL_ERR_NULL_HANDLE; a refused write
 // still says so first. The stream's descriptor is closed underneath it to make closing fail.
 TEST(Contract, CloseReportsAFailedCloseAndRefusedWrites) {

@@ -174,7 +174,7 @@ extern "C" {
 #define EDL_ERR_NO_MORE_LINES 32774u  /* no further line could be read */
 #define EDL_ERR_WRITE_FAILED 32775u   /* the stream refused the bytes of an event */
 #define EDL_ERR_CLOSE_FAILED 32777u   /* closing the stream failed */
-#define EDL_ERR_NULL_HANDLE 0xFFFFFFFFu /* a read function received a null handle */
+#define EDL_ERR_NULL_HANDLE 0xFFFFFFFFu /* a read or query function received a null handle */
 
 /* ---- Text capacities (bytes, terminating zero included) ----------------------------------- */
 #define EDL_NAME_SIZE 11
@@ -188,6 +188,19 @@ extern "C" {
 #define EDL_COLUMN_TITLES_SIZE 260
 #define EDL_COLUMN_ORDER_COUNT 17
 #define EDL_MAX_PATH 260 /* a path must be shorter than this */
+#define EDL_TIMECODE_TEXT_SIZE 16 /* every text of edlFormatTimecode */
+#define EDL_FORMAT_NAME_SIZE 48   /* EdlFormatInfo.name, EdlFormatInfo.readNote */
+#define EDL_EXTENSION_SIZE 8      /* EdlFormatInfo.extension, EdlFormatInfo.secondExtension */
+
+/* ---- Track styles (EdlFormatInfo.trackStyle): how event lines show the two track masks ---- */
+#define EDL_TRACKS_NUMBERED 1       /* "V1".."V8" then "A1".."A16", each set track */
+#define EDL_TRACKS_SLASH 2          /* "AA/V", "A1", "A2/V", "V" */
+#define EDL_TRACKS_LETTER 3         /* "AV", "A", "V" */
+#define EDL_TRACKS_DIGIT 4          /* "A12V", "A1", "V"; format 21 also "3" and "4" */
+#define EDL_TRACKS_FIXED_WIDTH 5    /* five characters: "V" "A1" "A2" or blanks in their place */
+#define EDL_TRACKS_NONE 6           /* the track field stays empty */
+#define EDL_TRACKS_SHORT_NUMBERED 7 /* "V" then "A1".."A4", each set track */
+#define EDL_TRACKS_NOT_USED 8       /* the event lines have no track field (clip lines) */
 
 /* Reader word that every reader stores in EdlLineStruct.readerWord. */
 #define EDL_READER_WORD 65520u
@@ -251,6 +264,19 @@ typedef struct EdlLineStructVB {
     char fileNameText[EDL_FILE_NAME_SIZE];
 } EdlLineStructVB;
 
+/* One entry of the format catalogue (edlGetFormatInfo, edlGetFormatInfoAt). */
+typedef struct EdlFormatInfo {
+    uint32_t code;       /* the entry's format code */
+    uint32_t readsAs;    /* the code that reading a file written in this format gives; 0: such a
+                            file cannot be read back as a list with times */
+    uint32_t trackStyle; /* EDL_TRACKS_* */
+    uint32_t reserved;   /* 0 */
+    char name[EDL_FORMAT_NAME_SIZE];          /* plain name, such as "CMX 3600" */
+    char extension[EDL_EXTENSION_SIZE];       /* preferred extension, as edlDefExtension */
+    char secondExtension[EDL_EXTENSION_SIZE]; /* "*": any; empty: none */
+    char readNote[EDL_FORMAT_NAME_SIZE];      /* qualifies readsAs; empty: nothing to add */
+} EdlFormatInfo;
+
 #pragma pack(pop)
 
 typedef struct EdlHandle EdlHandle;
@@ -293,6 +319,92 @@ EDL_API uint32_t edlReadColumnLine(EdlHandle* handle, EdlLineStruct* event);
 EDL_API uint32_t edlWriteLine(EdlHandle* handle, EdlLineStruct* event);
 EDL_API uint32_t edlReadLineVB(EdlHandle* handle, EdlLineStructVB* event);
 EDL_API uint32_t edlWriteLineVB(EdlHandle* handle, EdlLineStructVB* event);
+
+/* ---- Reading state ---- */
+
+EDL_API uint32_t edlGetReadPosition(const EdlHandle* handle, uint64_t* position);
+/*
+ * *position receives the number of bytes of the file that lie behind the last line reading
+ * took: where the next read begins. It grows with every event read; against the file's size it
+ * measures progress. Right after edlOpen it stands where reading the events begins.
+ *
+ * Returns EDL_OK; EDL_ERR_NULL_HANDLE for a NULL handle; EDL_ERR_NO_HANDLE for a NULL position;
+ * EDL_ERR_WRONG_DIRECTION for a handle opened for writing. *position changes only on EDL_OK.
+ */
+
+EDL_API uint32_t edlGetEventTcMode(const EdlHandle* handle, uint32_t* mode);
+/*
+ * *mode receives the timecode mode (EDL_TC_*) in which the times of the event read last were
+ * read. A frame-code-mode line may change it in the middle of a list, so it can differ from
+ * the list record's; before the first event it is the mode the list starts in.
+ *
+ * Returns EDL_OK; EDL_ERR_NULL_HANDLE for a NULL handle; EDL_ERR_NO_HANDLE for a NULL mode;
+ * EDL_ERR_WRONG_DIRECTION for a handle opened for writing. *mode changes only on EDL_OK.
+ */
+
+/* ---- Timecodes ---- */
+
+EDL_API uint32_t edlParseTimecode(const char* text, uint32_t modeWord, uint32_t* frames);
+/*
+ * Reads a timecode text into a frame count, in the timecode mode of modeWord's low byte (an
+ * EDL_TC_* mode or a whole mode word; an unknown mode counts 30 non-drop labels a second). The
+ * fields are taken from the right (frames, seconds, minutes, hours) with any of ":;.-+,="
+ * between them; a text of digits only is taken in pairs from the right. Blanks around the text
+ * are passed over and a NULL text reads as empty. Fields past their range add up
+ * ("00:00:75:00" is 75 seconds), and a count past 32 bits stops at 0xFFFFFFFF. The EDL_TCW_*
+ * bits do not change reading. *frames (unless NULL) receives the count in every case.
+ *
+ * Returns 1 when text is a well-formed timecode (one to four fields, none empty, each within
+ * its range, nothing else in the text), 0 otherwise.
+ */
+
+EDL_API uint32_t edlFormatTimecode(uint32_t frames, uint32_t modeWord, char* text, uint32_t size);
+/*
+ * Writes the timecode of a frame count in the timecode mode of modeWord's low byte, shaped by
+ * its bits: EDL_TCW_SEPARATORS gives "HH:MM:SS:FF", without it "HHMMSSFF" (hours modulo 100);
+ * EDL_TCW_DROP_SEMICOLON puts ";" in front of the frames of a drop-frame mode; EDL_TCW_WRAP_24H
+ * makes the hours wrap at 24, without it they count on with as many digits as they need.
+ * EDL_TIMECODE_TEXT_SIZE bytes hold every text. At most size - 1 characters and a zero are
+ * stored; a NULL text or a size of 0 stores nothing.
+ *
+ * Returns the length of the whole text: a result of size or more means that it was cut.
+ */
+
+EDL_API uint32_t edlGetTimecodeRate(uint32_t mode);
+/*
+ * The frame labels a second that the timecode mode in mode's low byte counts (a mode or a mode
+ * word): 24 for EDL_TC_FILM, EDL_TC_NTSC_FILM and EDL_TC_2398DF, 25 for EDL_TC_PAL, 30 for
+ * EDL_TC_NDF and EDL_TC_DF, 50 for EDL_TC_50, 60 for EDL_TC_5994 and EDL_TC_60, 100 for
+ * EDL_TC_100THS, and 30 for a mode the library does not know.
+ */
+
+EDL_API uint32_t edlIsDropFrame(uint32_t mode);
+/*
+ * 1 for the timecode modes named drop frame (EDL_TC_DF, EDL_TC_5994 and EDL_TC_2398DF, which
+ * counts like EDL_TC_NTSC_FILM and differs only in the ";" it may write), 0 for every other
+ * value of mode's low byte.
+ */
+
+/* ---- Format catalogue ---- */
+
+EDL_API uint32_t edlGetFormatInfo(uint32_t format, EdlFormatInfo* info);
+/*
+ * Fills *info with the catalogue entry of a format code. The codes 47 to 249, written like 46,
+ * give the entry of 46 (info->code is 46). For a code outside the catalogue, *info holds that
+ * code, the extensions and the track style the library would write it with, an empty name and
+ * readsAs 0.
+ *
+ * Returns 1 for a catalogue code (47 to 249 included), 0 for any other code or a NULL info.
+ */
+
+EDL_API uint32_t edlGetFormatInfoAt(uint32_t index, EdlFormatInfo* info);
+/*
+ * Fills *info with the catalogue entry at position index, counted from 0 in the order of the
+ * codes: every format the library writes, without 47 to 249. Past the last entry *info is
+ * zero-filled.
+ *
+ * Returns 1 for an entry, 0 past the last one or for a NULL info.
+ */
 
 #ifdef __cplusplus
 }

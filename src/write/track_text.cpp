@@ -2,11 +2,20 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "pellago/pellago.h"
 #include "write/writers.h"
 
 namespace {
 
-enum class TrackStyle { Numbered, Slash, Letter, Digit, FixedWidth, None, ShortNumbered };
+enum class TrackStyle : uint32_t {
+    Numbered = EDL_TRACKS_NUMBERED,
+    Slash = EDL_TRACKS_SLASH,
+    Letter = EDL_TRACKS_LETTER,
+    Digit = EDL_TRACKS_DIGIT,
+    FixedWidth = EDL_TRACKS_FIXED_WIDTH,
+    None = EDL_TRACKS_NONE,
+    ShortNumbered = EDL_TRACKS_SHORT_NUMBERED,
+};
 
 struct StyleRange {
     int32_t first;
@@ -61,6 +70,8 @@ class TrackText {
 };
 
 } // namespace
+
+uint32_t TrackStyleOf(int32_t format) { return static_cast<uint32_t>(StyleOf(format)); }
 
 const char* FormatTrackText(int32_t format, uint32_t video, uint32_t audio) {
     TrackText text;

@@ -25,3 +25,5 @@ void FlushStandardEvent(EdlHandle* handle);
 // Track field of an event line in the style of the format; a buffer of the calling thread,
 // valid until the thread's next call. Never null.
 const char* FormatTrackText(int32_t format, uint32_t video, uint32_t audio);
+// The EDL_TRACKS_* style that FormatTrackText uses for format.
+uint32_t TrackStyleOf(int32_t format);

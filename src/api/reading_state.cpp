@@ -1,0 +1,28 @@
+// What a reading handle tells about where it stands: the bytes it has read and the timecode
+// mode of the event read last.
+#include "api/entry_checks.h"
+
+namespace {
+uint32_t QueryRefusal(const EdlHandle* handle, const void* result) {
+    if (!handle) return EDL_ERR_NULL_HANDLE;
+    if (!result) return EDL_ERR_NO_HANDLE;
+    if (!handle->reading) return EDL_ERR_WRONG_DIRECTION;
+    return EDL_OK;
+}
+} // namespace
+
+// The line reader's own offset, not the stream's: a reader may have read ahead of the lines it
+// took, or stepped back to a line that belongs to the next event.
+uint32_t edlGetReadPosition(const EdlHandle* handle, uint64_t* position) {
+    if (const uint32_t refusal = QueryRefusal(handle, position)) return refusal;
+    *position = handle->lineEnd > 0 ? static_cast<uint64_t>(handle->lineEnd) : 0;
+    return EDL_OK;
+}
+
+// A frame-code-mode line behind an event is stepped back before the mode word changes, so the
+// word still holds the mode that the last event was read in.
+uint32_t edlGetEventTcMode(const EdlHandle* handle, uint32_t* mode) {
+    if (const uint32_t refusal = QueryRefusal(handle, mode)) return refusal;
+    *mode = handle->modeWord & 0xFFu;
+    return EDL_OK;
+}

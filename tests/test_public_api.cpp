@@ -1,0 +1,221 @@
+// What the public header offers beyond reading and writing: timecodes in any mode, the format
+// catalogue, and where a reading handle stands.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "pellago/pellago.h"
+#include "support.h"
+#include "write/writers.h"
+
+using testing_support::TempPath;
+using testing_support::WriteFile;
+
+namespace {
+
+constexpr uint32_t SHOWN = EDL_TCW_ALWAYS | EDL_TCW_SEPARATORS | EDL_TCW_DROP_SEMICOLON;
+
+TEST(PublicTimecode, ParseGivesTheCountAndWhetherTheTextIsWellFormed) {
+    struct Case {
+        const char* text;
+        uint32_t modeWord;
+        uint32_t frames;
+        uint32_t wellFormed;
+    } cases[] = {
+        {"01:00:00:00", EDL_TC_NDF, 108000, 1},
+        {"01:00:00;00", SHOWN | EDL_TC_DF, 107892, 1},
+        {" 01000000 ", EDL_TC_PAL, 90000, 1},
+        {"00:00:75:00", EDL_TC_NDF, 2250, 0}, // counted, but not well-formed
+        {"", EDL_TC_NDF, 0, 0},
+        {nullptr, EDL_TC_NDF, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(null)");
+        uint32_t frames = 12345;
+        EXPECT_EQ(edlParseTimecode(c.text, c.modeWord, &frames), c.wellFormed);
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(edlParseTimecode(c.text, c.modeWord, nullptr), c.wellFormed);
+    }
+}
+
+TEST(PublicTimecode, FormatFollowsTheModeWordBits) {
+    struct Case {
+        uint32_t frames;
+        uint32_t modeWord;
+        const char* text;
+    } cases[] = {
+        {107892, SHOWN | EDL_TC_DF, "01:00:00;00"},
+        {107892, (SHOWN & ~EDL_TCW_DROP_SEMICOLON) | EDL_TC_DF, "01:00:00:00"},
+        {107892, EDL_TCW_ALWAYS | EDL_TC_DF, "01000000"},
+        {25 * 3600 * 25, SHOWN | EDL_TC_PAL, "25:00:00:00"},
+        {25 * 3600 * 25, SHOWN | EDL_TCW_WRAP_24H | EDL_TC_PAL, "01:00:00:00"},
+        {0xFFFFFFFFu, SHOWN | EDL_TC_100THS, "11930:27:52:95"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        char text[EDL_TIMECODE_TEXT_SIZE];
+        memset(text, 'x', sizeof text);
+        EXPECT_EQ(edlFormatTimecode(c.frames, c.modeWord, text, sizeof text), strlen(c.text));
+        EXPECT_STREQ(text, c.text);
+    }
+}
+
+TEST(PublicTimecode, FormatStaysInsideTheCallersBuffer) {
+    char text[8];
+    memset(text, 'x', sizeof text);
+    EXPECT_EQ(edlFormatTimecode(108000, SHOWN | EDL_TC_NDF, text, 6), 11u);
+    EXPECT_STREQ(text, "01:00");
+    EXPECT_EQ(text[6], 'x');
+    EXPECT_EQ(edlFormatTimecode(108000, SHOWN | EDL_TC_NDF, text, 0), 11u);
+    EXPECT_STREQ(text, "01:00");
+    EXPECT_EQ(edlFormatTimecode(108000, SHOWN | EDL_TC_NDF, nullptr, 16), 11u);
+}
+
+TEST(PublicTimecode, RateAndDropFrameOfEveryMode) {
+    struct Case {
+        uint32_t mode;
+        uint32_t rate;
+        uint32_t drop;
+    } cases[] = {
+        {EDL_TC_FILM, 24, 0},   {EDL_TC_NDF, 30, 0},     {EDL_TC_DF, 30, 1},
+        {EDL_TC_PAL, 25, 0},    {EDL_TC_50, 50, 0},      {EDL_TC_5994, 60, 1},
+        {EDL_TC_60, 60, 0},     {EDL_TC_100THS, 100, 0}, {EDL_TC_NTSC_FILM, 24, 0},
+        {EDL_TC_2398DF, 24, 1}, {0x99, 30, 0},           {0x00032104u, 30, 1}, // a mode word
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(edlGetTimecodeRate(c.mode), c.rate);
+        EXPECT_EQ(edlIsDropFrame(c.mode), c.drop);
+    }
+}
+
+TEST(PublicCatalogue, EntriesInCodeOrderThenNothing) {
+    EdlFormatInfo info;
+    uint32_t count = 0;
+    uint32_t lastCode = 0;
+    for (; edlGetFormatInfoAt(count, &info); ++count) {
+        EXPECT_GT(info.code, lastCode);
+        EXPECT_NE(info.name[0], 0) << info.code;
+        lastCode = info.code;
+    }
+    EXPECT_EQ(count, 49u); // 1 to 46, 250, 251 and 256
+    EXPECT_EQ(lastCode, uint32_t{EDL_FORMAT_UNKNOWN});
+    memset(&info, 0x5A, sizeof info);
+    EXPECT_EQ(edlGetFormatInfoAt(count, &info), 0u);
+    const EdlFormatInfo zero = {};
+    EXPECT_EQ(memcmp(&info, &zero, sizeof info), 0);
+    EXPECT_EQ(edlGetFormatInfoAt(0, nullptr), 0u);
+}
+
+TEST(PublicCatalogue, EntriesOfCodes) {
+    struct Case {
+        uint32_t asked;
+        uint32_t found;
+        EdlFormatInfo info;
+    } cases[] = {
+        {7, 1, {7, 251, EDL_TRACKS_SLASH, 0, "CMX 3600", "edl", "log", ""}},
+        {2, 1, {2, 251, EDL_TRACKS_NOT_USED, 0, "KVX clip log", "edl", "log", ""}},
+        {6, 1, {6, 1, EDL_TRACKS_SHORT_NUMBERED, 0, "frame-grab log", "cbi", "", ""}},
+        {22, 1, {22, 0, EDL_TRACKS_NUMBERED, 0, "OLEDB text", "odb", "", "refused when read"}},
+        {42, 1, {42, 0, EDL_TRACKS_NONE, 0, "FLEx", "flx", "flex", "edit lines carry no times"}},
+        {46,
+         1,
+         {46, 251, EDL_TRACKS_SHORT_NUMBERED, 0, "CSV", "edl", "log",
+          "written with a CMX 340 header"}},
+        {47,
+         1,
+         {46, 251, EDL_TRACKS_SHORT_NUMBERED, 0, "CSV", "edl", "log",
+          "written with a CMX 340 header"}},
+        {249,
+         1,
+         {46, 251, EDL_TRACKS_SHORT_NUMBERED, 0, "CSV", "edl", "log",
+          "written with a CMX 340 header"}},
+        {256, 1, {256, 251, EDL_TRACKS_FIXED_WIDTH, 0, "not determined", "edl", "log", ""}},
+        // Outside the catalogue: what the writer would do with the code, and no entry.
+        {0, 0, {0, 0, EDL_TRACKS_SHORT_NUMBERED, 0, "", "edl", "log", ""}},
+        {252, 0, {252, 0, EDL_TRACKS_SHORT_NUMBERED, 0, "", "edl", "log", ""}},
+        {0xFFFFFFFFu, 0, {0xFFFFFFFFu, 0, EDL_TRACKS_SHORT_NUMBERED, 0, "", "edl", "log", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        EdlFormatInfo info;
+        memset(&info, 0x5A, sizeof info);
+        EXPECT_EQ(edlGetFormatInfo(c.asked, &info), c.found);
+        EXPECT_EQ(memcmp(&info, &c.info, sizeof info), 0) << info.name << " " << info.readNote;
+    }
+    EXPECT_EQ(edlGetFormatInfo(7, nullptr), 0u);
+}
+
+// The track style of each entry is the one the writer formats its event lines with.
+TEST(PublicCatalogue, TrackStyleIsTheWritersStyle) {
+    // Video V1 with audio A2 tells every style apart.
+    const char* const textOfStyle[] = {
+        nullptr, "V1A2", "A2/V", "AV", "A2V", "V  A2", "", "VA2", nullptr,
+    };
+    EdlFormatInfo info;
+    for (uint32_t index = 0; edlGetFormatInfoAt(index, &info); ++index) {
+        SCOPED_TRACE(info.code);
+        ASSERT_GE(info.trackStyle, uint32_t{EDL_TRACKS_NUMBERED});
+        ASSERT_LE(info.trackStyle, uint32_t{EDL_TRACKS_NOT_USED});
+        if (info.trackStyle == EDL_TRACKS_NOT_USED) {
+            EXPECT_EQ(info.code, uint32_t{EDL_FORMAT_KVX_CLIP});
+            continue;
+        }
+        EXPECT_STREQ(FormatTrackText(static_cast<int32_t>(info.code), 0x1, 0x2),
+                     textOfStyle[info.trackStyle]);
+    }
+}
+
+// Two events; a frame-code-mode line between them changes the mode of the second.
+const char* const MODE_CHANGE_LIST = "TITLE: Two modes\r\n"                        // 18
+                                     "FCM: DROP FRAME\r\n"                         // 17
+                                     "001  AX  V  C  01:00:00;00 01:00:01;00\r\n"  // 40
+                                     "* first\r\n"                                 // 9
+                                     "FCM: NON-DROP FRAME\r\n"                     // 21
+                                     "002  BX  V  C  02:00:00:00 02:00:01:00\r\n"; // 40
+
+TEST(PublicReadingState, PositionIsWhereTheNextReadBegins) {
+    const std::string path = WriteFile(TempPath("position.edl"), MODE_CHANGE_LIST);
+    EdlListStruct list;
+    edlInitEdlListStruct(&list);
+    EdlHandle* handle = edlOpen(path.c_str(), nullptr, 0, &list);
+    ASSERT_NE(handle, nullptr);
+    uint64_t position = 0;
+    ASSERT_EQ(edlGetReadPosition(handle, &position), EDL_OK);
+    EXPECT_EQ(position, 35u); // the first event line
+    EdlLineStructVB event{};
+    ASSERT_EQ(edlReadLineVB(handle, &event), EDL_OK);
+    ASSERT_EQ(edlGetReadPosition(handle, &position), EDL_OK);
+    EXPECT_EQ(position, 84u); // the mode line that belongs to the second event
+    ASSERT_EQ(edlReadLineVB(handle, &event), EDL_OK);
+    uint64_t last = 0;
+    ASSERT_EQ(edlGetReadPosition(handle, &last), EDL_OK);
+    EXPECT_GT(last, position);
+    EXPECT_LE(last, strlen(MODE_CHANGE_LIST));
+    EXPECT_EQ(edlClose(handle), EDL_OK);
+}
+
+TEST(PublicReadingState, ModeOfTheEventReadLast) {
+    const std::string path = WriteFile(TempPath("modes.edl"), MODE_CHANGE_LIST);
+    EdlListStruct list;
+    edlInitEdlListStruct(&list);
+    EdlHandle* handle = edlOpen(path.c_str(), nullptr, 0, &list);
+    ASSERT_NE(handle, nullptr);
+    uint32_t mode = 0;
+    ASSERT_EQ(edlGetEventTcMode(handle, &mode), EDL_OK);
+    EXPECT_EQ(mode, uint32_t{EDL_TC_DF});
+    EdlLineStructVB event{};
+    ASSERT_EQ(edlReadLineVB(handle, &event), EDL_OK);
+    ASSERT_EQ(edlGetEventTcMode(handle, &mode), EDL_OK);
+    EXPECT_EQ(mode, uint32_t{EDL_TC_DF});
+    EXPECT_EQ(event.line.srcIn, 107892u);
+    ASSERT_EQ(edlReadLineVB(handle, &event), EDL_OK);
+    ASSERT_EQ(edlGetEventTcMode(handle, &mode), EDL_OK);
+    EXPECT_EQ(mode, uint32_t{EDL_TC_NDF});
+    EXPECT_EQ(event.line.srcIn, 216000u);
+    EXPECT_EQ(list.tcMode, uint32_t{EDL_TC_DF}); // the list record keeps the mode it starts in
+    EXPECT_EQ(edlClose(handle), EDL_OK);
+}
+
+} // namespace
