@@ -4,65 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "host/timecode.h"
-#include "pellago/pellago.h"
-
 namespace {
-
-// What reading makes of a written file follows from the first lines each header writes: a
-// "TITLE:" line gives 251 (also behind the type blocks of 1 and 2), no header at all lets the
-// first event line decide (1).
-const std::vector<FormatInfo> FORMATS = {
-    {1, "KVX list", 251, ""},
-    {2, "KVX clip log", 251, ""},
-    {3, "CMX text", 1, ""},
-    {4, "CMX plain", 1, ""},
-    {5, "tab log with Heading block", 5, ""},
-    {6, "frame-grab log", 1, ""},
-    {7, "CMX 3600", 251, ""},
-    {8, "CMX 3400A", 251, ""},
-    {9, "CMX 3400", 251, ""},
-    {10, "CMX 340", 251, ""},
-    {11, "CMX", 251, ""},
-    {12, "letter-track log", 1, ""},
-    {13, "generic CMX 13", 251, ""},
-    {14, "generic CMX 14", 251, ""},
-    {15, "generic CMX 15", 251, ""},
-    {16, "CMX 340 without tracks", 251, ""},
-    {17, "plain log", 1, ""},
-    {18, "EMC", 1, ""},
-    {19, "generic CMX 19", 251, ""},
-    {20, "SMPTE four-digit", 21, ""},
-    {21, "SMPTE four-digit four audio", 21, ""},
-    {22, "OLEDB text", 0, "refused when read"},
-    {23, "Media 100", 251, "1 without a title"},
-    {24, "SMPTE with TITLE line", 251, ""},
-    {25, "OMF", 251, ""},
-    {26, "letter-track log 26", 1, ""},
-    {27, "EDT title row 27", 1, ""},
-    {28, "EDT title row 28", 1, ""},
-    {29, "EDT title row 29", 1, ""},
-    {30, "EDT title row 30", 1, ""},
-    {31, "EDT title row 31", 1, ""},
-    {32, "EDT title row 32", 1, ""},
-    {33, "EDT title row 33", 1, ""},
-    {34, "generic CMX 34", 251, ""},
-    {35, "generic CMX 35", 251, ""},
-    {36, "fixed-width text 36", 1, ""},
-    {37, "fixed-width text 37", 1, ""},
-    {38, "numbered text 38", 1, ""},
-    {39, "numbered text 39", 1, ""},
-    {40, "Field Names log", 1, ""},
-    {41, "Reel/Clip log", 1, ""},
-    {42, "FLEx", 0, "edit lines carry no times"},
-    {43, "FLEx Aaton", 0, "edit lines carry no times"},
-    {44, "compact CMX", 251, ""},
-    {45, "DS list", 45, ""},
-    {46, "CSV", 251, "written with a CMX 340 header"},
-    {250, "generic CMX 250", 251, ""},
-    {251, "titled CMX", 251, ""},
-    {256, "not determined", 251, ""},
-};
 
 const std::vector<TimecodeModeInfo> MODES = {
     {EDL_TC_DF, "df", "30 fps drop frame"},
@@ -162,14 +104,25 @@ std::optional<uint32_t> ParseDecimal(std::string_view text) {
     return value;
 }
 
+std::vector<FormatInfo> LoadFormats() {
+    std::vector<FormatInfo> formats;
+    FormatInfo format;
+    for (uint32_t index = 0; edlGetFormatInfoAt(index, &format); ++index) formats.push_back(format);
+    return formats;
+}
+
 } // namespace
 
-const std::vector<FormatInfo>& Formats() { return FORMATS; }
+const std::vector<FormatInfo>& Formats() {
+    static const std::vector<FormatInfo> formats = LoadFormats();
+    return formats;
+}
 
 const FormatInfo* FindFormat(uint32_t code) {
-    if (code > EDL_FORMAT_CSV && code < EDL_FORMAT_GENERIC_250) code = EDL_FORMAT_CSV;
-    for (const FormatInfo& format : FORMATS)
-        if (format.code == code) return &format;
+    FormatInfo entry;
+    if (!edlGetFormatInfo(code, &entry)) return nullptr;
+    for (const FormatInfo& format : Formats())
+        if (format.code == entry.code) return &format;
     return nullptr;
 }
 
@@ -181,23 +134,24 @@ std::string FormatName(uint32_t code) {
 }
 
 const char* TrackStyle(uint32_t code) {
-    struct Range {
-        uint32_t first, last;
-        const char* style;
+    struct StyleName {
+        uint32_t style;
+        const char* name;
     };
-    // The clip lines of format 2 carry no track field.
-    static const Range STYLES[] = {
-        {1, 1, "numbered"},        {2, 2, "not used"},   {3, 4, "none"},
-        {5, 6, "short numbered"},  {7, 11, "slash"},     {12, 12, "letter"},
-        {13, 15, "slash"},         {16, 18, "none"},     {19, 19, "slash"},
-        {20, 21, "digit"},         {22, 22, "numbered"}, {23, 23, "fixed-width"},
-        {24, 24, "letter"},        {25, 25, "none"},     {26, 26, "letter"},
-        {27, 37, "fixed-width"},   {38, 39, "numbered"}, {40, 41, "fixed-width"},
-        {42, 43, "none"},          {44, 44, "slash"},    {250, 251, "fixed-width"},
-        {256, 256, "fixed-width"},
+    static const StyleName NAMES[] = {
+        {EDL_TRACKS_NUMBERED, "numbered"},
+        {EDL_TRACKS_SLASH, "slash"},
+        {EDL_TRACKS_LETTER, "letter"},
+        {EDL_TRACKS_DIGIT, "digit"},
+        {EDL_TRACKS_FIXED_WIDTH, "fixed-width"},
+        {EDL_TRACKS_NONE, "none"},
+        {EDL_TRACKS_SHORT_NUMBERED, "short numbered"},
+        {EDL_TRACKS_NOT_USED, "not used"},
     };
-    for (const Range& range : STYLES)
-        if (code >= range.first && code <= range.last) return range.style;
+    FormatInfo format;
+    edlGetFormatInfo(code, &format);
+    for (const StyleName& entry : NAMES)
+        if (entry.style == format.trackStyle) return entry.name;
     return "short numbered";
 }
 
@@ -215,7 +169,7 @@ std::optional<uint32_t> ParseFormat(std::string_view text) {
     }
     const std::string key = NameKey(text);
     if (key.empty()) return std::nullopt;
-    for (const FormatInfo& format : FORMATS)
+    for (const FormatInfo& format : Formats())
         if (format.code != EDL_FORMAT_UNKNOWN && NameKey(format.name) == key) return format.code;
     return std::nullopt;
 }
@@ -223,7 +177,7 @@ std::optional<uint32_t> ParseFormat(std::string_view text) {
 std::string AcceptedFormats() {
     std::string text = "a code from 1 to 251 or one of";
     const char* separator = " ";
-    for (const FormatInfo& format : FORMATS) {
+    for (const FormatInfo& format : Formats()) {
         if (format.code == EDL_FORMAT_UNKNOWN) continue;
         text += separator;
         text += '"';
@@ -269,13 +223,13 @@ uint32_t DisplayModeWord(uint32_t mode) {
 
 std::optional<uint32_t> TimecodeTextToFrames(const std::string& text, uint32_t mode) {
     uint32_t frames = 0;
-    if (TimecodeFromText(text.c_str(), DisplayModeWord(mode), &frames) == 0) return std::nullopt;
+    if (edlParseTimecode(text.c_str(), DisplayModeWord(mode), &frames) == 0) return std::nullopt;
     return frames;
 }
 
 std::string FramesToTimecodeText(uint32_t frames, uint32_t mode) {
-    char text[TIMECODE_TEXT_SIZE] = "";
-    TimecodeToText(frames, DisplayModeWord(mode), text);
+    char text[EDL_TIMECODE_TEXT_SIZE] = "";
+    edlFormatTimecode(frames, DisplayModeWord(mode), text, sizeof text);
     return text;
 }
 

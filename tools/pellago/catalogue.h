@@ -7,13 +7,10 @@
 #include <string_view>
 #include <vector>
 
-struct FormatInfo {
-    uint32_t code;
-    const char* name;
-    // The code that reading a file written in this format yields; 0 when it cannot be read back.
-    uint32_t readsAs;
-    const char* readNote; // qualifies readsAs; empty when there is nothing to add
-};
+#include "pellago/pellago.h"
+
+// The library's catalogue entry: code, name, readsAs, readNote, extensions, track style.
+using FormatInfo = EdlFormatInfo;
 
 // Every format the library writes (47 to 249 are written like 46 and are not listed).
 const std::vector<FormatInfo>& Formats();

@@ -5,7 +5,6 @@
 
 #include "catalogue.h"
 #include "commands.h"
-#include "host/timecode.h"
 #include "list_file.h"
 #include "output.h"
 
@@ -79,8 +78,8 @@ json ModeJson(uint32_t mode) {
     return {{"code", mode & 0xFFu},
             {"name", ModeName(mode)},
             {"description", info ? info->description : "unknown"},
-            {"framesPerSecond", TimecodeFrameRate(word)},
-            {"dropFrame", TimecodeIsDropFrame(word)}};
+            {"framesPerSecond", edlGetTimecodeRate(word)},
+            {"dropFrame", edlIsDropFrame(word) != 0}};
 }
 
 json ListJson(const EdlListStruct& list, uint64_t eventCount) {
@@ -256,11 +255,11 @@ int RunFormats(bool asJson) {
             json extensions = json::array({extension});
             if (!second.empty()) extensions.push_back(second);
             formats.push_back({{"code", format.code},
-                               {"name", format.name},
+                               {"name", std::string(format.name)},
                                {"extensions", extensions},
                                {"readBack", format.readsAs != 0},
                                {"readsAs", format.readsAs},
-                               {"readNote", format.readNote},
+                               {"readNote", std::string(format.readNote)},
                                {"trackStyle", TrackStyle(format.code)}});
         }
         WriteOut(Dump(formats));
@@ -299,7 +298,7 @@ int RunInfo(const std::string& path, uint32_t assumedMode, bool asJson) {
     table.AddRow({"title:", Printable(Text(list.title, sizeof list.title))});
     table.AddRow({"timecode mode:",
                   ModeName(list.tcMode) + " (" + (mode ? mode->description : "unknown") + ", " +
-                      std::to_string(TimecodeFrameRate(word)) + " frames a second)"});
+                      std::to_string(edlGetTimecodeRate(word)) + " frames a second)"});
     table.AddRow({"frame rate:", FrameRateText(list.frameRate) + " fps"});
     table.AddRow({"audio rate:", std::to_string(list.audioRate) + " kHz"});
     table.AddRow({"flags:", flags.empty() ? "(none)" : flags});

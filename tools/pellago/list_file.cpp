@@ -6,8 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/handle.h"
-
 EventBuffers::EventBuffers() {
     memset(&line_, 0, sizeof line_);
     Attach();
@@ -98,12 +96,18 @@ bool ListReader::Next(EventBuffers& event) {
         throw ToolError(EXIT_INPUT,
                         path_ + ": events cannot be read (result " + std::to_string(result) + ")");
     // Every event takes at least one line; a reader that stands still would never end.
-    const long position = ftell(handle_->stream);
-    if (position >= 0 && position <= lastPosition_)
-        throw ToolError(EXIT_INPUT, path_ + ": reading made no progress");
-    lastPosition_ = position;
-    if (position >= 0) progress_.Update(static_cast<uint64_t>(position));
+    uint64_t position = 0;
+    if (edlGetReadPosition(handle_, &position) == EDL_OK) {
+        if (lastPosition_ >= 0 && position <= static_cast<uint64_t>(lastPosition_))
+            throw ToolError(EXIT_INPUT, path_ + ": reading made no progress");
+        lastPosition_ = static_cast<int64_t>(position);
+        progress_.Update(position);
+    }
     return true;
 }
 
-uint32_t ListReader::CurrentMode() const { return handle_->modeWord & 0xFFu; }
+uint32_t ListReader::CurrentMode() const {
+    uint32_t mode = 0;
+    edlGetEventTcMode(handle_, &mode);
+    return mode;
+}

@@ -90,5 +90,5 @@ class ListReader {
     EdlListStruct list_;
     EdlHandle* handle_ = nullptr;
     Progress progress_;
-    long lastPosition_ = -1;
+    int64_t lastPosition_ = -1;
 };
