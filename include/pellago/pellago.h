@@ -8,6 +8,12 @@
  * Threading: a handle is used by one thread at a time; different handles may be used by
  * different threads at once. Every working buffer belongs to a handle or to the calling thread
  * (the default text buffers of edlInitEdlLineStruct), and the other functions keep no state.
+ *
+ * Results: the functions on files and handles return one of the EDL_OK / EDL_ERR_* codes below
+ * (edlOpen: a handle or NULL); the tests of texts and codes answer 1 or 0. The comment behind
+ * each function names what it returns and when. A function that refuses its arguments (a null
+ * pointer, a handle opened the other way) changes none of them; only edlReadLineVB without a
+ * handle still empties the record's inline buffers.
  */
 #ifndef PELLAGO_PELLAGO_H
 #define PELLAGO_PELLAGO_H
@@ -166,15 +172,18 @@ extern "C" {
 #define EDL_TCW_WRAP_24H 0x00040000u   /* hours wrap at 24; clear: hours count on past 23 */
 
 /* ---- Result codes ------------------------------------------------------------------------- */
+/* The codes of every function that can fail. A null handle gives EDL_ERR_NULL_HANDLE from
+ * edlReadLine, edlReadLineVB and the handle queries, EDL_ERR_NO_HANDLE from edlReadColumnLine
+ * and the writers, EDL_ERR_CLOSE_NULL from edlClose. */
 #define EDL_OK 0u
-#define EDL_ERR_END_OF_FILE 32768u    /* the stream was already at its end */
+#define EDL_ERR_END_OF_FILE 32768u     /* the stream was already at its end */
 #define EDL_ERR_WRONG_DIRECTION 32769u /* read on a writing handle, or the reverse */
-#define EDL_ERR_CLOSE_NULL 32771u     /* edlClose received a null handle */
-#define EDL_ERR_NO_HANDLE 32773u      /* no handle, no line buffer, or no event record */
-#define EDL_ERR_NO_MORE_LINES 32774u  /* no further line could be read */
-#define EDL_ERR_WRITE_FAILED 32775u   /* the stream refused the bytes of an event */
-#define EDL_ERR_CLOSE_FAILED 32777u   /* closing the stream failed */
-#define EDL_ERR_NULL_HANDLE 0xFFFFFFFFu /* a read or query function received a null handle */
+#define EDL_ERR_CLOSE_NULL 32771u      /* edlClose received a null handle */
+#define EDL_ERR_NO_HANDLE 32773u       /* no handle, no line buffer, or a null record or result */
+#define EDL_ERR_NO_MORE_LINES 32774u   /* no further line could be read */
+#define EDL_ERR_WRITE_FAILED 32775u    /* the stream refused bytes of the handle */
+#define EDL_ERR_CLOSE_FAILED 32777u    /* closing the stream failed */
+#define EDL_ERR_NULL_HANDLE 0xFFFFFFFFu /* a null handle; a comma-separated list without titles */
 
 /* ---- Text capacities (bytes, terminating zero included) ----------------------------------- */
 #define EDL_NAME_SIZE 11
@@ -283,44 +292,122 @@ typedef struct EdlHandle EdlHandle;
 
 /* ---- Functions ---------------------------------------------------------------------------- */
 
-/* MAJOR * 10000 + MINOR * 100 + PATCH of the loaded library. */
-EDL_API uint32_t edlVersion(void);
+/* ---- Version ---- */
 
-/* Opens path for writing when any of mode bits 0x07 is set, else for reading. Reading detects
- * the format and fills *list; writing writes the header of list->format. Null on failure
- * (null path or list, a path of EDL_MAX_PATH characters or more, file not openable, format
- * not recognised, out of memory). */
+EDL_API uint32_t edlVersion(void);
+/*
+ * MAJOR * 10000 + MINOR * 100 + PATCH of the library loaded at run time; compare it with
+ * PELLAGO_VERSION to check that header and library belong together. Never fails.
+ */
+
+/* ---- Opening and closing ---- */
+
 EDL_API EdlHandle* edlOpen(const char* path, void* reserved, unsigned char mode,
                            EdlListStruct* list);
-/* Writes the trailer (formats 44 and 45), closes and frees. 0 on success; EDL_ERR_CLOSE_NULL
- * for a null handle; EDL_ERR_WRITE_FAILED when any write of the handle (header, events,
- * trailer, final flush) was refused; EDL_ERR_CLOSE_FAILED when the writes went through but
- * closing the stream failed. */
+/*
+ * Opens the list file at path. When any of the mode bits 0x07 is set, the file is created (or
+ * emptied) for writing and, unless list flag EDL_LIST_NO_HEADER is set, receives the header
+ * block of list->format; *list describes the file to be written. Otherwise the file is opened
+ * for reading: its format is detected and *list receives what opening learnt (format, title,
+ * timecode mode, rates, column titles and order). reserved is not used; pass NULL.
+ *
+ * Once the file is open, a timecode mode whose low byte is 0 becomes EDL_TC_DF in *list and
+ * list->fileTcMode takes list->tcMode, before the format is looked for: also when it then is not
+ * recognised. The handle belongs to the caller until it passes it to edlClose.
+ *
+ * Returns the handle, or NULL when path or list is NULL, path has EDL_MAX_PATH characters or
+ * more, the file cannot be opened (or is a folder), the format of a file opened for reading is
+ * not recognised, or memory ran out.
+ */
+
 EDL_API uint32_t edlClose(EdlHandle* handle);
+/*
+ * Writes the trailer of formats 44 and 45 on a handle opened for writing, closes the file and
+ * frees the handle. The handle is invalid afterwards, whatever the result.
+ *
+ * Returns EDL_OK on success; EDL_ERR_CLOSE_NULL for a NULL handle; EDL_ERR_WRITE_FAILED when
+ * the stream refused any write of the handle (header, events, trailer or the final flush): the
+ * file is incomplete; EDL_ERR_CLOSE_FAILED when the writes went through but closing the stream
+ * failed, so that the file may still be incomplete.
+ */
+
+/* ---- Records ---- */
 
 EDL_API void edlInitEdlListStruct(EdlListStruct* list);
+/*
+ * Sets every field of *list, whatever the memory held: format EDL_FORMAT_UNKNOWN, timecode
+ * mode EDL_TC_DF, frame rate 2997, audio rate 44, and 0 in every other field (flags, column
+ * mask, fileTcMode, column order, list number, the reserved word and every text). A NULL list is
+ * ignored.
+ */
+
 EDL_API void edlInitEdlLineStruct(EdlLineStruct* event);
+/*
+ * Clears every field of *event but its five text pointers. A text pointer that is NULL receives
+ * a default buffer of that text's capacity, emptied; the caller's own buffers are kept as they
+ * are. The default buffers belong to the calling thread: records initialised in one thread share
+ * them (and so their texts), records of other threads do not, and they last until the thread
+ * ends. A NULL event is ignored.
+ */
+
+/* ---- Text helpers ---- */
 
 EDL_API void edlFixString(char* dst, const char* src, uint32_t size);
-/* ext receives at least 4 bytes, second at least 5. Always 0. */
+/*
+ * Copies at most size - 1 characters of src into dst and ends dst with a zero: carriage returns
+ * and line feeds are left out, other bytes below 32 and the byte 255 become "!". A NULL src
+ * copies as empty; a NULL dst or a size of 0 stores nothing.
+ */
+
 EDL_API uint32_t edlDefExtension(uint32_t format, char* ext, char* second);
+/*
+ * Stores the preferred file extension of format in ext (at most 3 characters and a zero, so 4
+ * bytes) and the second one in second (at most 4 characters, 5 bytes; "*" means any, an empty
+ * text none). A code outside the catalogue gets "edl" and "log". A NULL buffer is not filled.
+ *
+ * Returns EDL_OK (0) always.
+ */
 
-/* Event reading: 0 and one event per call; EDL_ERR_END_OF_FILE or EDL_ERR_NO_MORE_LINES at the
- * end; EDL_ERR_WRONG_DIRECTION on a writing handle; EDL_ERR_NO_HANDLE without a line buffer. A
- * null handle gives EDL_ERR_NULL_HANDLE (edlReadLine, edlReadLineVB) or EDL_ERR_NO_HANDLE
- * (edlReadColumnLine). A refusal leaves the record unchanged. */
+/* ---- Reading ---- */
+
 EDL_API uint32_t edlReadLine(EdlHandle* handle, EdlLineStruct* event);
-EDL_API uint32_t edlReadColumnLine(EdlHandle* handle, EdlLineStruct* event);
-/* Writes one event; 0, or EDL_ERR_WRITE_FAILED when the stream refused bytes. Output is
- * buffered, so a refusal may first show at a later event or at edlClose: check both. Changes the
- * record: out points given as durations become absolute, over-long texts are cut. Null handle
- * or event: EDL_ERR_NO_HANDLE; a reading handle: EDL_ERR_WRONG_DIRECTION. A refusal leaves the
- * record unchanged. */
-EDL_API uint32_t edlWriteLine(EdlHandle* handle, EdlLineStruct* event);
-EDL_API uint32_t edlReadLineVB(EdlHandle* handle, EdlLineStructVB* event);
-EDL_API uint32_t edlWriteLineVB(EdlHandle* handle, EdlLineStructVB* event);
+/*
+ * Reads the next event of a list opened for reading into *event: its times as frame counts in
+ * the list's timecode mode, tracks, edit type, reel, name, clip name, comment and the line it
+ * came from. Comma-separated lists (format 46) and logs with list flag EDL_LIST_COLUMN_TITLES
+ * are handed to their own readers. NULL text pointers first receive the default buffers, as by
+ * edlInitEdlLineStruct.
+ *
+ * Returns EDL_OK with one event; EDL_ERR_END_OF_FILE or EDL_ERR_NO_MORE_LINES at the end of the
+ * list, and on every later call; EDL_ERR_NULL_HANDLE for a NULL handle, and for a
+ * comma-separated list whose title row was not found (its record is reset); EDL_ERR_NO_HANDLE
+ * for a NULL event or a handle without line buffer; EDL_ERR_WRONG_DIRECTION for a handle opened
+ * for writing. The refusals leave *event unchanged.
+ */
 
-/* ---- Reading state ---- */
+EDL_API uint32_t edlReadColumnLine(EdlHandle* handle, EdlLineStruct* event);
+/*
+ * Reads the next tab-separated data line of a log whose column titles the list holds (list
+ * flag EDL_LIST_COLUMN_TITLES; edlReadLine comes here by itself for such lists). An empty line,
+ * a "Data" line or a list without titles gives a reset record and EDL_OK.
+ *
+ * Returns EDL_OK with one line; EDL_ERR_END_OF_FILE or EDL_ERR_NO_MORE_LINES at the end;
+ * EDL_ERR_NO_HANDLE for a NULL handle, a handle without line buffer or a NULL event;
+ * EDL_ERR_WRONG_DIRECTION for a handle opened for writing. The refusals leave *event unchanged.
+ */
+
+EDL_API uint32_t edlReadLineVB(EdlHandle* handle, EdlLineStructVB* event);
+/*
+ * edlReadLine for a record that carries its text buffers: points the record's text pointers at
+ * its inline buffers, empties them, reads, and cuts trailing blanks and control characters from
+ * them. The reader is chosen by the handle's list flags: EDL_LIST_COMMA_COLUMNS the
+ * comma-separated reader, EDL_LIST_COLUMN_TITLES edlReadColumnLine, otherwise edlReadLine.
+ *
+ * Returns what that reader returns; EDL_ERR_NULL_HANDLE for a NULL handle (the inline buffers
+ * are attached and emptied all the same) or for a NULL handle and event; EDL_ERR_NO_HANDLE for a
+ * NULL event or a handle without line buffer; EDL_ERR_WRONG_DIRECTION for a handle opened for
+ * writing. The refusals with a handle leave *event unchanged.
+ */
 
 EDL_API uint32_t edlGetReadPosition(const EdlHandle* handle, uint64_t* position);
 /*
@@ -340,6 +427,29 @@ EDL_API uint32_t edlGetEventTcMode(const EdlHandle* handle, uint32_t* mode);
  *
  * Returns EDL_OK; EDL_ERR_NULL_HANDLE for a NULL handle; EDL_ERR_NO_HANDLE for a NULL mode;
  * EDL_ERR_WRONG_DIRECTION for a handle opened for writing. *mode changes only on EDL_OK.
+ */
+
+/* ---- Writing ---- */
+
+EDL_API uint32_t edlWriteLine(EdlHandle* handle, EdlLineStruct* event);
+/*
+ * Writes one event in the format of a handle opened for writing, with its comment line where
+ * the format has one. Changes the record: out points given as durations (smaller than their in
+ * point) become absolute, and over-long texts are cut to their capacity.
+ *
+ * Returns EDL_OK; EDL_ERR_WRITE_FAILED when the stream refused bytes of this event (output is
+ * buffered, so a refusal may first show at a later event or at edlClose: check both);
+ * EDL_ERR_NO_HANDLE for a NULL handle, a handle without line buffer or a NULL event;
+ * EDL_ERR_WRONG_DIRECTION for a handle opened for reading. The refusals leave *event unchanged.
+ */
+
+EDL_API uint32_t edlWriteLineVB(EdlHandle* handle, EdlLineStructVB* event);
+/*
+ * edlWriteLine for a record that carries its text buffers: cuts trailing blanks and control
+ * characters from the inline buffers, points the record's text pointers at them and writes.
+ *
+ * Returns what edlWriteLine returns. The refusals (EDL_ERR_NO_HANDLE, EDL_ERR_WRONG_DIRECTION)
+ * leave *event unchanged.
  */
 
 /* ---- Timecodes ---- */
