@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/handle.h"
@@ -226,6 +227,22 @@ TEST_F(MediaFiles, BesideTheListFile) {
     EXPECT_EQ(std::string(record.line.clipName), folder_ + "/C003.avi");
     EXPECT_EQ(record.line.fieldMask & (EDL_COL_FRAMEGRAB | EDL_COL_METADATA_FILE),
               EDL_COL_FRAMEGRAB);
+}
+
+TEST_F(MediaFiles, BesideTheListFileWhateverTheMetadataFileIsCalled) {
+    // The tries beside the field must not change the name that the list folder is searched for.
+    Make("E005.mxf");
+    Make("F006.mov");
+    const std::pair<std::string, std::string> cases[] = {
+        {"/elsewhere/E005.xml", "E005.mxf"},
+        {"/elsewhere/deeper/F006.metadata", "F006.mov"},
+    };
+    for (const auto& [field, media] : cases) {
+        Record record;
+        ReadField(field, record);
+        EXPECT_EQ(std::string(record.line.clipName), folder_ + "/" + media) << field;
+        EXPECT_EQ(record.line.fieldMask, EDL_COL_NAME | EDL_COL_FRAMEGRAB) << field;
+    }
 }
 
 TEST_F(MediaFiles, InTheListFolderOfTheSameName) {

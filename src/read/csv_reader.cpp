@@ -34,6 +34,19 @@ void LastFolderName(const char* folder, char* name) {
     name[end - begin] = 0;
 }
 
+// «A001.mov» of a metadata file «A001.mov.xml» names the media file «A001»; the extensions are
+// tried afresh.
+void DropMediaExtension(char* fileName) {
+    char extension[KX_PATH_SIZE] = {};
+    kxOSSplitPath(fileName, nullptr, nullptr, nullptr, extension);
+    for (const char* media : mediaExtensions) {
+        if (StartsWithNoCase(extension, media) && extension[strlen(media)] == 0) {
+            fileName[strlen(fileName) - strlen(extension)] = 0;
+            return;
+        }
+    }
+}
+
 // The media file that a metadata file such as «A001.mov.xml» stands for: beside it, or beside
 // the list file (also in a folder of the same name there). found receives its path.
 bool FindMediaFile(EdlHandle* handle, const char* field, char* found) {
@@ -43,11 +56,15 @@ bool FindMediaFile(EdlHandle* handle, const char* field, char* found) {
 
     const size_t length = strlen(path);
     if (length >= REPLACED_TAIL_LENGTH) {
+        // The tries beside the field work on a copy: the search beside the list file splits
+        // the field's own path.
+        char tried[KX_PATH_SIZE];
+        memcpy(tried, path, sizeof tried);
         for (const char* tail : mediaTails) {
-            CopyBounded(path + length - REPLACED_TAIL_LENGTH, tail,
-                        sizeof path - (length - REPLACED_TAIL_LENGTH));
-            if (kxOSFileExists(path)) {
-                CopyBounded(found, path, KX_PATH_SIZE);
+            CopyBounded(tried + length - REPLACED_TAIL_LENGTH, tail,
+                        sizeof tried - (length - REPLACED_TAIL_LENGTH));
+            if (kxOSFileExists(tried)) {
+                CopyBounded(found, tried, KX_PATH_SIZE);
                 return true;
             }
         }
@@ -62,6 +79,7 @@ bool FindMediaFile(EdlHandle* handle, const char* field, char* found) {
     char fieldFolder[KX_PATH_SIZE] = {};
     char fieldName[KX_PATH_SIZE] = {};
     kxOSSplitPath(path, nullptr, fieldFolder, fieldName, nullptr);
+    DropMediaExtension(fieldName);
     if (!fieldName[0]) return false;
 
     char lastFolder[KX_PATH_SIZE] = {};
