@@ -85,6 +85,43 @@ TEST(ReadLineVB, EventListsAndCommaSeparatedFiles) {
     edlClose(handle);
 }
 
+// Only blanks and control characters are padding: bytes 128 to 255 are letters of 8-bit text.
+TEST(ReadLineVB, KeepsTheLettersOfEightBitText) {
+    const std::string path =
+        WriteFile(TempPath("latin1.ale"), "Heading\nFIELD_DELIM\tTABS\nColumn\nName\tComments\n"
+                                          "Data\nJos\xe9\tcaf\xe9\nNo\xebl \x01\tcaf\xe9   \n");
+    EdlListStruct list{};
+    EdlHandle* handle = OpenForReading(path, list);
+    ASSERT_NE(handle, nullptr);
+    auto event = std::make_unique<EdlLineStructVB>();
+    ASSERT_EQ(edlReadLineVB(handle, event.get()), EDL_OK);
+    EXPECT_STREQ(event->nameText, "Jos\xe9");
+    EXPECT_STREQ(event->commentText, "caf\xe9");
+    ASSERT_EQ(edlReadLineVB(handle, event.get()), EDL_OK);
+    EXPECT_STREQ(event->nameText, "No\xebl");
+    EXPECT_STREQ(event->commentText, "caf\xe9");
+    edlClose(handle);
+}
+
+TEST(WriteLineVB, KeepsTheLettersOfEightBitText) {
+    const std::string path = TempPath("latin1.edl");
+    EdlListStruct list{};
+    edlInitEdlListStruct(&list);
+    list.format = EDL_FORMAT_CMX_PLAIN;
+    list.tcMode = EDL_TC_NDF;
+    EdlHandle* handle = edlOpen(path.c_str(), nullptr, 1, &list);
+    ASSERT_NE(handle, nullptr);
+    auto event = std::make_unique<EdlLineStructVB>();
+    strcpy(event->reelNameText, "AX");
+    strcpy(event->commentText, "caf\xe9  ");
+    strcpy(event->nameText, "No\xebl");
+    EXPECT_EQ(edlWriteLineVB(handle, event.get()), EDL_OK);
+    EXPECT_EQ(edlClose(handle), 0u);
+    EXPECT_EQ(ReadFile(path),
+              "000  AX  C        00:00:00:00 00:00:00:00 00:00:00:00 00:00:00:00\r\n"
+              "; caf\xe9 ; No\xebl\r\n");
+}
+
 TEST(ReadLineVB, NullHandleLeavesClearedBuffers) {
     auto event = std::make_unique<EdlLineStructVB>();
     strcpy(event->nameText, "old");

@@ -23,12 +23,13 @@ void AttachInlineBuffers(EdlLineStructVB* event) {
     event->line.fileName = event->fileNameText;
 }
 
+// The padding of fixed-length strings goes; letters of 8-bit text stay.
 void TrimInlineBuffers(EdlLineStructVB* event) {
-    TrimText(event->nameText, NAME_LENGTH);
-    TrimText(event->clipNameText, CLIP_NAME_LENGTH);
-    TrimText(event->commentText, COMMENT_LENGTH);
-    TrimText(event->reelNameText, REEL_NAME_LENGTH);
-    TrimText(event->fileNameText, FILE_NAME_LENGTH);
+    TrimTextKeepingHighBytes(event->nameText, NAME_LENGTH);
+    TrimTextKeepingHighBytes(event->clipNameText, CLIP_NAME_LENGTH);
+    TrimTextKeepingHighBytes(event->commentText, COMMENT_LENGTH);
+    TrimTextKeepingHighBytes(event->reelNameText, REEL_NAME_LENGTH);
+    TrimTextKeepingHighBytes(event->fileNameText, FILE_NAME_LENGTH);
 }
 
 } // namespace

@@ -89,6 +89,17 @@ void TrimText(char* text, uint32_t size) {
     text[length] = 0;
 }
 
+void TrimTextKeepingHighBytes(char* text, uint32_t size) {
+    if (!text) return;
+    size_t length = BoundedLength(text, size);
+    while (length > 0) {
+        const unsigned char c = static_cast<unsigned char>(text[length - 1]);
+        if (c != ' ' && c >= 30) break;
+        --length;
+    }
+    text[length] = 0;
+}
+
 void BlankLineEnds(char* text, size_t size) {
     if (!text) return;
     for (size_t i = 0; i < size && text[i]; ++i)

@@ -7,6 +7,8 @@
 // Cuts trailing blanks and bytes that read as signed values below 30, looking at no more than
 // size characters.
 void TrimText(char* text, uint32_t size);
+// The same for texts of 8-bit characters: bytes 128 to 255 are letters («é» in Latin-1) and stay.
+void TrimTextKeepingHighBytes(char* text, uint32_t size);
 
 // Length of text, never looking past max characters; a null text is empty.
 size_t BoundedLength(const char* text, size_t max);
