@@ -39,6 +39,9 @@ for file in "${lists[@]}"; do
   # default), output format, four bytes of list flags.
   name=$(printf 'list-%04d' "$index")
   seed "$out/fuzz_read" "$name" "$(octal $csv)\000\000\000\000\000\000\000" "$file"
+  # The same list in the standard dialect (list flag 0x10), also read as a comma-separated log.
+  seed "$out/fuzz_read" "$name-std" "$(octal $csv)\000\000\000\020\000\000\000" "$file"
+  seed "$out/fuzz_read" "$name-std-csv" "\001\000\000\000\020\000\000\000" "$file"
   seed "$out/fuzz_round_trip" "$name" "$(octal $csv)\000\000$(octal "$format")\000\000\000\000" "$file"
   # fuzz_write takes everything from the bytes; a list file gives it texts to write.
   seed "$out/fuzz_write" "$name" "$(octal "$format")" "$file"

@@ -2,6 +2,7 @@
 // creates and releases it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -11,6 +12,19 @@
 constexpr uint32_t LINE_BUFFER_SIZE = 4197;
 // What every reader passes to ReadNextLine: lines of at most 4195 characters.
 constexpr int32_t LINE_READ_SIZE = 4196;
+
+// Columns of a log's title row that the standard-dialect readers keep (more than the list
+// record's 259 title characters hold).
+constexpr size_t LOG_COLUMN_LIMIT = 512;
+
+// The title row of a tab log or comma-separated log read with EDL_LIST_STANDARD_CMX: the kind
+// of each column (read/log_columns.h), found once when the file is opened.
+struct LogColumns {
+    bool active;    // set by the header parsers; the row readers then go by kinds
+    bool commas;    // a comma-separated title row, else a tab log's
+    uint16_t count; // columns of the row, at most LOG_COLUMN_LIMIT
+    uint8_t kinds[LOG_COLUMN_LIMIT];
+};
 
 // One source of a format 45 list: "*DS type=source name=value" (544 bytes on 64-bit targets).
 // Allocated with kxHeapAlloc; the handle's source list owns it.
@@ -39,6 +53,7 @@ struct EdlHandle {
     // the one that returned its outgoing record.
     bool holdsEvent;
     EdlLineStructVB heldEvent;
+    LogColumns logColumns;   // standard-dialect logs only
 
     // Writing.
     bool writeFailed; // a write of this handle was refused by the stream

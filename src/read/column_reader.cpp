@@ -5,6 +5,7 @@
 #include "read/event_readers.h"
 #include "read/line_reader.h"
 #include "read/line_tests.h"
+#include "read/log_reader.h"
 #include "text/text.h"
 
 namespace {
@@ -203,6 +204,7 @@ void TakeField(ColumnReading& reading, Column column, const char* field) {
 
 uint32_t ReadColumnLine(EdlHandle* handle, EdlLineStruct* event) {
     if (feof(handle->stream)) return EDL_ERR_END_OF_FILE;
+    if (handle->list.flags & EDL_LIST_STANDARD_CMX) return ReadLogRow(handle, event);
     ResetEventRecord(handle, event);
     if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE)) return EDL_ERR_NO_MORE_LINES;
 

@@ -6,6 +6,7 @@
 #include "host/timecode.h"
 #include "read/event_readers.h"
 #include "read/line_reader.h"
+#include "read/log_reader.h"
 #include "text/text.h"
 
 namespace {
@@ -156,9 +157,15 @@ void TakeField(EdlHandle* handle, EdlLineStruct* event, uint32_t column, const c
 } // namespace
 
 uint32_t ReadCsvLine(EdlHandle* handle, EdlLineStruct* event) {
-    if (!handle || !(handle->list.flags & EDL_LIST_COLUMN_TITLES)) return EDL_ERR_NULL_HANDLE;
+    if (!handle) return EDL_ERR_NULL_HANDLE;
+    // A comma-separated log that the standard dialect mapped by its titles; XFile3 exports keep
+    // the column order.
+    const bool log = (handle->list.flags & EDL_LIST_STANDARD_CMX) && handle->logColumns.active &&
+                     handle->logColumns.commas;
+    if (!log && !(handle->list.flags & EDL_LIST_COLUMN_TITLES)) return EDL_ERR_NULL_HANDLE;
     if (!handle->line || !event) return EDL_ERR_NO_HANDLE;
     if (!handle->reading) return EDL_ERR_WRONG_DIRECTION;
+    if (log) return ReadLogCsvRow(handle, event);
     // Every event starts from a clean record, also when a caller comes here directly.
     ResetEventRecord(handle, event);
     if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE)) return EDL_ERR_NO_MORE_LINES;

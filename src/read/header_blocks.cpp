@@ -7,6 +7,7 @@
 
 #include "core/handle.h"
 #include "read/line_reader.h"
+#include "read/log_reader.h"
 #include "text/text.h"
 
 namespace {
@@ -206,6 +207,7 @@ void TakeColumnOrder(EdlListStruct& list) {
 } // namespace
 
 int ParseHeadingBlock(EdlHandle* handle) {
+    if (handle->list.flags & EDL_LIST_STANDARD_CMX) return ParseLogHeading(handle);
     EdlListStruct& list = handle->list;
     list.tcMode = EDL_TC_NDF;
     list.audioRate = 44;
@@ -283,6 +285,8 @@ uint32_t ParseCsvHeader(EdlHandle* handle) {
         CopyBounded(handle->list.columnTitles, handle->line, EDL_COLUMN_TITLES_SIZE);
         handle->list.flags |= EDL_LIST_COLUMN_TITLES | EDL_LIST_COMMA_COLUMNS;
         handle->list.columnOrderValid = 1;
+    } else if (handle->list.flags & EDL_LIST_STANDARD_CMX) {
+        return ParseLogTitleRow(handle);
     } else {
         // A short file holds no XFile3 mark either; its data starts behind the first line.
         fseek(handle->stream, 0, SEEK_SET);

@@ -1,0 +1,363 @@
+// Tab logs and comma-separated logs read under EDL_LIST_STANDARD_CMX: their rates, columns,
+// quoting and rows.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "event_record.h"
+#include "pellago/pellago.h"
+#include "read/log_columns.h"
+#include "support.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TempPath;
+using testing_support::WriteFile;
+using Record = testing_support::EventRecord;
+
+std::string NewPath(const std::string& extension) {
+    static int counter = 0;
+    return TempPath("log" + std::to_string(++counter) + "." + extension);
+}
+
+// The fields of an event that a log carries.
+struct Fields {
+    std::string name, clipName, reel, comment;
+    uint32_t video = 0, audio = 0, srcIn = 0, srcOut = 0;
+
+    static Fields Of(const EdlLineStruct& e) {
+        return {e.name,        e.clipName,    e.reelName, e.comment,
+                e.videoTracks, e.audioTracks, e.srcIn,    e.srcOut};
+    }
+    bool operator==(const Fields&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Fields& f) {
+    return out << "{" << f.name << "|" << f.clipName << "|" << f.reel << "|" << f.comment << "|V"
+               << f.video << "|A" << f.audio << "|" << f.srcIn << "-" << f.srcOut << "}";
+}
+
+struct Opened {
+    EdlListStruct list{};
+    EdlHandle* handle = nullptr;
+    ~Opened() {
+        if (handle) edlClose(handle);
+    }
+};
+
+// Opens path for reading with the flag (and the caller's timecode mode).
+std::unique_ptr<Opened> OpenLog(const std::string& path, uint32_t tcMode = EDL_TC_DF,
+                                uint32_t flags = EDL_LIST_STANDARD_CMX) {
+    auto opened = std::make_unique<Opened>();
+    edlInitEdlListStruct(&opened->list);
+    opened->list.tcMode = tcMode;
+    opened->list.flags = flags;
+    opened->handle = edlOpen(path.c_str(), nullptr, 0, &opened->list);
+    return opened;
+}
+
+std::vector<Fields> ReadAll(EdlHandle* handle) {
+    std::vector<Fields> events;
+    Record record;
+    while (edlReadLine(handle, &record.line) == EDL_OK) events.push_back(Fields::Of(record.line));
+    return events;
+}
+
+uint32_t Frames(uint32_t fps, uint32_t h, uint32_t m, uint32_t s, uint32_t f) {
+    return ((h * 60 + m) * 60 + s) * fps + f;
+}
+
+// ---- Reading: Heading blocks -------------------------------------------------------------------
+
+struct HeadingCase {
+    const char* label;
+    const char* settings; // the lines between "Heading" and "Column"
+    const char* start;    // the first row's Start field
+    uint32_t tcMode;
+    uint32_t frameRate;
+    uint32_t srcIn;
+};
+
+TEST(LogHeading, FpsChoosesTheRateAndSemicolonsDropFrame) {
+    const HeadingCase cases[] = {
+        {"23.976", "FPS\t23.976", "01:00:00:00", EDL_TC_NTSC_FILM, 2398, Frames(24, 1, 0, 0, 0)},
+        {"23.98 drop", "FPS\t23.98", "01:00:00;00", EDL_TC_2398DF, 2398, Frames(24, 1, 0, 0, 0)},
+        {"24", "FPS\t24", "00:00:01:05", EDL_TC_FILM, 2400, 29},
+        {"25 over NTSC", "VIDEO_FORMAT\tNTSC\nFPS\t25", "00:00:01:05", EDL_TC_PAL, 2500, 30},
+        {"29.97", "FPS\t29.97", "00:10:00:00", EDL_TC_NDF, 2997, 18000},
+        {"29.97 drop", "FPS\t29.97", "00:10:00;00", EDL_TC_DF, 2997, 17982},
+        {"30", "FPS 30", "00:00:01:05", EDL_TC_NDF, 3000, 35},
+        {"50", "FPS\t50", "00:00:01:05", EDL_TC_50, 5000, 55},
+        {"59.94", "FPS\t59.94", "00:10:00:00", EDL_TC_60, 5994, 36000},
+        {"59.94 drop", "FPS\t59.94", "00:10:00;00", EDL_TC_5994, 5994, 35964},
+        {"60", "FPS\t60", "00:00:01:05", EDL_TC_60, 6000, 65},
+        {"settings on one line",
+         "FIELD_DELIM\tTABS\tVIDEO_FORMAT\t1080\tAUDIO_FORMAT\t48Khz\tFPS\t23.98", "00:00:01:05",
+         EDL_TC_NTSC_FILM, 2398, 29},
+        // VIDEO_FORMAT decides only where FPS names no rate.
+        {"PAL only", "VIDEO_FORMAT\tPAL", "00:00:01:05", EDL_TC_PAL, 2997, 30},
+        {"NTSC only", "VIDEO_FORMAT\tNTSC", "00:10:00:00", EDL_TC_NDF, 2997, 18000},
+        {"NTSC only, drop", "VIDEO_FORMAT\tNTSC", "00:10:00;00", EDL_TC_DF, 2997, 17982},
+        {"FILM only", "VIDEO_FORMAT\tFILM", "00:00:01:05", EDL_TC_FILM, 2997, 29},
+        {"unknown rate", "VIDEO_FORMAT\tPAL\nFPS\t48", "00:00:01:05", EDL_TC_PAL, 2997, 30},
+        {"nothing", "VIDEO_FORMAT\t1080", "00:00:01:05", EDL_TC_NDF, 2997, 35},
+    };
+    for (const HeadingCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string path = WriteFile(
+            NewPath("ale"), std::string("Heading\n") + c.settings +
+                                "\n\nColumn\nName\tStart\n\nData\nA001\t" + c.start + "\n");
+        auto log = OpenLog(path);
+        ASSERT_NE(log->handle, nullptr);
+        EXPECT_EQ(log->list.format, uint32_t{EDL_FORMAT_HEADING_LOG});
+        EXPECT_EQ(log->list.tcMode, c.tcMode);
+        EXPECT_EQ(log->list.frameRate, c.frameRate);
+        Record record;
+        ASSERT_EQ(edlReadLine(log->handle, &record.line), EDL_OK);
+        EXPECT_EQ(record.line.srcIn, c.srcIn);
+        EXPECT_STREQ(record.line.name, "A001");
+    }
+}
+
+// ---- Reading: columns --------------------------------------------------------------------------
+
+struct ColumnCase {
+    const char* label;
+    const char* titles;
+    const char* row;
+    Fields fields;
+};
+
+TEST(LogColumns, TabLogFieldsByTitle) {
+    const uint32_t in = Frames(30, 1, 0, 0, 0);
+    const uint32_t out = Frames(30, 1, 0, 10, 0);
+    const ColumnCase cases[] = {
+        {"whole clip name",
+         "Name\tTracks\tStart\tEnd\tTape\tComments",
+         "test_017056\tVA1A2\t01:00:00:00\t01:00:10:00\tA001\tgood take",
+         {"test_01705", "test_017056", "A001", "good take", 1, 3, in, out}},
+        {"tape before reel", "Reel\tTape", "R9\tT1", {"", "", "T1", "", 0, 0, 0, 0}},
+        {"reel without tape", "Tape\tReelName\tReel", "\tRN\tR9", {"", "", "R9", "", 0, 0, 0, 0}},
+        {"source", "Source", "S7", {"", "", "S7", "", 0, 0, 0, 0}},
+        {"sound file first",
+         "Name\tSoundFile",
+         "A\ttake.wav",
+         {"A", "take.wav", "", "", 0, 0, 0, 0}},
+        {"columns of their own",
+         "Name\tClip Name\tLog#",
+         "shown\tclip.mov\tn1",
+         {"n1", "clip.mov", "", "", 0, 0, 0, 0}},
+        {"empty clip name column",
+         "Name\tClip Name\tLog#",
+         "n1\t\tn1",
+         {"n1", "", "", "", 0, 0, 0, 0}},
+        {"description after comments", "Comments\tDESCRIPT", "c\td", {"", "", "", "c", 0, 0, 0, 0}},
+        {"description alone", "Description", "d", {"", "", "", "d", 0, 0, 0, 0}},
+        {"duration without end",
+         "Start\tDuration",
+         "01:00:00:00\t00:00:10:00",
+         {"", "", "", "", 0, 0, in, out}},
+        {"end before duration",
+         "Start\tEnd\tDuration",
+         "01:00:00:00\t01:00:10:00\t00:00:01:00",
+         {"", "", "", "", 0, 0, in, out}},
+        // An empty title keeps its place; fields behind the last title are not read.
+        {"places", "Name\t\tTape", "A\tskipped\tT\tbehind", {"A", "A", "T", "", 0, 0, 0, 0}},
+        {"not a time", "Start\tEnd", "soon\t01:00:10:00", {"", "", "", "", 0, 0, 0, out}},
+    };
+    for (const ColumnCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string path =
+            WriteFile(NewPath("ale"), std::string("Heading\nFPS\t30\nColumn\n") + c.titles +
+                                          "\nData\n" + c.row + "\n");
+        auto log = OpenLog(path);
+        ASSERT_NE(log->handle, nullptr);
+        const std::vector<Fields> events = ReadAll(log->handle);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0], c.fields);
+    }
+}
+
+TEST(LogColumns, CommaSeparatedTitleRows) {
+    const uint32_t in = Frames(30, 1, 0, 0, 0);
+    const uint32_t out = Frames(30, 1, 0, 10, 0);
+    const ColumnCase cases[] = {
+        {"editing system export",
+         "Clip Name,Reel,Source In,Source Out,Duration,Comment",
+         "interview_take_02,A001,01:00:00:00,01:00:10:00,00:00:10:00,good",
+         {"interview_", "interview_take_02", "A001", "good", 0, 0, in, out}},
+        {"other titles, case ignored",
+         "name,TAPE,tc in,Tc Out,NOTES,channels",
+         "a,T,01:00:00:00,01:00:10:00,n,VA1",
+         {"a", "a", "T", "n", 1, 1, in, out}},
+        {"start and duration",
+         "Name,Start TC,Duration,Description",
+         "a,01:00:00:00,00:00:10:00,d",
+         {"a", "a", "", "d", 0, 0, in, out}},
+        {"end tc",
+         "Start,End TC,Comments",
+         "01:00:00:00,01:00:10:00,c",
+         {"", "", "", "c", 0, 0, in, out}},
+        {"unknown titles passed over",
+         "Take,Name,Scene,Reel",
+         "3,a,12,R",
+         {"a", "a", "R", "", 0, 0, 0, 0}},
+        {"quoted titles with blanks",
+         "\"Clip Name\", Reel ,\"Tracks\"",
+         "a,R,A1A2",
+         {"a", "a", "R", "", 0, 3, 0, 0}},
+        {"more fields than titles",
+         "Name,Reel",
+         "a,R,extra,\"more, still\"",
+         {"a", "a", "R", "", 0, 0, 0, 0}},
+    };
+    for (const ColumnCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string path =
+            WriteFile(NewPath("csv"), std::string(c.titles) + "\r\n" + c.row + "\r\n");
+        auto log = OpenLog(path, EDL_TC_NDF);
+        ASSERT_NE(log->handle, nullptr);
+        EXPECT_EQ(log->list.format, uint32_t{EDL_FORMAT_CSV});
+        const std::vector<Fields> events = ReadAll(log->handle);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0], c.fields);
+    }
+}
+
+TEST(LogColumns, TracksValues) {
+    struct TracksCase {
+        const char* text;
+        bool read;
+        uint32_t video, audio;
+    };
+    const TracksCase cases[] = {
+        {"V", true, 1, 0},       {"VA1A2", true, 1, 3},    {"A1A2A3A4", true, 0, 0xF},
+        {"V1A1", true, 1, 1},    {"va1a2", true, 1, 3},    {"VA1A2A3A4A5", true, 1, 0x1F},
+        {"A12", true, 0, 0x800}, {"A16", true, 0, 0x8000}, {"V2A10", true, 2, 0x200},
+        {"V1V2A1", true, 3, 1},  {"A", false, 0, 0},       {"VA", false, 0, 0},
+        {"A17", false, 0, 0},    {"V9", false, 0, 0},      {"AA/V", false, 0, 0},
+        {"", false, 0, 0},
+    };
+    for (const TracksCase& c : cases) {
+        uint32_t video = 77, audio = 77;
+        EXPECT_EQ(ParseLogTracks(c.text, strlen(c.text), &video, &audio), c.read) << c.text;
+        EXPECT_EQ(video, c.read ? c.video : 77u) << c.text;
+        EXPECT_EQ(audio, c.read ? c.audio : 77u) << c.text;
+    }
+}
+
+// ---- Reading: quoting and rows -----------------------------------------------------------------
+
+TEST(LogRows, CommaSeparatedQuoting) {
+    struct QuoteCase {
+        const char* label;
+        const char* field; // as it stands in the file, between "a," and ",R"
+        const char* comment;
+    };
+    const QuoteCase cases[] = {
+        {"comma", "\"wide, calm\"", "wide, calm"},
+        {"doubled quote", "\"the \"\"pier\"\" shot\"", "the \"pier\" shot"},
+        {"line ends inside", "\"first\r\nsecond\r\n\r\nfourth\"", "first\nsecond\n\nfourth"},
+        {"blanks inside quotes", "\"  padded  \"", "  padded  "},
+        {"blanks outside", "  plain text  ", "plain text"},
+        {"quote inside a plain field", "12\" reel", "12\" reel"},
+        {"text behind the closing quote", "\"quoted\" tail", "quoted tail"},
+        {"empty quotes", "\"\"", ""},
+    };
+    for (const QuoteCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string path = WriteFile(NewPath("csv"), std::string("Name,Comment,Reel\r\na,") +
+                                                               c.field + ",R\r\nb,,S\r\n");
+        auto log = OpenLog(path);
+        ASSERT_NE(log->handle, nullptr);
+        const std::vector<Fields> events = ReadAll(log->handle);
+        ASSERT_EQ(events.size(), 2u);
+        EXPECT_EQ(events[0].comment, c.comment);
+        EXPECT_EQ(events[0].reel, "R");
+        EXPECT_EQ(events[1].name, "b");
+    }
+}
+
+TEST(LogRows, RowsThatGiveNothingArePassedOver) {
+    const std::string tab = WriteFile(
+        NewPath("ale"), "Heading\nFPS\t25\nColumn\nName\tStart\tColor\n\nData\n\nA\t01:00:00:00\n"
+                        "  \t \t\nData\n\t\tblue\n\t?\nB\t01:00:01:00\n");
+    auto log = OpenLog(tab);
+    ASSERT_NE(log->handle, nullptr);
+    std::vector<Fields> events = ReadAll(log->handle);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].name, "A");
+    EXPECT_EQ(events[1].name, "B");
+    EXPECT_EQ(events[1].srcIn, Frames(25, 1, 0, 1, 0));
+
+    const std::string csv =
+        WriteFile(NewPath("csv"), "Name,Reel,Take\n,,\na,R,1\n\n,,3\n   \nb,S,2\n");
+    auto comma = OpenLog(csv);
+    ASSERT_NE(comma->handle, nullptr);
+    events = ReadAll(comma->handle);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].reel, "R");
+    EXPECT_EQ(events[1].reel, "S");
+}
+
+TEST(LogRows, CommaSeparatedRateFromTheFpsColumnAndTheTimes) {
+    const std::string path = WriteFile(NewPath("csv"), "Name,Start,End,FPS\n"
+                                                       "a,00:10:00;00,00:10:01;00,29.97\n"
+                                                       "b,00:20:00;00,00:20:01;00,29.97\n");
+    // The caller's mode is film; the log's own column wins.
+    auto log = OpenLog(path, EDL_TC_FILM);
+    ASSERT_NE(log->handle, nullptr);
+    EXPECT_EQ(log->list.tcMode, uint32_t{EDL_TC_DF});
+    Record record;
+    ASSERT_EQ(edlReadLine(log->handle, &record.line), EDL_OK);
+    EXPECT_EQ(record.line.srcIn, 17982u);
+    EXPECT_EQ(record.line.recIn, 0u); // events follow each other from the record position
+    EXPECT_EQ(record.line.recOut, 30u);
+    ASSERT_EQ(edlReadLine(log->handle, &record.line), EDL_OK);
+    EXPECT_EQ(record.line.recIn, 30u);
+
+    // Without an FPS column the caller's rate counts, its drop or non-drop twin by the times.
+    const std::string plain = WriteFile(NewPath("csv"), "Name,Start\na,00:10:00:00\n");
+    auto ndf = OpenLog(plain, EDL_TC_DF);
+    ASSERT_NE(ndf->handle, nullptr);
+    EXPECT_EQ(ndf->list.tcMode, uint32_t{EDL_TC_NDF});
+}
+
+TEST(LogRows, XFile3ExportsKeepTheirReading) {
+    const std::string path = WriteFile(NewPath("csv"), "Storyboard EVS XFile3\n2\n3\n4\n5\n6\n"
+                                                       "Clip Name,Reel Name\nLongerName12,R1\n");
+    auto log = OpenLog(path);
+    ASSERT_NE(log->handle, nullptr);
+    const std::vector<Fields> events = ReadAll(log->handle);
+    ASSERT_EQ(events.size(), 1u);
+    // Eight characters of the name, every audio track, as without the flag.
+    EXPECT_EQ(events[0], (Fields{"LongerNa", "", "R1", "", 1, 0xFFFF, 0, 0}));
+}
+
+// Corpus logs: whole clip names, reels from Tape, rates from FPS, every track.
+TEST(LogRows, CorpusSpotChecks) {
+    PELLAGO_NEED_CORPUS();
+    auto sample = OpenLog(testing_support::CorpusDir() + "/otio-ale/sample.ale");
+    ASSERT_NE(sample->handle, nullptr);
+    const std::vector<Fields> clips = ReadAll(sample->handle);
+    ASSERT_EQ(clips.size(), 4u);
+    EXPECT_EQ(clips[0].clipName, "test_017056");
+    EXPECT_EQ(clips[1].clipName, "test_017057");
+    EXPECT_EQ(clips[0].srcOut, Frames(24, 1, 0, 4, 3)); // FPS 24
+
+    auto noBlanks = OpenLog(testing_support::CorpusDir() + "/otio-ale/sample_no_blanks.ale");
+    ASSERT_NE(noBlanks->handle, nullptr);
+    const std::vector<Fields> takes = ReadAll(noBlanks->handle);
+    ASSERT_EQ(takes.size(), 6u);
+    EXPECT_EQ(takes[0].reel, "A_0076C001_230511_184122_h1CTJ");
+    EXPECT_EQ(takes[0].audio, 0xFu);  // VA1A2A3A4
+    EXPECT_EQ(takes[3].audio, 0x1Fu); // VA1A2A3A4A5
+    EXPECT_EQ(takes[0].srcIn, Frames(25, 19, 42, 28, 17));
+}
+
+} // namespace
