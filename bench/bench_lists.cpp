@@ -25,16 +25,18 @@ struct Buffers {
     }
 };
 
-std::string ListPath(uint32_t format) {
+std::string ListPath(uint32_t format, const char* extension = ".edl") {
     const std::string name =
-        "pellago-bench-" + std::to_string(getpid()) + "-" + std::to_string(format) + ".edl";
+        "pellago-bench-" + std::to_string(getpid()) + "-" + std::to_string(format) + extension;
     return (std::filesystem::temp_directory_path() / name).string();
 }
 
-void WriteList(const std::string& path, uint32_t format, int events) {
+void WriteList(const std::string& path, uint32_t format, int events, uint32_t flags = 0) {
     EdlListStruct list;
     edlInitEdlListStruct(&list);
     list.format = format;
+    list.flags = flags;
+    list.columnMask = 0;
     list.tcMode = EDL_TC_NDF;
     edlFixString(list.title, "bench", sizeof list.title);
     EdlHandle* handle = edlOpen(path.c_str(), nullptr, 1, &list);
@@ -80,9 +82,44 @@ void ReadEvents(benchmark::State& state) {
     std::remove(path.c_str());
 }
 
+// Logs as editing systems exchange them: 5 the tab log, 46 the comma-separated log.
+std::string LogPath(uint32_t format) {
+    return ListPath(format, format == EDL_FORMAT_CSV ? ".csv" : ".ale");
+}
+
+void WriteLogEvents(benchmark::State& state) {
+    const auto format = static_cast<uint32_t>(state.range(0));
+    const std::string path = LogPath(format);
+    constexpr int EVENTS = 1000;
+    for (auto _ : state) WriteList(path, format, EVENTS, EDL_LIST_STANDARD_CMX);
+    state.SetItemsProcessed(state.iterations() * EVENTS);
+    std::remove(path.c_str());
+}
+
+void ReadLogEvents(benchmark::State& state) {
+    const auto format = static_cast<uint32_t>(state.range(0));
+    const std::string path = LogPath(format);
+    constexpr int EVENTS = 1000;
+    WriteList(path, format, EVENTS, EDL_LIST_STANDARD_CMX);
+    int64_t read = 0;
+    for (auto _ : state) {
+        EdlListStruct list;
+        edlInitEdlListStruct(&list);
+        list.flags = EDL_LIST_STANDARD_CMX;
+        EdlHandle* handle = edlOpen(path.c_str(), nullptr, 0, &list);
+        Buffers event;
+        while (edlReadLine(handle, &event.line) == EDL_OK) ++read;
+        edlClose(handle);
+    }
+    state.SetItemsProcessed(read);
+    std::remove(path.c_str());
+}
+
 // 1: the maker's list type, 7: CMX 3600, 45: "*DS" list with its source lines.
 BENCHMARK(WriteEvents)->Arg(1)->Arg(7)->Arg(45);
 BENCHMARK(ReadEvents)->Arg(1)->Arg(7)->Arg(45);
+BENCHMARK(WriteLogEvents)->Arg(EDL_FORMAT_HEADING_LOG)->Arg(EDL_FORMAT_CSV);
+BENCHMARK(ReadLogEvents)->Arg(EDL_FORMAT_HEADING_LOG)->Arg(EDL_FORMAT_CSV);
 
 } // namespace
 

@@ -1,5 +1,5 @@
-// Tab logs and comma-separated logs read under EDL_LIST_STANDARD_CMX: their rates, columns,
-// quoting and rows.
+// Tab logs and comma-separated logs under EDL_LIST_STANDARD_CMX: their rates, columns and
+// quoting on reading, their bytes on writing, and lists that go through them and come back.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -358,6 +358,162 @@ TEST(LogRows, CorpusSpotChecks) {
     EXPECT_EQ(takes[0].audio, 0xFu);  // VA1A2A3A4
     EXPECT_EQ(takes[3].audio, 0x1Fu); // VA1A2A3A4A5
     EXPECT_EQ(takes[0].srcIn, Frames(25, 19, 42, 28, 17));
+}
+
+// ---- Writing -----------------------------------------------------------------------------------
+
+struct Event {
+    const char* name;
+    const char* clipName;
+    const char* reel;
+    const char* comment;
+    uint32_t video, audio, srcIn, srcOut;
+    int32_t aux;
+};
+
+template <size_t N> void CopyText(char (&field)[N], const char* text) {
+    strncpy(field, text, N - 1);
+    field[N - 1] = 0;
+}
+
+// The events written in format with the flag, in timecode mode tcMode.
+std::string WriteLog(uint32_t format, uint32_t tcMode, uint32_t columnMask,
+                     const std::vector<Event>& events) {
+    const std::string path = NewPath(format == EDL_FORMAT_CSV ? "csv" : "ale");
+    EdlListStruct list{};
+    edlInitEdlListStruct(&list);
+    list.format = format;
+    list.flags = EDL_LIST_STANDARD_CMX;
+    list.tcMode = tcMode;
+    list.audioRate = 48;
+    list.columnMask = columnMask;
+    EdlHandle* handle = edlOpen(path.c_str(), nullptr, 1, &list);
+    EXPECT_NE(handle, nullptr);
+    if (!handle) return path;
+    for (const Event& e : events) {
+        Record record;
+        CopyText(record.name, e.name);
+        CopyText(record.clipName, e.clipName);
+        CopyText(record.reelName, e.reel);
+        CopyText(record.comment, e.comment);
+        record.line.videoTracks = e.video;
+        record.line.audioTracks = e.audio;
+        record.line.srcIn = e.srcIn;
+        record.line.srcOut = e.srcOut;
+        record.line.auxTime = e.aux;
+        EXPECT_EQ(edlWriteLine(handle, &record.line), EDL_OK);
+    }
+    EXPECT_EQ(edlClose(handle), 0u);
+    return path;
+}
+
+const std::vector<Event> kSmallList = {
+    {"vwide", "harbour_wide.mov", "HBR01", "opening wide, sea \"calm\"", 1, 0, 107892, 108012, 0},
+    {"gulls", "", "HBR02", "two\tlines\nof notes", 1, 3, 215784, 215844, -15},
+    {"amb", "waves.wav", "AMB01", "", 0, 0xF, 600, 840, 30},
+};
+
+TEST(LogWriting, TabLogBytes) {
+    const std::string path = WriteLog(EDL_FORMAT_HEADING_LOG, EDL_TC_DF, 0, kSmallList);
+    EXPECT_EQ(
+        ReadFile(path),
+        "Heading\r\n"
+        "FIELD_DELIM\tTABS\r\n"
+        "VIDEO_FORMAT\tNTSC\r\n"
+        "AUDIO_FORMAT\t48kHz\r\n"
+        "FPS\t29.97\r\n"
+        "\r\n"
+        "Column\r\n"
+        "Name\tTracks\tStart\tEnd\tTape\tComments\tDuration\tClip Name\tLog#\tAuxiliary TC1\r\n"
+        "\r\n"
+        "Data\r\n"
+        "harbour_wide.mov\tV\t01:00:00;00\t01:00:04;00\tHBR01\topening wide, sea \"calm\"\t"
+        "00:00:04;00\tharbour_wide.mov\tvwide\t\r\n"
+        "gulls\tVA1A2\t02:00:00;00\t02:00:02;00\tHBR02\ttwo lines of notes\t00:00:02;00\t\t"
+        "gulls\t-00:00:00;15\r\n"
+        "waves.wav\tA1A2A3A4\t00:00:20;00\t00:00:28;00\tAMB01\t\t00:00:08;00\twaves.wav\t"
+        "amb\t00:00:01;00\r\n");
+}
+
+TEST(LogWriting, CommaSeparatedLogBytes) {
+    const std::string path = WriteLog(EDL_FORMAT_CSV, EDL_TC_PAL, 0, kSmallList);
+    EXPECT_EQ(
+        ReadFile(path),
+        "Name,Tracks,Source In,Source Out,Reel,Comment,FPS,Duration,Clip Name,Log#,"
+        "Auxiliary TC1\r\n"
+        "harbour_wide.mov,V,01:11:55:17,01:12:00:12,HBR01,\"opening wide, sea \"\"calm\"\"\","
+        "25,00:00:04:20,harbour_wide.mov,vwide,\r\n"
+        "gulls,VA1A2,02:23:51:09,02:23:53:19,HBR02,\"two\tlines\r\nof notes\",25,00:00:02:10,,"
+        "gulls,-00:00:00:15\r\n"
+        "waves.wav,A1A2A3A4,00:00:24:00,00:00:33:15,AMB01,,25,00:00:09:15,waves.wav,amb,"
+        "00:00:01:05\r\n");
+}
+
+TEST(LogWriting, ColumnMaskChoosesTheFurtherColumns) {
+    const std::string path =
+        WriteLog(EDL_FORMAT_HEADING_LOG, EDL_TC_FILM, EDL_COL_DURATION, {kSmallList[0]});
+    const std::string bytes = ReadFile(path);
+    EXPECT_NE(bytes.find("FPS\t24\r\n\r\nColumn\r\nName\tTracks\tStart\tEnd\tTape\tComments\t"
+                         "Duration\r\n\r\nData\r\n"),
+              std::string::npos)
+        << bytes;
+}
+
+// ---- Round trips -------------------------------------------------------------------------------
+
+// Writes the events of source (read with sourceFlags) as format with the flag and reads them
+// back; both readings must give the same fields.
+void ExpectRoundTrip(const std::string& source, uint32_t sourceFlags, uint32_t format) {
+    SCOPED_TRACE(source + " as format " + std::to_string(format));
+    auto in = OpenLog(source, EDL_TC_DF, sourceFlags);
+    ASSERT_NE(in->handle, nullptr);
+    // The list as reading left it, as a converting caller takes it.
+    EdlListStruct list = in->list;
+    list.format = format;
+    list.flags = EDL_LIST_STANDARD_CMX;
+    const std::string written = NewPath(format == EDL_FORMAT_CSV ? "csv" : "ale");
+    EdlHandle* out = edlOpen(written.c_str(), nullptr, 1, &list);
+    ASSERT_NE(out, nullptr);
+    std::vector<Fields> first;
+    Record record;
+    while (edlReadLine(in->handle, &record.line) == EDL_OK) {
+        first.push_back(Fields::Of(record.line));
+        ASSERT_EQ(edlWriteLine(out, &record.line), EDL_OK);
+    }
+    ASSERT_EQ(edlClose(out), 0u);
+    ASSERT_FALSE(first.empty());
+
+    // Read back with another caller mode: the log names its own rate.
+    auto back = OpenLog(written, EDL_TC_FILM);
+    ASSERT_NE(back->handle, nullptr);
+    EXPECT_EQ(back->list.tcMode & 0xFF, in->list.tcMode & 0xFF);
+    EXPECT_EQ(ReadAll(back->handle), first);
+}
+
+TEST(LogRoundTrip, CorpusTabLogs) {
+    PELLAGO_NEED_CORPUS();
+    int logs = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(testing_support::CorpusDir() + "/otio-ale")) {
+        if (entry.path().extension() != ".ale") continue;
+        ++logs;
+        for (uint32_t format : {EDL_FORMAT_HEADING_LOG, EDL_FORMAT_CSV})
+            ExpectRoundTrip(entry.path().string(), EDL_LIST_STANDARD_CMX, format);
+    }
+    EXPECT_GT(logs, 0);
+}
+
+// Line ends and tabs inside texts included; the list read from it carries the comma-separated
+// mark in its column mask.
+TEST(LogRoundTrip, CommaSeparatedLogWrittenAgain) {
+    const std::string first = WriteLog(EDL_FORMAT_CSV, EDL_TC_DF, 0, kSmallList);
+    ExpectRoundTrip(first, EDL_LIST_STANDARD_CMX, EDL_FORMAT_CSV);
+}
+
+TEST(LogRoundTrip, CmxListReadInTheDefaultMode) {
+    const std::string sample = std::string(PELLAGO_EXAMPLE_DIR) + "/sample.edl";
+    for (uint32_t format : {EDL_FORMAT_HEADING_LOG, EDL_FORMAT_CSV})
+        ExpectRoundTrip(sample, 0, format);
 }
 
 } // namespace

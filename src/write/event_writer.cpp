@@ -282,6 +282,13 @@ void WriteEvent(EdlHandle* handle, EdlLineStruct* event) {
     // The standard dialect writes reverse motion as lists do: a source out in front of its in.
     if (event->srcOut < event->srcIn && !WritesStandardDialect(handle->list))
         event->srcOut += event->srcIn;
+    CutText(event->name, NAME_LIMIT);
+    CutText(event->clipName, CLIP_NAME_LIMIT);
+    CutText(event->comment, COMMENT_LIMIT);
+    if (WriteLogRow(handle, event)) {
+        ++handle->eventCount;
+        return;
+    }
 
     EventText text;
     const bool recordFirst = handle->list.flags & EDL_LIST_SWAP_SRC_REC;
@@ -292,10 +299,6 @@ void WriteEvent(EdlHandle* handle, EdlLineStruct* event) {
         recordFirst ? event->srcOut : event->recOut,
     };
     for (int i = 0; i < 4; ++i) TimecodeToText(times[i], handle->modeWord, text.times[i]);
-
-    CutText(event->name, NAME_LIMIT);
-    CutText(event->clipName, CLIP_NAME_LIMIT);
-    CutText(event->comment, COMMENT_LIMIT);
 
     const uint32_t format = handle->list.format;
     const Layout layout = LayoutOf(format);

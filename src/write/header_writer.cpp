@@ -580,6 +580,7 @@ void WriteHeader(EdlHandle* handle) {
     BlankLineEnds(list.tapeName, sizeof list.tapeName);
     BlankLineEnds(list.defaultReel, sizeof list.defaultReel);
     BlankLineEnds(list.logName, sizeof list.logName);
+    if (WriteLogHeader(handle)) return;
     const uint32_t format = handle->list.format;
     for (const HeaderStyle& style : headerStyles) {
         if (format >= style.first && format <= style.last) {

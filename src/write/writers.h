@@ -22,6 +22,11 @@ void WriteStandardEvent(EdlHandle* handle, const EdlLineStruct* event, const cha
 // The comment lines still held, closing the last event; before the trailer.
 void FlushStandardEvent(EdlHandle* handle);
 
+// Logs under EDL_LIST_STANDARD_CMX: the tab log of format 5 and the comma-separated log of
+// format 46. False, with nothing written, for every other list.
+bool WriteLogHeader(EdlHandle* handle);
+bool WriteLogRow(EdlHandle* handle, const EdlLineStruct* event);
+
 // Track field of an event line in the style of the format; a buffer of the calling thread,
 // valid until the thread's next call. Never null.
 const char* FormatTrackText(int32_t format, uint32_t video, uint32_t audio);
