@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Times whole commands side by side with hyperfine: reading the generated 1,000,000-event CMX 3600
+# list through the C API (both modes) against a bare line count and the minimal C parser, the
+# two logs, and writing 1,000,000 events through the C API against a plain fprintf loop.
+# Usage: bench/compare.sh FOLDER [BUILD_DIR]. The lists are generated into FOLDER (once); the
+# programs come from BUILD_DIR (default build-bench, configured with -DPELLAGO_BENCH=ON).
+# RUNS sets the runs per command (default 10); CORE pins every run to one core (default 2).
+set -euo pipefail
+folder=${1:?usage: bench/compare.sh FOLDER [BUILD_DIR]}
+bin=${2:-build-bench}/bench
+runs=${RUNS:-10}
+pin=(taskset -c "${CORE:-2}")
+mkdir -p "$folder"
+[ -f "$folder/cmx3600.edl" ] || "$bin/make_lists" "$folder"
+list=$folder/cmx3600.edl
+
+"${pin[@]}" hyperfine -N --warmup 2 --runs "$runs" \
+  -n "line count" "$bin/line_count $list" \
+  -n "baseline parser" "$bin/baseline_parser $list" \
+  -n "C API" "$bin/read_list $list" \
+  -n "C API, flag 0x10" "$bin/read_list --standard $list"
+"${pin[@]}" hyperfine -N --warmup 1 --runs "$runs" \
+  -n "tab log" "$bin/read_list $folder/tab_log.ale" \
+  -n "tab log, flag 0x10" "$bin/read_list --standard $folder/tab_log.ale" \
+  -n "comma-separated log" "$bin/read_list $folder/csv_log.csv" \
+  -n "comma-separated log, flag 0x10" "$bin/read_list --standard $folder/csv_log.csv"
+"${pin[@]}" hyperfine -N --warmup 1 --runs "$runs" \
+  -n "fprintf loop" "$bin/write_list fprintf $folder/written.edl" \
+  -n "C API writer" "$bin/write_list api $folder/written.edl"
