@@ -115,11 +115,43 @@ void ReadLogEvents(benchmark::State& state) {
     std::remove(path.c_str());
 }
 
+// A "*DS" list of as many sources as events, each event naming its own source: every event
+// looks its reel up among all the sources.
+void ReadSourceList(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    const std::string path = ListPath(4500);
+    FILE* out = fopen(path.c_str(), "wb");
+    if (!out) {
+        state.SkipWithError("cannot write the list");
+        return;
+    }
+    fputs("TITLE: sources\r\n*DS type=header frame-rate=30 fcm=non-drop-frame\r\n", out);
+    for (int i = 0; i < count; ++i)
+        fprintf(out,
+                "%03d  S%05d   V     C        01:00:00:00 01:00:10:00 01:00:00:00 01:00:10:00\r\n",
+                i % 1000, (i * 7919) % count);
+    for (int i = 0; i < count; ++i)
+        fprintf(out, "*DS type=source S%05d=C:\\clips\\S%05d.mov\r\n", i, i);
+    fclose(out);
+    int64_t read = 0;
+    for (auto _ : state) {
+        EdlListStruct list{};
+        edlInitEdlListStruct(&list);
+        EdlHandle* handle = edlOpen(path.c_str(), nullptr, 0, &list);
+        Buffers event;
+        while (edlReadLine(handle, &event.line) == EDL_OK) ++read;
+        edlClose(handle);
+    }
+    state.SetItemsProcessed(read);
+    std::remove(path.c_str());
+}
+
 // 1: the maker's list type, 7: CMX 3600, 45: "*DS" list with its source lines.
 BENCHMARK(WriteEvents)->Arg(1)->Arg(7)->Arg(45);
 BENCHMARK(ReadEvents)->Arg(1)->Arg(7)->Arg(45);
 BENCHMARK(WriteLogEvents)->Arg(EDL_FORMAT_HEADING_LOG)->Arg(EDL_FORMAT_CSV);
 BENCHMARK(ReadLogEvents)->Arg(EDL_FORMAT_HEADING_LOG)->Arg(EDL_FORMAT_CSV);
+BENCHMARK(ReadSourceList)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -445,11 +445,7 @@ TEST(HeaderWriter, CallerRecordIsNotChangedByTheHeader) {
 }
 
 void AddSource(EdlHandle* handle, const char* name, const char* value) {
-    auto* entry = static_cast<SourceEntry*>(kxHeapAlloc(sizeof(SourceEntry)));
-    ASSERT_NE(entry, nullptr);
-    strncpy(entry->name, name, sizeof entry->name - 1);
-    strncpy(entry->value, value, sizeof entry->value - 1);
-    kx_ListAddTail(&handle->sources, &entry->link);
+    ASSERT_TRUE(AppendSource(handle, name, strlen(name), value, strlen(value)));
 }
 
 TEST(HeaderWriter, SourceTrailerListsEntriesLastFirst) {
@@ -469,16 +465,13 @@ TEST(HeaderWriter, SourceTrailerListsEntriesLastFirst) {
                   "\r\n");
 }
 
-TEST(HeaderWriter, SourceTrailerBoundsUnterminatedEntries) {
+// A source keeps at most 259 characters of its name and of its value.
+TEST(HeaderWriter, SourceTrailerBoundsOverlongEntries) {
     EdlListStruct list = MakeList({.format = 45, .flags = EDL_LIST_NO_HEADER});
     const std::string path = TempPath("full_sources.edl");
     EdlHandle* handle = edlOpen(path.c_str(), nullptr, 1, &list);
     ASSERT_NE(handle, nullptr);
-    auto* entry = static_cast<SourceEntry*>(kxHeapAlloc(sizeof(SourceEntry)));
-    ASSERT_NE(entry, nullptr);
-    memset(entry->name, 'N', sizeof entry->name);
-    memset(entry->value, 'V', sizeof entry->value);
-    kx_ListAddTail(&handle->sources, &entry->link);
+    AddSource(handle, std::string(300, 'N').c_str(), std::string(300, 'V').c_str());
     EXPECT_EQ(edlClose(handle), EDL_OK);
     EXPECT_EQ(ReadFile(path), "*DS type=source " + std::string(259, 'N') + "=" +
                                   std::string(259, 'V') + "\r\n\r\n");

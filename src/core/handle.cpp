@@ -27,8 +27,3 @@ bool WriteBytes(EdlHandle* handle, const char* bytes, size_t count) {
 bool WriteText(EdlHandle* handle, const char* text) {
     return WriteBytes(handle, text, strlen(text));
 }
-
-void ReleaseSources(EdlHandle* handle) {
-    while (KxLink* entry = kx_ListRemoveTail(&handle->sources))
-        kxHeapFree(reinterpret_cast<SourceEntry*>(entry));
-}

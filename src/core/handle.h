@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/sources.h"
 #include "host/kx_util.h"
 #include "pellago/pellago.h"
 
@@ -26,14 +27,6 @@ struct LogColumns {
     uint8_t kinds[LOG_COLUMN_LIMIT];
 };
 
-// One source of a format 45 list: "*DS type=source name=value" (544 bytes on 64-bit targets).
-// Allocated with kxHeapAlloc; the handle's source list owns it.
-struct SourceEntry {
-    KxLink link;
-    char name[260];
-    char value[260];
-};
-
 struct EdlHandle {
     // Both directions.
     uint32_t reading; // 1 = opened for reading, 0 = for writing
@@ -48,7 +41,8 @@ struct EdlHandle {
     int32_t lineStart;       // offset of the line last read
     int32_t lineEnd;         // offset behind it
     uint32_t recordPosition; // running record time of readers without record times
-    KxList sources;          // SourceEntry items of format 45
+    KxList sources;          // SourceEntry items of format 45, in the order they were added
+    SourceIndex sourceIndex; // finds them by name
     // Standard dialect: the incoming record of a transition pair, returned by the call after
     // the one that returned its outgoing record.
     bool holdsEvent;
@@ -75,6 +69,3 @@ uint32_t BuildModeWord(EdlListStruct* list, bool writing);
 // Writes bytes to the handle's stream; a refused or short write marks the handle failed.
 bool WriteBytes(EdlHandle* handle, const char* bytes, size_t count);
 bool WriteText(EdlHandle* handle, const char* text);
-
-// Takes every entry off the source list from its tail and frees it.
-void ReleaseSources(EdlHandle* handle);

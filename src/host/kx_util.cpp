@@ -99,6 +99,10 @@ KxLink* kx_ListHead(const KxList* list) { return list ? list->head : nullptr; }
 
 KxLink* kx_ListNext(const KxLink* entry) { return entry ? entry->next : nullptr; }
 
+KxLink* kx_ListTail(const KxList* list) { return list ? list->tail : nullptr; }
+
+KxLink* kx_ListPrev(const KxLink* entry) { return entry ? entry->prev : nullptr; }
+
 KxLink* kx_ListRemoveTail(KxList* list) {
     KxLink* entry = list->tail;
     if (!entry) return nullptr;

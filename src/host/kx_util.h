@@ -36,6 +36,8 @@ void kx_ListAddTail(KxList* list, KxLink* entry);
 uint32_t kx_ListCount(const KxList* list);
 KxLink* kx_ListHead(const KxList* list);
 KxLink* kx_ListNext(const KxLink* entry);
+KxLink* kx_ListTail(const KxList* list);
+KxLink* kx_ListPrev(const KxLink* entry);
 KxLink* kx_ListRemoveTail(KxList* list);
 void kx_ListClose(KxList* list);
 

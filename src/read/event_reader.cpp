@@ -256,15 +256,12 @@ void NameFromSourceList(EventReading& reading) {
         event->fieldMask |= EDL_COL_NAME;
         CopyBounded(event->reelName, "001", EDL_REEL_NAME_SIZE);
     }
-    for (KxLink* link = kx_ListHead(&handle->sources); link; link = kx_ListNext(link)) {
-        const auto* source = reinterpret_cast<const SourceEntry*>(link);
-        if (strncmp(source->name, event->name, sizeof source->name) != 0) continue;
-        CopyBounded(event->clipName, source->value, EDL_CLIP_NAME_SIZE);
-        CopyBounded(event->comment, "FileName: ", EDL_COMMENT_SIZE);
-        AppendBounded(event->comment, EDL_COMMENT_SIZE, event->clipName);
-        reading.CommentReplaced();
-        return;
-    }
+    const SourceEntry* source = FindSource(handle, event->name);
+    if (!source) return;
+    CopyBounded(event->clipName, source->value, EDL_CLIP_NAME_SIZE);
+    CopyBounded(event->comment, "FileName: ", EDL_COMMENT_SIZE);
+    AppendBounded(event->comment, EDL_COMMENT_SIZE, event->clipName);
+    reading.CommentReplaced();
 }
 
 void ReadEventLine(EventReading& reading) {

@@ -66,17 +66,11 @@ bool TakeColumnTitles(EdlHandle* handle) {
 constexpr size_t DS_TYPE_LENGTH = 9; // "*DS type="
 constexpr size_t DS_KIND_LENGTH = 7; // "source " or "header "
 
+// Without memory for the entry the list reads on without this source.
 void AddSource(EdlHandle* handle, const char* text) {
     const char* equals = strchr(text, '=');
     if (!equals) return;
-    auto* entry = static_cast<SourceEntry*>(kxHeapAlloc(sizeof(SourceEntry)));
-    if (!entry) return; // the list reads on without this source
-    const size_t nameLength = static_cast<size_t>(equals - text);
-    const size_t nameKept = nameLength < sizeof entry->name ? nameLength : sizeof entry->name - 1;
-    memcpy(entry->name, text, nameKept);
-    entry->name[nameKept] = 0;
-    CopyBounded(entry->value, equals + 1, sizeof entry->value);
-    kx_ListAddTail(&handle->sources, &entry->link);
+    AppendSource(handle, text, static_cast<size_t>(equals - text), equals + 1, strlen(equals + 1));
 }
 
 uint32_t LeadingNumber(const char* text) {

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "core/cmx_dialect.h"
 #include "core/handle.h"
@@ -255,7 +256,7 @@ void WriteCompactLine(EdlHandle* handle, const EdlLineStruct* event, const Event
 // The clip name becomes a source entry, written by the trailer at close; without memory for
 // the entry the event line is still written.
 void WriteSourceLine(EdlHandle* handle, const EdlLineStruct* event, const EventText& text) {
-    char value[sizeof(SourceEntry::value)];
+    char value[SOURCE_TEXT_LENGTH + 1];
     CopyBounded(value, event->clipName, sizeof value);
     BlankLineEnds(value, sizeof value);
     char fileName[KX_PATH_SIZE] = {};
@@ -269,11 +270,7 @@ void WriteSourceLine(EdlHandle* handle, const EdlLineStruct* event, const EventT
                 t[0], t[1], t[2], t[3], CRLF);
     line.WriteTo(handle);
 
-    auto* entry = static_cast<SourceEntry*>(kxHeapAlloc(sizeof(SourceEntry)));
-    if (!entry) return;
-    CopyBounded(entry->name, sourceName, sizeof entry->name);
-    CopyBounded(entry->value, value, sizeof entry->value);
-    kx_ListAddTail(&handle->sources, &entry->link);
+    AppendSource(handle, sourceName, strlen(sourceName), value, strlen(value));
 }
 
 void WriteEvent(EdlHandle* handle, EdlLineStruct* event) {

@@ -555,17 +555,15 @@ void WriteCompactTrailer(EdlHandle* handle) {
     WriteText(handle, ";Event Tapename Track Cuttype Timecodes...");
 }
 
-// The entry added last comes first; each is freed once written.
+// The entry added last comes first; the entries are freed once all are written.
 void WriteSourceTrailer(EdlHandle* handle) {
-    while (KxLink* link = kx_ListRemoveTail(&handle->sources)) {
-        auto* entry = reinterpret_cast<SourceEntry*>(link);
-        snprintf(handle->line, LINE_BUFFER_SIZE, "*DS type=source %.*s=%.*s\r\n",
-                 static_cast<int>(BoundedLength(entry->name, sizeof entry->name - 1)), entry->name,
-                 static_cast<int>(BoundedLength(entry->value, sizeof entry->value - 1)),
+    for (KxLink* link = kx_ListTail(&handle->sources); link; link = kx_ListPrev(link)) {
+        const auto* entry = reinterpret_cast<const SourceEntry*>(link);
+        snprintf(handle->line, LINE_BUFFER_SIZE, "*DS type=source %s=%s\r\n", entry->name,
                  entry->value);
         WriteText(handle, handle->line);
-        kxHeapFree(entry);
     }
+    ReleaseSources(handle);
     WriteText(handle, CRLF);
 }
 
