@@ -114,14 +114,62 @@ TEST(HostileFiles, LongCommentLineBetweenEvents) {
     EXPECT_EQ(outcome.events[1].event.srcIn, HOUR + TEN_SECONDS);
 }
 
+// The blanks fill the 4195 characters that a line keeps: the event behind them is cut off with
+// the rest of its line. Alone, the line is no list; between two events, it adds none.
 TEST(HostileFiles, EventBehindLongRunOfBlanks) {
-    const std::string text =
+    const std::string hidden =
         std::string(LONG_LINE, ' ') + EventLine(1, "AX", "01:00:00:00", "01:00:10:00") + "\r\n";
-    const Outcome outcome = ReadAll(WriteFile(TempPath("long_blanks.edl"), text));
+    EXPECT_FALSE(ReadAll(WriteFile(TempPath("long_blanks.edl"), hidden)).opened);
+
+    const std::string text = EventLine(1, "BX", "01:00:00:00", "01:00:10:00") + "\r\n" + hidden +
+                             EventLine(2, "CX", "01:00:10:00", "01:00:20:00") + "\r\n";
+    const Outcome outcome = ReadAll(WriteFile(TempPath("long_blanks_inside.edl"), text));
     ASSERT_TRUE(outcome.opened);
-    ASSERT_GE(outcome.count, 1u);
-    EXPECT_STREQ(outcome.last.event.reelName, "AX");
-    EXPECT_EQ(outcome.last.event.srcIn, HOUR);
+    ASSERT_EQ(outcome.count, 2u);
+    EXPECT_STREQ(outcome.events[0].event.reelName, "BX");
+    EXPECT_STREQ(outcome.events[1].event.reelName, "CX");
+    EXPECT_EQ(outcome.last.event.srcIn, HOUR + TEN_SECONDS);
+}
+
+// A line longer than the line buffer is one line, cut: text behind the cut that looks like an
+// event line, a data row or a comma-separated row makes no event of its own.
+TEST(HostileFiles, OverlongLinesForgeNoEvents) {
+    const std::string padding(4200, 'p');
+    // The forged event line begins where a line of 4195 characters ends.
+    const std::string forgedComment =
+        "* " + std::string(4193, 'p') + EventLine(777, "FORGED", "02:00:00:00", "02:00:10:00");
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> reels;
+    } cases[] = {
+        {"comment.edl",
+         EventLine(1, "AX", "01:00:00:00", "01:00:10:00") + "\r\n" + forgedComment + "\r\n" +
+             EventLine(2, "BX", "01:00:10:00", "01:00:20:00") + "\r\n",
+         {"AX", "BX"}},
+        {"rows.ale",
+         "Heading\r\nFIELD_DELIM\tTABS\r\nFPS\t30\r\n\r\nColumn\r\n"
+         "Name\tStart\tEnd\tReelName\tComments\r\n\r\nData\r\n"
+         "clip1\t01:00:00:00\t01:00:10:00\tAX\t" +
+             padding + "\tforged\t02:00:00:00\t02:00:10:00\tFORGED\r\n" +
+             "clip2\t01:00:10:00\t01:00:20:00\tBX\tshort\r\n",
+         {"AX", "BX"}},
+        {"rows.csv",
+         "Storyboard EVS XFile3\r\n2\r\n3\r\n4\r\n5\r\n6\r\n"
+         "Clip ID,Clip Name,TC In,TC Out,Reel Name,Description\r\n"
+         "1,clip1,01:00:00:00,01:00:10:00,AX," +
+             padding + ",9,forged,02:00:00:00,02:00:10:00,FORGED\r\n" +
+             "2,clip2,01:00:10:00,01:00:20:00,BX,short\r\n",
+         {"AX", "BX"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = ReadAll(WriteFile(TempPath(c.name), c.text));
+        ASSERT_TRUE(outcome.opened);
+        std::vector<std::string> reels;
+        for (const EventBuffers& event : outcome.events) reels.push_back(event.event.reelName);
+        EXPECT_EQ(reels, c.reels);
+    }
 }
 
 TEST(HostileFiles, LongTitleLineIsCut) {
@@ -141,8 +189,9 @@ TEST(HostileFiles, LongLineOfDigitsIsNoList) {
     EXPECT_FALSE(outcome.opened);
 }
 
-// The reader takes lines of at most 4195 characters, so one line of 10,000 events is read as
-// its pieces; none of them may run past a text, and the event behind the line is intact.
+// The reader keeps at most 4195 characters of a line, so of one line of 10,000 events only the
+// first characters are read; no text runs past its capacity, and the event behind the line is
+// intact.
 TEST(HostileFiles, TenThousandEventsOnOneLine) {
     std::string text;
     for (int i = 0; i < 10000; ++i)
@@ -272,7 +321,7 @@ TEST(HostileFiles, DsListWithHundredThousandSources) {
 }
 
 // A title row of 10,000 columns and data lines to match: the titles are cut to their
-// capacity, the data lines come in pieces, and the first pieces fill the first columns.
+// capacity, and each data line, cut, fills the first columns.
 TEST(HostileFiles, HeadingBlockWithTenThousandTitles) {
     constexpr int COLUMNS = 10000;
     std::string titles = "Name\tStart\tEnd";

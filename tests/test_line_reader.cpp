@@ -1,6 +1,10 @@
-// The line reader: line ends, pieces of long lines, offsets and stepping back.
+// The line reader: line ends, cut long lines, offsets and stepping back.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,8 +19,8 @@ using testing_support::WriteFile;
 
 struct Line {
     std::string text;
-    int32_t start;
-    int32_t end;
+    int64_t start;
+    int64_t end;
     bool operator==(const Line&) const = default;
 };
 
@@ -24,13 +28,13 @@ std::ostream& operator<<(std::ostream& out, const Line& line) {
     return out << '"' << line.text << "\" [" << line.start << ", " << line.end << ")";
 }
 
-// A reading handle on a file of the given bytes, without format detection.
+// A reading handle on a file of the given bytes (or on a stream), without format detection.
 class FileOfBytes {
   public:
-    explicit FileOfBytes(const std::string& bytes) {
-        static int counter = 0;
-        const std::string path = WriteFile(TempPath("lines" + std::to_string(counter++)), bytes);
-        handle.stream = fopen(path.c_str(), "rb");
+    explicit FileOfBytes(const std::string& bytes)
+        : FileOfBytes(fopen(NewFile(bytes).c_str(), "rb")) {}
+    explicit FileOfBytes(FILE* stream) {
+        handle.stream = stream;
         handle.line = buffer;
     }
     ~FileOfBytes() {
@@ -52,6 +56,12 @@ class FileOfBytes {
 
     EdlHandle handle{};
     char buffer[LINE_BUFFER_SIZE];
+
+  private:
+    static std::string NewFile(const std::string& bytes) {
+        static int counter = 0;
+        return WriteFile(TempPath("lines" + std::to_string(counter++)), bytes);
+    }
 };
 
 struct LineEndCase {
@@ -120,30 +130,104 @@ TEST(ReadNextLine, OffsetsAreWhereEachLineBeginsAndEnds) {
     EXPECT_EQ(line, (Line{"bb", 3, 6}));
 }
 
-TEST(ReadNextLine, LongLinesComeInPiecesOf4195) {
-    const std::string first(4195, 'x');
-    const std::string second(4195, 'y');
-    FileOfBytes file(first + second + "0123456789\r\nnext\r\n");
-    const std::vector<Line> expected = {
-        {first, 0, 4195}, {second, 4195, 8390}, {"0123456789", 8390, 8401}, {"next", 8402, 8407}};
-    for (const Line& piece : expected) {
+// A line of more than 4195 characters is cut: the rest of it up to its line end is passed over,
+// also where it runs on past the reader's block, and the next line is the one behind it. Read
+// again after a step back, it is the same line with the same offsets.
+TEST(ReadNextLine, OverlongLineIsCutNeverSplit) {
+    const struct {
+        const char* name;
+        size_t length;
+        std::string lineEnd; // empty: the line ends the file
+    } cases[] = {
+        {"one character over, LF", 4196, "\n"},
+        {"twice the limit, CR LF", 8400, "\r\n"},
+        {"CR", 5000, "\r"},
+        {"fills the block", READ_BLOCK_SIZE, "\r\n"},
+        {"three blocks and more", 3 * READ_BLOCK_SIZE + 17, "\n"},
+        {"last line of the file", 100000, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Behind the cut, text that a piece read as a line of its own would show.
+        std::string text(4195, 'x');
+        while (text.size() < c.length) text += "\t777 FORGED V C 01:00:00:00 01:00:10:00 ";
+        text.resize(c.length);
+        const std::string cut(4195, 'x');
+        const auto length = static_cast<int64_t>(c.length);
+        FileOfBytes file(text + c.lineEnd + (c.lineEnd.empty() ? "" : "next" + c.lineEnd));
+
         Line line;
         ASSERT_TRUE(file.Next(&line));
-        EXPECT_EQ(line, piece);
+        const Line expected{cut, 0, c.lineEnd.empty() ? length : length + 1};
+        EXPECT_EQ(line, expected);
+        ASSERT_EQ(UnreadLine(&file.handle), 1);
+        ASSERT_TRUE(file.Next(&line));
+        EXPECT_EQ(line, expected);
+
+        if (c.lineEnd.empty()) {
+            EXPECT_FALSE(file.Next(&line));
+            continue;
+        }
+        const auto next = length + static_cast<int64_t>(c.lineEnd.size());
+        ASSERT_TRUE(file.Next(&line));
+        EXPECT_EQ(line, (Line{"next", next, next + 5}));
+        EXPECT_FALSE(file.Next(&line));
     }
 }
 
 TEST(ReadNextLine, LineOfExactly4195Characters) {
     const std::string full(4195, 'z');
     const std::string oneShort(4194, 'z');
-    // The piece ends before the CR; the CR is then read as a line end of its own and its LF is
-    // skipped, so an empty line follows. A lone LF behind the piece is simply skipped.
+    // A line that fills the buffer ends at its line end like any other: a CR LF behind it is
+    // one line end, not an empty line of its own.
     EXPECT_EQ(FileOfBytes(full + "\r\nnext\r\n").AllTexts(),
-              (std::vector<std::string>{full, "", "next"}));
+              (std::vector<std::string>{full, "next"}));
     EXPECT_EQ(FileOfBytes(full + "\nnext\n").AllTexts(), (std::vector<std::string>{full, "next"}));
     EXPECT_EQ(FileOfBytes(oneShort + "\r\nnext\r\n").AllTexts(),
               (std::vector<std::string>{oneShort, "next"}));
     EXPECT_EQ(FileOfBytes(full).AllTexts(), (std::vector<std::string>{full}));
+}
+
+// Lines around 2 GiB and 4 GiB of a sparse file, reached by a step back to just before the mark:
+// their offsets are exact, a step back finds them again, and reading goes on to the end.
+TEST(ReadNextLine, OffsetsPastTwoAndFourGiB) {
+    const std::string lines = "0123456789\r\npast the mark\r\nlast";
+    for (const int64_t mark : {int64_t{1} << 31, int64_t{1} << 32}) {
+        SCOPED_TRACE(mark);
+        const int64_t base = mark - 12;
+        const std::string path = TempPath("sparse" + std::to_string(mark));
+        std::error_code error;
+        std::filesystem::resize_file(WriteFile(path, ""), static_cast<uintmax_t>(base), error);
+        struct stat info {};
+        if (error || stat(path.c_str(), &info) != 0 || info.st_blocks * 512 >= base) {
+            std::filesystem::remove(path, error);
+            GTEST_SKIP() << "no sparse files in " << path;
+        }
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::app);
+            out << lines;
+        }
+        FileOfBytes file(fopen(path.c_str(), "rb"));
+        ASSERT_NE(file.handle.stream, nullptr);
+        file.handle.lineStart = base;
+        ASSERT_EQ(UnreadLine(&file.handle), 1);
+        const std::vector<Line> expected = {{"0123456789", base, mark - 1},
+                                            {"past the mark", mark, mark + 14},
+                                            {"last", mark + 15, mark + 19}};
+        Line line;
+        for (const Line& want : expected) {
+            ASSERT_TRUE(file.Next(&line));
+            EXPECT_EQ(line, want);
+        }
+        EXPECT_FALSE(file.Next(&line));
+        ASSERT_EQ(UnreadLine(&file.handle), 1);
+        EXPECT_EQ(ReadPosition(&file.handle), mark + 15);
+        ASSERT_TRUE(file.Next(&line));
+        EXPECT_EQ(line, expected.back());
+        fclose(file.handle.stream);
+        file.handle.stream = nullptr;
+        std::filesystem::remove(path);
+    }
 }
 
 TEST(UnreadLine, RereadGivesTheSameLineAndOffsets) {
@@ -158,7 +242,7 @@ TEST(UnreadLine, RereadGivesTheSameLineAndOffsets) {
             if (first.text.empty()) continue;
             ASSERT_EQ(UnreadLine(&file.handle), 1);
             EXPECT_EQ(file.handle.lineEnd, first.start);
-            EXPECT_EQ(ftell(file.handle.stream), first.start);
+            EXPECT_EQ(ReadPosition(&file.handle), first.start);
             Line again;
             ASSERT_TRUE(file.Next(&again));
             EXPECT_EQ(again, first);

@@ -5,6 +5,7 @@
 #include "core/handle.h"
 #include "read/detect.h"
 #include "read/header_blocks.h"
+#include "read/line_reader.h"
 #include "text/text.h"
 #include "write/writers.h"
 
@@ -55,7 +56,10 @@ EdlHandle* edlOpen(const char* path, void* reserved, unsigned char mode, EdlList
         Discard(handle);
         return nullptr;
     }
-    fseek(handle->stream, 0, SEEK_SET);
+    if (writing)
+        fseek(handle->stream, 0, SEEK_SET);
+    else
+        Rewind(handle);
 
     handle->modeWord = BuildModeWord(list, true);
 

@@ -27,6 +27,20 @@ struct LogColumns {
     uint8_t kinds[LOG_COLUMN_LIMIT];
 };
 
+// What the line reader (read/line_reader.cpp) holds of a reading handle's stream: a block of
+// the file, so that lines are found without a call to the stream per line. The stream itself
+// stands behind the block, at offset + filled.
+constexpr uint32_t READ_BLOCK_SIZE = 64 * 1024;
+
+struct ReadBlock {
+    int64_t offset;  // file offset of bytes[0]
+    uint32_t next;   // index of the next byte a line takes
+    uint32_t filled; // bytes of the block that hold file bytes
+    bool atEnd;      // a read found the end of the file; a step back clears it
+    bool failed;     // the stream reported an error; nothing more is read
+    char bytes[READ_BLOCK_SIZE];
+};
+
 struct EdlHandle {
     // Both directions.
     uint32_t reading; // 1 = opened for reading, 0 = for writing
@@ -38,8 +52,8 @@ struct EdlHandle {
     char* line; // LINE_BUFFER_SIZE bytes from KxAlloc
 
     // Reading.
-    int32_t lineStart;       // offset of the line last read
-    int32_t lineEnd;         // offset behind it
+    int64_t lineStart;       // offset of the line last read
+    int64_t lineEnd;         // offset behind it
     uint32_t recordPosition; // running record time of readers without record times
     KxList sources;          // SourceEntry items of format 45, in the order they were added
     SourceIndex sourceIndex; // finds them by name
@@ -48,6 +62,7 @@ struct EdlHandle {
     bool holdsEvent;
     EdlLineStructVB heldEvent;
     LogColumns logColumns;   // standard-dialect logs only
+    ReadBlock input;
 
     // Writing.
     bool writeFailed; // a write of this handle was refused by the stream

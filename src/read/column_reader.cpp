@@ -203,7 +203,7 @@ void TakeField(ColumnReading& reading, Column column, const char* field) {
 } // namespace
 
 uint32_t ReadColumnLine(EdlHandle* handle, EdlLineStruct* event) {
-    if (feof(handle->stream)) return EDL_ERR_END_OF_FILE;
+    if (AtEnd(handle)) return EDL_ERR_END_OF_FILE;
     if (handle->list.flags & EDL_LIST_STANDARD_CMX) return ReadLogRow(handle, event);
     ResetEventRecord(handle, event);
     if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE)) return EDL_ERR_NO_MORE_LINES;

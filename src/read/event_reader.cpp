@@ -626,7 +626,9 @@ uint32_t ReadEvent(EdlHandle* handle, EdlLineStruct* event) {
         return ReadCsvLine(handle, event);
     if (handle->list.flags & EDL_LIST_COLUMN_TITLES) return ReadColumnLine(handle, event);
 
-    if (feof(handle->stream)) return EDL_ERR_END_OF_FILE;
+    // The pair may have ended at the end of the file; its held record is still to come.
+    if (handle->holdsEvent) return ReadStandardEvent(handle, event);
+    if (AtEnd(handle)) return EDL_ERR_END_OF_FILE;
 
     if (handle->list.columnMask & EDL_COL_TAPE)
         CopyBounded(event->reelName, handle->list.defaultReel, EDL_REEL_NAME_SIZE);
@@ -634,7 +636,7 @@ uint32_t ReadEvent(EdlHandle* handle, EdlLineStruct* event) {
 
     EventReading reading{handle, event};
     while (!(reading.done && reading.haveEvent)) {
-        if (feof(handle->stream)) {
+        if (AtEnd(handle)) {
             if (!reading.haveEvent) return EDL_ERR_END_OF_FILE;
             break;
         }

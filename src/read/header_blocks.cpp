@@ -14,12 +14,6 @@ namespace {
 
 bool ReadLine(EdlHandle* handle) { return ReadNextLine(handle, handle->line, LINE_READ_SIZE) == 1; }
 
-void Rewind(EdlHandle* handle) {
-    handle->lineStart = 0;
-    fseek(handle->stream, 0, SEEK_SET);
-    handle->lineEnd = 0;
-}
-
 // ---- "Heading" block ------------------------------------------------------------------------
 
 struct ValueMark {
@@ -207,7 +201,7 @@ int ParseHeadingBlock(EdlHandle* handle) {
     list.audioRate = 44;
     list.frameRate = 2997;
     list.flags = (list.flags & ~EDL_LIST_COLUMN_TITLES) | EDL_LIST_TAB_FIELDS;
-    if (feof(handle->stream)) return 0;
+    if (AtEnd(handle)) return 0;
 
     int settingsRead = 0;
     do {
@@ -233,7 +227,7 @@ int ParseHeadingBlock(EdlHandle* handle) {
             if (!TakeColumnTitles(handle)) return settingsRead;
         }
         // The last line of a file without a line end is not looked at.
-    } while (ReadLine(handle) && !feof(handle->stream));
+    } while (ReadLine(handle) && !AtEnd(handle));
     return settingsRead;
 }
 
@@ -262,9 +256,9 @@ int ParseDsHeader(EdlHandle* handle) {
 uint32_t ParseCsvHeader(EdlHandle* handle) {
     if (!handle || !handle->line) return EDL_ERR_NO_HANDLE;
     if (!handle->reading) return EDL_ERR_WRONG_DIRECTION;
-    if (feof(handle->stream)) return EDL_ERR_END_OF_FILE;
+    if (AtEnd(handle)) return EDL_ERR_END_OF_FILE;
 
-    fseek(handle->stream, 0, SEEK_SET);
+    Rewind(handle);
     if (!ReadLine(handle)) return EDL_ERR_NO_MORE_LINES;
     bool xfile3 = false;
     bool fileEnded = false;
@@ -283,7 +277,7 @@ uint32_t ParseCsvHeader(EdlHandle* handle) {
         return ParseLogTitleRow(handle);
     } else {
         // A short file holds no XFile3 mark either; its data starts behind the first line.
-        fseek(handle->stream, 0, SEEK_SET);
+        Rewind(handle);
         if (!ReadLine(handle)) return EDL_ERR_NO_MORE_LINES;
     }
     TakeColumnOrder(handle->list);

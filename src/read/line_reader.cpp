@@ -1,7 +1,8 @@
-// Line reader: one line per call, with the offsets that let a caller step back to it.
+// Line reader: lines from a block of the file, with the offsets that let a caller step back to
+// one. The block spares a call to the stream per line, and stepping back inside it costs no
+// seek.
 #include "read/line_reader.h"
 
-#include <climits>
 #include <cstring>
 
 #include "core/handle.h"
@@ -12,10 +13,15 @@
 #endif
 #endif
 
+#if !defined(_WIN32)
+#include <sys/types.h>
+static_assert(sizeof(off_t) >= 8, "files past 2 GiB need a 64-bit off_t (_FILE_OFFSET_BITS=64)");
+#endif
+
 namespace {
 
-// Lines are read a character at a time; where the platform offers it, the stream is locked
-// once per line instead of once per character.
+// ReadLineChars reads a character at a time; where the platform offers it, the stream is
+// locked once per line instead of once per character.
 #if defined(_POSIX_THREAD_SAFE_FUNCTIONS) && _POSIX_THREAD_SAFE_FUNCTIONS > 0
 struct StreamLock {
     explicit StreamLock(FILE* stream) : stream(stream) { flockfile(stream); }
@@ -32,15 +38,130 @@ struct StreamLock {
 inline int NextChar(FILE* stream) { return getc(stream); }
 #endif
 
-// The stream position as a line offset; -1 when it cannot be had or does not fit 32 bits (a
-// wrapped offset would send UnreadLine to the wrong line).
-int32_t StreamOffset(FILE* stream) {
-    const long position = ftell(stream);
-    if (position < 0 || position > INT32_MAX) return -1;
-    return static_cast<int32_t>(position);
+bool SeekStream(FILE* stream, int64_t offset) {
+#if defined(_WIN32)
+    return _fseeki64(stream, offset, SEEK_SET) == 0;
+#else
+    return fseeko(stream, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
 }
 
-bool IsLoneLineFeed(const char* buffer) { return buffer[0] == '\n' && buffer[1] == 0; }
+int64_t Position(const ReadBlock& in) { return in.offset + in.next; }
+
+// The index of the first CR or LF in bytes[from, to), or to. The search starts with a short
+// window, so that in a file of CR line ends each line does not search the whole block for an
+// LF.
+uint32_t FindLineEnd(const char* bytes, uint32_t from, uint32_t to) {
+    uint32_t window = 128;
+    while (from < to) {
+        const uint32_t length = to - from < window ? to - from : window;
+        const char* begin = bytes + from;
+        const auto* lf = static_cast<const char*>(memchr(begin, '\n', length));
+        const size_t beforeLf = lf ? static_cast<size_t>(lf - begin) : length;
+        if (const auto* cr = static_cast<const char*>(memchr(begin, '\r', beforeLf)))
+            return static_cast<uint32_t>(cr - bytes);
+        if (lf) return static_cast<uint32_t>(lf - bytes);
+        from += length;
+        if (window < READ_BLOCK_SIZE) window *= 2;
+    }
+    return to;
+}
+
+// One line as it was taken from the file.
+struct TakenLine {
+    bool any = false;        // false: nothing was there (end of file) or the stream failed
+    bool terminated = false; // a CR or LF ended it
+    size_t length = 0;       // its characters without the line end, also those not stored
+    size_t stored = 0;       // its first characters, stored in the caller's buffer
+};
+
+class LineTaker {
+  public:
+    LineTaker(char* buffer, size_t room) : buffer_(buffer), room_(room) {}
+
+    void Store(const char* text, size_t count) {
+        if (count > room_ - line.stored) count = room_ - line.stored;
+        memcpy(buffer_ + line.stored, text, count);
+        line.stored += count;
+    }
+
+    TakenLine line;
+
+  private:
+    char* buffer_;
+    size_t room_;
+};
+
+// Takes the next line, its line end included, storing at most room characters of it. A line
+// that does not fit the block leaves it as it is read: its first characters are stored, the
+// rest is counted and passed over.
+TakenLine TakeLine(EdlHandle* handle, char* buffer, size_t room) {
+    ReadBlock& in = handle->input;
+    LineTaker taker(buffer, room);
+    TakenLine& line = taker.line;
+    uint32_t start = in.next; // where the line, or what is left of it, begins in the block
+    uint32_t scanned = start; // no line end in [start, scanned)
+    for (;;) {
+        const uint32_t end = FindLineEnd(in.bytes, scanned, in.filled);
+        if (end < in.filled) {
+            taker.Store(in.bytes + start, end - start);
+            line.length += end - start;
+            line.any = line.terminated = true;
+            in.next = end + 1;
+            return line;
+        }
+        // The line goes on behind the block: keep its start and read on.
+        if (start > 0) {
+            memmove(in.bytes, in.bytes + start, in.filled - start);
+            in.offset += start;
+            in.filled -= start;
+            start = 0;
+        }
+        if (in.filled == READ_BLOCK_SIZE) {
+            taker.Store(in.bytes, in.filled);
+            line.length += in.filled;
+            in.offset += in.filled;
+            in.filled = 0;
+        }
+        scanned = in.filled;
+        in.next = in.filled;
+        // A read that broke off kept the bytes before the error; none come behind them.
+        if (ferror(handle->stream)) {
+            in.failed = true;
+            return TakenLine{};
+        }
+        const size_t got =
+            fread(in.bytes + in.filled, 1, READ_BLOCK_SIZE - in.filled, handle->stream);
+        if (got == 0) {
+            if (ferror(handle->stream)) {
+                in.failed = true;
+                return TakenLine{};
+            }
+            // The file ends the line.
+            in.atEnd = true;
+            taker.Store(in.bytes + start, in.filled - start);
+            line.length += in.filled - start;
+            line.any = line.length > 0;
+            return line;
+        }
+        in.filled += static_cast<uint32_t>(got);
+    }
+}
+
+// Moves the reading position to offset: inside the block without a call to the stream.
+bool MoveTo(EdlHandle* handle, int64_t offset) {
+    ReadBlock& in = handle->input;
+    if (offset < 0) return false;
+    if (offset >= in.offset && offset <= in.offset + in.filled) {
+        in.next = static_cast<uint32_t>(offset - in.offset);
+    } else {
+        if (!SeekStream(handle->stream, offset)) return false;
+        in.offset = offset;
+        in.next = in.filled = 0;
+    }
+    in.atEnd = false;
+    return true;
+}
 
 } // namespace
 
@@ -71,34 +192,59 @@ char* ReadLineChars(char* buffer, int32_t size, FILE* stream) {
 
 int ReadNextLine(EdlHandle* handle, char* buffer, int32_t size) {
     if (!handle || !handle->stream) return 0;
-    FILE* stream = handle->stream;
-    if (feof(stream)) return 0;
-    handle->lineStart = StreamOffset(stream);
-    if (handle->lineStart == -1) return 0;
-    if (!ReadLineChars(buffer, size, stream)) return 0;
-    if (IsLoneLineFeed(buffer)) {
-        // The rest of a CR LF pair, or an empty line: skipped once per call.
-        handle->lineStart = StreamOffset(stream);
-        if (handle->lineStart == -1) return 0;
-        if (!ReadLineChars(buffer, size, stream)) return 0;
+    const ReadBlock& in = handle->input;
+    if (in.atEnd || in.failed) return 0;
+    handle->lineStart = Position(in);
+    if (size < 2) {
+        // Room for the terminating zero at most: no line fits, and nothing is read.
+        if (size == 1) {
+            buffer[0] = 0;
+            handle->lineEnd = handle->lineStart;
+        }
+        return 0;
     }
-    handle->lineEnd = StreamOffset(stream);
-    if (handle->lineEnd == -1 || handle->lineEnd == handle->lineStart) return 0;
-    buffer[strcspn(buffer, "\r\n")] = 0;
+    const auto room = static_cast<size_t>(size - 1);
+    TakenLine line = TakeLine(handle, buffer, room);
+    if (!line.any) return 0;
+    if (line.terminated && line.length == 0) {
+        // A line end alone, the LF of a CR LF pair or an empty line: passed over once per call.
+        handle->lineStart = Position(in);
+        line = TakeLine(handle, buffer, room);
+        if (!line.any) return 0;
+    }
+    handle->lineEnd = Position(in);
+    buffer[line.stored] = 0;
     // A UTF-8 byte-order mark in front of the file's first line is no part of the line: the
     // line begins behind it, also for a reader that steps back to it.
     static constexpr char byteOrderMark[] = "\xEF\xBB\xBF";
     constexpr size_t markLength = sizeof byteOrderMark - 1;
-    if (handle->lineStart == 0 && strncmp(buffer, byteOrderMark, markLength) == 0) {
-        memmove(buffer, buffer + markLength, strlen(buffer + markLength) + 1);
-        handle->lineStart = static_cast<int32_t>(markLength);
+    if (handle->lineStart == 0 && line.stored >= markLength &&
+        memcmp(buffer, byteOrderMark, markLength) == 0) {
+        memmove(buffer, buffer + markLength, line.stored - markLength + 1);
+        handle->lineStart = static_cast<int64_t>(markLength);
     }
     return 1;
 }
 
 int UnreadLine(EdlHandle* handle) {
     if (!handle || !handle->stream) return 0;
-    if (fseek(handle->stream, handle->lineStart, SEEK_SET) != 0) return 0;
+    if (!MoveTo(handle, handle->lineStart)) return 0;
     handle->lineEnd = handle->lineStart;
     return 1;
 }
+
+int ReturnTo(EdlHandle* handle, int64_t offset) {
+    if (!handle || !handle->stream) return 0;
+    return MoveTo(handle, offset) ? 1 : 0;
+}
+
+int Rewind(EdlHandle* handle) {
+    if (!handle || !handle->stream) return 0;
+    handle->lineStart = 0;
+    handle->lineEnd = 0;
+    return MoveTo(handle, 0) ? 1 : 0;
+}
+
+bool AtEnd(const EdlHandle* handle) { return handle->input.atEnd || handle->input.failed; }
+
+int64_t ReadPosition(const EdlHandle* handle) { return Position(handle->input); }

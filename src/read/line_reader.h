@@ -1,4 +1,6 @@
-// Line reader: the only way reading code takes text from a file.
+// Line reader: the only way reading code takes text from a file. A reading handle's stream is
+// read in blocks (the handle's ReadBlock), so its own position is the end of the block: ask
+// this reader where lines are, never the stream.
 #pragma once
 
 #include <cstdint>
@@ -6,11 +8,24 @@
 
 struct EdlHandle;
 
-// One line of at most size - 1 characters; a CR is stored as LF and ends the line, as does LF.
-// Null when size < 1 or nothing could be read.
+// One line of at most size - 1 characters from a bare stream, a character at a time; a CR is
+// stored as LF and ends the line, as does LF. Null when size < 1 or nothing could be read.
 char* ReadLineChars(char* buffer, int32_t size, FILE* stream);
 // 1 when buffer holds a line (without its line end), 0 at the end of the file or on failure.
-// Records the line's start and end offsets in the handle.
+// A line of more than size - 1 characters is cut: the rest of it up to its line end is read and
+// passed over. Records the line's start and end offsets in the handle.
 int ReadNextLine(EdlHandle* handle, char* buffer, int32_t size);
-// Steps back to the start of the line last read; 0 when the seek failed.
+// Steps back to the start of the line last read; 0 when that offset cannot be reached.
 int UnreadLine(EdlHandle* handle);
+// Goes back to offset, a reading position taken before (ReadPosition); 0 when it cannot be
+// reached. The line offsets are the caller's to restore.
+int ReturnTo(EdlHandle* handle, int64_t offset);
+// Steps back to the start of the file, both offsets 0, as edlOpen leaves a handle; 0 when the
+// stream cannot go there.
+int Rewind(EdlHandle* handle);
+
+// True when no line comes before a step back: a read found the end of the file (where feof
+// of a stream read a character at a time would tell it), or the stream failed.
+bool AtEnd(const EdlHandle* handle);
+// The offset of the next byte that ReadNextLine takes.
+int64_t ReadPosition(const EdlHandle* handle);

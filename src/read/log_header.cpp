@@ -126,10 +126,9 @@ bool HoldsData(const char* line) {
 // Reads ahead to the first row that holds anything and steps back to where the stream stood.
 FirstRow LookAtFirstRow(EdlHandle* handle) {
     FirstRow row;
-    const long position = ftell(handle->stream);
-    if (position < 0) return row;
-    const int32_t lineStart = handle->lineStart;
-    const int32_t lineEnd = handle->lineEnd;
+    const int64_t position = ReadPosition(handle);
+    const int64_t lineStart = handle->lineStart;
+    const int64_t lineEnd = handle->lineEnd;
     const LogColumns& columns = handle->logColumns;
     bool found = false;
     while (!found && ReadLine(handle)) found = HoldsData(handle->line);
@@ -152,7 +151,7 @@ FirstRow LookAtFirstRow(EdlHandle* handle) {
             field = tab + 1;
         }
     }
-    fseek(handle->stream, position, SEEK_SET);
+    ReturnTo(handle, position);
     handle->lineStart = lineStart;
     handle->lineEnd = lineEnd;
     return row;
@@ -297,7 +296,7 @@ int ParseLogHeading(EdlHandle* handle) {
     list.flags = (list.flags & ~EDL_LIST_COLUMN_TITLES) | EDL_LIST_TAB_FIELDS;
     handle->logColumns.active = false;
     handle->logColumns.count = 0;
-    if (feof(handle->stream)) return 0;
+    if (AtEnd(handle)) return 0;
 
     Heading heading;
     while (TakeHeadingLine(handle, heading) && ReadLine(handle)) {
@@ -321,9 +320,7 @@ int ParseLogHeading(EdlHandle* handle) {
 uint32_t ParseLogTitleRow(EdlHandle* handle) {
     EdlListStruct& list = handle->list;
     StartColumns(handle, true);
-    fseek(handle->stream, 0, SEEK_SET);
-    handle->lineStart = 0;
-    handle->lineEnd = 0;
+    Rewind(handle);
     bool found = false;
     while (!found && ReadLine(handle)) found = HoldsData(handle->line);
     if (!found) return EDL_ERR_NO_MORE_LINES;

@@ -277,7 +277,7 @@ uint32_t ReadStandardEvent(EdlHandle* handle, EdlLineStruct* event) {
     event->extraText[0] = 0;
     StandardReading reading{handle, Gathering{event}, Gathering{}};
     while (!reading.done) {
-        if (feof(handle->stream)) {
+        if (AtEnd(handle)) {
             if (!reading.haveEvent) return EDL_ERR_END_OF_FILE;
             break;
         }
@@ -291,8 +291,6 @@ uint32_t ReadStandardEvent(EdlHandle* handle, EdlLineStruct* event) {
     if (reading.pair) {
         FinishRecord(handle, reading.incoming);
         handle->holdsEvent = true;
-        // The pair may have ended at the end of the file; the held record is still to come.
-        clearerr(handle->stream);
     }
     return EDL_OK;
 }
