@@ -1,5 +1,6 @@
 // Failing streams and paths that cannot be read: a refused write is never reported as success,
-// and an unreadable path fails at edlOpen without leaving anything behind.
+// an unreadable path fails at edlOpen without leaving anything behind, and a read error is
+// reported as such, never as the end of the file.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -11,6 +12,8 @@
 #include <string>
 
 #include "../fuzz/event_buffers.h"
+#include "core/handle.h"
+#include "failing_stream.h"
 #include "pellago/pellago.h"
 #include "support.h"
 
@@ -217,5 +220,73 @@ TEST(IoFailure, FileTruncatedWhileOpenEndsReading) {
     EXPECT_TRUE(result == EDL_ERR_END_OF_FILE || result == EDL_ERR_NO_MORE_LINES) << result;
     EXPECT_EQ(edlClose(handle), EDL_OK);
 }
+
+// A file whose every read fails opens as no list, by the detecting and the comma-separated
+// route alike.
+TEST(IoFailure, ReadErrorAtOpenFailsTheOpen) {
+    constexpr const char* UNREADABLE = "/proc/self/mem"; // reading from offset 0 gives EIO
+    if (!std::filesystem::exists(UNREADABLE)) GTEST_SKIP() << "no " << UNREADABLE;
+    for (const char* name : {"mem.edl", "mem.csv"}) {
+        SCOPED_TRACE(name);
+        const std::string path = TempPath(name);
+        std::filesystem::remove(path);
+        std::filesystem::create_symlink(UNREADABLE, path);
+        EdlListStruct list = NewList(EDL_FORMAT_UNKNOWN);
+        EXPECT_EQ(edlOpen(path.c_str(), nullptr, 0, &list), nullptr);
+        EXPECT_EQ(list.format, EDL_FORMAT_UNKNOWN);
+    }
+}
+
+#if PELLAGO_HAVE_FAILING_STREAM
+// A list far larger than the reader's block; after the open, its stream is one that fails in
+// the middle of a row about 100 kB into the file. The events before the break come, then the
+// error code, and it stays. The event reader holds back the event whose following lines it
+// could not read.
+TEST(IoFailure, ReadErrorInsideTheFileIsReported) {
+    constexpr size_t BREAK_NEAR = 100000;
+    const struct {
+        const char* name;
+        std::string head;
+        std::string row;
+        uint32_t (*read)(EdlHandle*, EdlLineStruct*);
+        size_t heldBack;
+    } cases[] = {
+        {"broken.edl", "TITLE: broken\r\n", ONE_EVENT, edlReadLine, 1},
+        {"broken.ale", "Heading\r\nFIELD_DELIM\tTABS\r\nColumn\r\nName\tStart\tEnd\r\n\r\nData\r\n",
+         "clip\t01:00:00:00\t01:00:10:00\r\n", edlReadColumnLine, 0},
+        {"broken.csv",
+         "Storyboard EVS XFile3\r\n2\r\n3\r\n4\r\n5\r\n6\r\nClip ID,Clip Name,TC In,TC Out\r\n",
+         "1,clip,01:00:00:00,01:00:10:00\r\n", edlReadLine, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t wholeRows = (BREAK_NEAR - c.head.size()) / c.row.size();
+        std::string bytes = c.head;
+        for (size_t i = 0; i < wholeRows + 1000; ++i) bytes += c.row;
+        const size_t breakAt = c.head.size() + wholeRows * c.row.size() + 5;
+        const std::string path = WriteFile(TempPath(c.name), bytes);
+        EdlListStruct list = NewList(EDL_FORMAT_UNKNOWN);
+        EdlHandle* handle = edlOpen(path.c_str(), nullptr, 0, &list);
+        ASSERT_NE(handle, nullptr);
+        // The new stream goes on where the old one stood: behind the reader's block.
+        const long position = ftell(handle->stream);
+        ASSERT_GT(position, 0);
+        ASSERT_LT(static_cast<size_t>(position), breakAt);
+        fclose(handle->stream);
+        handle->stream =
+            testing_support::OpenFailingStream(bytes, static_cast<size_t>(position), breakAt);
+        ASSERT_NE(handle->stream, nullptr);
+
+        EventBuffers buffers;
+        size_t events = 0;
+        uint32_t result;
+        while ((result = c.read(handle, &buffers.event)) == EDL_OK) ++events;
+        EXPECT_EQ(result, EDL_ERR_READ_FAILED);
+        EXPECT_EQ(events, wholeRows - c.heldBack);
+        EXPECT_EQ(c.read(handle, &buffers.event), EDL_ERR_READ_FAILED);
+        EXPECT_EQ(edlClose(handle), EDL_OK);
+    }
+}
+#endif
 
 } // namespace

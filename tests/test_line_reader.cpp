@@ -1,4 +1,4 @@
-// The line reader: line ends, cut long lines, offsets and stepping back.
+// The line reader: line ends, cut long lines, offsets and stepping back, stream errors.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/handle.h"
+#include "failing_stream.h"
 #include "read/line_reader.h"
 #include "support.h"
 
@@ -229,6 +230,28 @@ TEST(ReadNextLine, OffsetsPastTwoAndFourGiB) {
         std::filesystem::remove(path);
     }
 }
+
+#if PELLAGO_HAVE_FAILING_STREAM
+// The lines before a read error come; then no line, and the handle says the stream failed, not
+// that the file ended, also after stepping back.
+TEST(ReadNextLine, StreamErrorIsNoEndOfFile) {
+    const std::string bytes = "a\r\nb\r\nbroken off";
+    FileOfBytes file(testing_support::OpenFailingStream(bytes, 0, bytes.size()));
+    ASSERT_NE(file.handle.stream, nullptr);
+    EXPECT_EQ(file.AllTexts(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(ReadFailed(&file.handle));
+    EXPECT_TRUE(AtEnd(&file.handle));
+    EXPECT_EQ(EndOfLines(&file.handle, EDL_ERR_NO_MORE_LINES), EDL_ERR_READ_FAILED);
+    ASSERT_EQ(Rewind(&file.handle), 1);
+    EXPECT_EQ(file.AllTexts(), std::vector<std::string>{});
+
+    FileOfBytes whole("a\r\nb\r\nends here");
+    EXPECT_EQ(whole.AllTexts(), (std::vector<std::string>{"a", "b", "ends here"}));
+    EXPECT_FALSE(ReadFailed(&whole.handle));
+    EXPECT_TRUE(AtEnd(&whole.handle));
+    EXPECT_EQ(EndOfLines(&whole.handle, EDL_ERR_NO_MORE_LINES), EDL_ERR_NO_MORE_LINES);
+}
+#endif
 
 TEST(UnreadLine, RereadGivesTheSameLineAndOffsets) {
     const char* files[] = {"a\r\nbb\r\n\r\nccc", "a\n\nbb\n\n\nc", "a\rbb\r\rc\r"};

@@ -182,6 +182,7 @@ extern "C" {
 #define EDL_ERR_NO_HANDLE 32773u       /* no handle, no line buffer, or a null record or result */
 #define EDL_ERR_NO_MORE_LINES 32774u   /* no further line could be read */
 #define EDL_ERR_WRITE_FAILED 32775u    /* the stream refused bytes of the handle */
+#define EDL_ERR_READ_FAILED 32776u     /* the stream reported an error, not the end of the file */
 #define EDL_ERR_CLOSE_FAILED 32777u    /* closing the stream failed */
 #define EDL_ERR_NULL_HANDLE 0xFFFFFFFFu /* a null handle; a comma-separated list without titles */
 

@@ -75,6 +75,11 @@ EdlHandle* edlOpen(const char* path, void* reserved, unsigned char mode, EdlList
                 return nullptr;
             }
         }
+        // What a failing stream gave is no list to read, whatever detection made of it.
+        if (ReadFailed(handle)) {
+            Discard(handle);
+            return nullptr;
+        }
         if (handle->list.format != EDL_FORMAT_KVX_LIST && handle->list.format != EDL_FORMAT_KVX_CLIP)
             handle->list.flags |= EDL_LIST_NO_TC_SEPARATOR_MODE;
         kxOSCopyMemory(list, &handle->list, sizeof(EdlListStruct));

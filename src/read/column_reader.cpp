@@ -203,10 +203,11 @@ void TakeField(ColumnReading& reading, Column column, const char* field) {
 } // namespace
 
 uint32_t ReadColumnLine(EdlHandle* handle, EdlLineStruct* event) {
-    if (AtEnd(handle)) return EDL_ERR_END_OF_FILE;
+    if (AtEnd(handle)) return EndOfLines(handle, EDL_ERR_END_OF_FILE);
     if (handle->list.flags & EDL_LIST_STANDARD_CMX) return ReadLogRow(handle, event);
     ResetEventRecord(handle, event);
-    if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE)) return EDL_ERR_NO_MORE_LINES;
+    if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE))
+        return EndOfLines(handle, EDL_ERR_NO_MORE_LINES);
 
     const char* line = handle->line;
     CopyBounded(event->fileName, line, EDL_FILE_NAME_SIZE);

@@ -168,7 +168,8 @@ uint32_t ReadCsvLine(EdlHandle* handle, EdlLineStruct* event) {
     if (log) return ReadLogCsvRow(handle, event);
     // Every event starts from a clean record, also when a caller comes here directly.
     ResetEventRecord(handle, event);
-    if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE)) return EDL_ERR_NO_MORE_LINES;
+    if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE))
+        return EndOfLines(handle, EDL_ERR_NO_MORE_LINES);
 
     char* cursor = handle->line;
     for (size_t column = 0;; ++column) {

@@ -628,7 +628,7 @@ uint32_t ReadEvent(EdlHandle* handle, EdlLineStruct* event) {
 
     // The pair may have ended at the end of the file; its held record is still to come.
     if (handle->holdsEvent) return ReadStandardEvent(handle, event);
-    if (AtEnd(handle)) return EDL_ERR_END_OF_FILE;
+    if (AtEnd(handle)) return EndOfLines(handle, EDL_ERR_END_OF_FILE);
 
     if (handle->list.columnMask & EDL_COL_TAPE)
         CopyBounded(event->reelName, handle->list.defaultReel, EDL_REEL_NAME_SIZE);
@@ -636,12 +636,15 @@ uint32_t ReadEvent(EdlHandle* handle, EdlLineStruct* event) {
 
     EventReading reading{handle, event};
     while (!(reading.done && reading.haveEvent)) {
+        // A stream that failed may have broken off the event's own lines.
         if (AtEnd(handle)) {
-            if (!reading.haveEvent) return EDL_ERR_END_OF_FILE;
+            if (!reading.haveEvent || ReadFailed(handle))
+                return EndOfLines(handle, EDL_ERR_END_OF_FILE);
             break;
         }
         if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE)) {
-            if (!reading.haveEvent) return EDL_ERR_NO_MORE_LINES;
+            if (!reading.haveEvent || ReadFailed(handle))
+                return EndOfLines(handle, EDL_ERR_NO_MORE_LINES);
             break;
         }
         TakeLine(reading);

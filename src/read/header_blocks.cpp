@@ -256,10 +256,10 @@ int ParseDsHeader(EdlHandle* handle) {
 uint32_t ParseCsvHeader(EdlHandle* handle) {
     if (!handle || !handle->line) return EDL_ERR_NO_HANDLE;
     if (!handle->reading) return EDL_ERR_WRONG_DIRECTION;
-    if (AtEnd(handle)) return EDL_ERR_END_OF_FILE;
+    if (AtEnd(handle)) return EndOfLines(handle, EDL_ERR_END_OF_FILE);
 
     Rewind(handle);
-    if (!ReadLine(handle)) return EDL_ERR_NO_MORE_LINES;
+    if (!ReadLine(handle)) return EndOfLines(handle, EDL_ERR_NO_MORE_LINES);
     bool xfile3 = false;
     bool fileEnded = false;
     for (int i = 0; i < XFILE3_MARK_LINES && !fileEnded; ++i) {
@@ -269,7 +269,7 @@ uint32_t ParseCsvHeader(EdlHandle* handle) {
 
     if (xfile3) {
         // The title row is the seventh line of an XFile3 export.
-        if (fileEnded || !ReadLine(handle)) return EDL_ERR_NO_MORE_LINES;
+        if (fileEnded || !ReadLine(handle)) return EndOfLines(handle, EDL_ERR_NO_MORE_LINES);
         CopyBounded(handle->list.columnTitles, handle->line, EDL_COLUMN_TITLES_SIZE);
         handle->list.flags |= EDL_LIST_COLUMN_TITLES | EDL_LIST_COMMA_COLUMNS;
         handle->list.columnOrderValid = 1;
@@ -278,7 +278,7 @@ uint32_t ParseCsvHeader(EdlHandle* handle) {
     } else {
         // A short file holds no XFile3 mark either; its data starts behind the first line.
         Rewind(handle);
-        if (!ReadLine(handle)) return EDL_ERR_NO_MORE_LINES;
+        if (!ReadLine(handle)) return EndOfLines(handle, EDL_ERR_NO_MORE_LINES);
     }
     TakeColumnOrder(handle->list);
     return EDL_OK;

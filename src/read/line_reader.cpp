@@ -247,4 +247,10 @@ int Rewind(EdlHandle* handle) {
 
 bool AtEnd(const EdlHandle* handle) { return handle->input.atEnd || handle->input.failed; }
 
+bool ReadFailed(const EdlHandle* handle) { return handle->input.failed; }
+
+uint32_t EndOfLines(const EdlHandle* handle, uint32_t endCode) {
+    return ReadFailed(handle) ? EDL_ERR_READ_FAILED : endCode;
+}
+
 int64_t ReadPosition(const EdlHandle* handle) { return Position(handle->input); }

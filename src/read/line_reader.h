@@ -27,5 +27,10 @@ int Rewind(EdlHandle* handle);
 // True when no line comes before a step back: a read found the end of the file (where feof
 // of a stream read a character at a time would tell it), or the stream failed.
 bool AtEnd(const EdlHandle* handle);
+// True once the stream reported an error; it stays so for the handle's life.
+bool ReadFailed(const EdlHandle* handle);
+// What a reader that has no line returns: EDL_ERR_READ_FAILED when the stream failed, else
+// endCode.
+uint32_t EndOfLines(const EdlHandle* handle, uint32_t endCode);
 // The offset of the next byte that ReadNextLine takes.
 int64_t ReadPosition(const EdlHandle* handle);

@@ -219,7 +219,8 @@ uint32_t ReadLogRow(EdlHandle* handle, EdlLineStruct* event) {
     }
     for (;;) {
         ResetEventRecord(handle, event);
-        if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE)) return EDL_ERR_NO_MORE_LINES;
+        if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE))
+            return EndOfLines(handle, EDL_ERR_NO_MORE_LINES);
         if (TakeTabRow(handle, event)) return EDL_OK;
     }
 }
@@ -227,7 +228,8 @@ uint32_t ReadLogRow(EdlHandle* handle, EdlLineStruct* event) {
 uint32_t ReadLogCsvRow(EdlHandle* handle, EdlLineStruct* event) {
     for (;;) {
         ResetEventRecord(handle, event);
-        if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE)) return EDL_ERR_NO_MORE_LINES;
+        if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE))
+            return EndOfLines(handle, EDL_ERR_NO_MORE_LINES);
         if (TakeCsvRow(handle, event)) return EDL_OK;
     }
 }

@@ -278,11 +278,13 @@ uint32_t ReadStandardEvent(EdlHandle* handle, EdlLineStruct* event) {
     StandardReading reading{handle, Gathering{event}, Gathering{}};
     while (!reading.done) {
         if (AtEnd(handle)) {
-            if (!reading.haveEvent) return EDL_ERR_END_OF_FILE;
+            if (!reading.haveEvent || ReadFailed(handle))
+                return EndOfLines(handle, EDL_ERR_END_OF_FILE);
             break;
         }
         if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE)) {
-            if (!reading.haveEvent) return EDL_ERR_NO_MORE_LINES;
+            if (!reading.haveEvent || ReadFailed(handle))
+                return EndOfLines(handle, EDL_ERR_NO_MORE_LINES);
             break;
         }
         TakeLine(reading);
