@@ -101,6 +101,25 @@ TEST(Open, FoldersAreRefused) {
     EXPECT_EQ(edlOpen(TempDir().c_str(), nullptr, 0, &list), nullptr);
 }
 
+// Names are UTF-8 on every system: a list written under a name that is not ASCII has that name
+// for the system, and the library finds and reads it under it.
+TEST(Open, NamesAreUtf8) {
+    const std::string path = TempPath("caf\u00e9_\u8cc7\u6599.edl");
+    EdlListStruct list = NewList(EDL_FORMAT_CMX3600);
+    strcpy(list.title, "Harbour Walk");
+    EdlHandle* writing = edlOpen(path.c_str(), nullptr, 1, &list);
+    ASSERT_NE(writing, nullptr);
+    EXPECT_EQ(edlClose(writing), EDL_OK);
+    EXPECT_TRUE(std::filesystem::is_regular_file(testing_support::Utf8Path(path)));
+    EXPECT_TRUE(kxOSFileExists(path.c_str()));
+
+    EdlListStruct read = NewList(EDL_FORMAT_UNKNOWN);
+    EdlHandle* reading = edlOpen(path.c_str(), nullptr, 0, &read);
+    ASSERT_NE(reading, nullptr);
+    EXPECT_STREQ(read.title, "Harbour Walk");
+    EXPECT_EQ(edlClose(reading), EDL_OK);
+}
+
 TEST(Open, TimecodeModeWithLowByteZeroBecomesDrop) {
     for (uint32_t mode : {0u, 0x100u}) {
         SCOPED_TRACE(mode);

@@ -44,13 +44,13 @@ EdlHandle* edlOpen(const char* path, void* reserved, unsigned char mode, EdlList
     if (writing) {
         handle->reading = 0;
         errno = 0;
-        handle->stream = fopen(path, "wb+");
-        if (!handle->stream && errno == ENOENT) handle->stream = fopen(path, "wb");
+        handle->stream = kxOSOpenFile(path, "wb+");
+        if (!handle->stream && errno == ENOENT) handle->stream = kxOSOpenFile(path, "wb");
     } else {
         handle->list.columnOrderValid = 0;
         memset(handle->list.columnOrder, 0, sizeof handle->list.columnOrder);
         // A folder opens as a stream on some systems but has no lines to read.
-        if (!kxOSFileIsDir(path)) handle->stream = fopen(path, "rb");
+        if (!kxOSFileIsDir(path)) handle->stream = kxOSOpenFile(path, "rb");
     }
     if (!handle->stream) {
         Discard(handle);

@@ -1,9 +1,6 @@
 // Utility layer: heap blocks, the intrusive list and path operations.
 #include "host/kx_util.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -200,7 +197,7 @@ bool kxOSFullPath(char* out, const char* path, size_t size) {
 
     // A drive path is taken as it is: this system has no folder to resolve it against.
     if (fits && !IsSeparator(path[0]) && !DriveLength(path)) {
-        fits = getcwd(full, sizeof full) != nullptr;
+        fits = kxOSCurrentFolder(full, sizeof full);
         if (fits) {
             used = strlen(full);
             if (used == 0 || !IsSeparator(full[used - 1])) full[used++] = PLATFORM_SEPARATOR;
@@ -216,18 +213,6 @@ bool kxOSFullPath(char* out, const char* path, size_t size) {
     memcpy(out, full, used);
     out[used] = 0;
     return fits;
-}
-
-int kxOSFileExists(const char* path) {
-    struct stat info;
-    if (!path || !path[0] || stat(path, &info) != 0) return 0;
-    return S_ISREG(info.st_mode) ? 1 : 0;
-}
-
-int kxOSFileIsDir(const char* path) {
-    struct stat info;
-    if (!path || !path[0] || stat(path, &info) != 0) return 0;
-    return S_ISDIR(info.st_mode) ? 1 : 0;
 }
 
 void kxOSFixSeparators(char* path) {

@@ -1,8 +1,9 @@
-// Utility layer: heap blocks, an intrusive list and portable path operations.
+// Utility layer: heap blocks, an intrusive list, portable path operations and file access.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // Line buffers and temporary copies. Null on failure.
 void* KxAlloc(uint32_t size);
@@ -53,7 +54,14 @@ void kxOSMakePath(char* out, const char* drive, const char* folder, const char* 
                   const char* ext);
 // Absolute form of path; false (and an empty out) when it does not fit size.
 bool kxOSFullPath(char* out, const char* path, size_t size);
+
+// Files (kx_file.cpp). Names are UTF-8 on every system; on Windows a name that is not UTF-8 is
+// taken in the system's code page, as the narrow calls take it.
+FILE* kxOSOpenFile(const char* path, const char* mode);
 int kxOSFileExists(const char* path);
 int kxOSFileIsDir(const char* path);
+// The current folder, in UTF-8; false when it is unknown or does not fit size.
+bool kxOSCurrentFolder(char* out, size_t size);
+
 // Turns both separators into the platform's own, in place.
 void kxOSFixSeparators(char* path);
