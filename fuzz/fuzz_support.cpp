@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 struct TempFolder {
@@ -15,13 +15,22 @@ struct TempFolder {
         // written to a file.
         std::error_code ignored;
         const char* given = getenv("TMPDIR");
-        std::string base = given && *given ? given
-                           : std::filesystem::is_directory("/dev/shm", ignored)
-                               ? "/dev/shm"
-                               : std::filesystem::temp_directory_path().string();
-        std::string pattern = base + "/pellago-fuzz-XXXXXX";
-        if (!mkdtemp(pattern.data())) Finding("cannot create a temporary folder");
-        path = pattern;
+        const std::filesystem::path base = given && *given ? std::filesystem::path(given)
+                                           : std::filesystem::is_directory("/dev/shm", ignored)
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        // Creating a folder that did not exist is the test that no one else has it.
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
+            char name[32];
+            snprintf(name, sizeof name, "pellago-fuzz-%08x", static_cast<unsigned>(random()));
+            if (std::filesystem::create_directory(base / name, ignored)) {
+                std::filesystem::permissions(base / name, std::filesystem::perms::owner_all,
+                                             ignored);
+                path = (base / name).string();
+            }
+        }
+        if (path.empty()) Finding("cannot create a temporary folder");
     }
     ~TempFolder() {
         std::error_code ignored;

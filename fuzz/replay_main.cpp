@@ -48,11 +48,11 @@ int main(int argc, char** argv) {
         const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
                                       std::istreambuf_iterator<char>()};
         if (!in.good() && !in.eof()) {
-            fprintf(stderr, "cannot read %s\n", path.c_str());
+            fprintf(stderr, "cannot read %s\n", path.string().c_str());
             return 2;
         }
         // A finding aborts, so the input that caused it is the last one named.
-        fprintf(stderr, "%s\n", path.c_str());
+        fprintf(stderr, "%s\n", path.string().c_str());
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     }
     printf("%zu inputs replayed\n", inputs.size());

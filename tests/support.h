@@ -1,9 +1,23 @@
 // Small helpers shared by the tests: temporary files and whole-file reads.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace testing_support {
+
+// Paths are UTF-8 text on every system; these convert to and from the system's form.
+std::string Utf8(const std::u8string& text);
+std::filesystem::path Utf8Path(const std::string& path);
+
+// The separator that the library's path helpers write on this system.
+#ifdef _WIN32
+constexpr char PLATFORM_SEPARATOR = '\\';
+#else
+constexpr char PLATFORM_SEPARATOR = '/';
+#endif
+// path with both separators turned into the platform's own, as the library turns them.
+std::string PlatformSeparators(std::string path);
 
 // A fresh empty folder for this test program; removed at exit.
 const std::string& TempDir();

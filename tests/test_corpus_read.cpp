@@ -169,7 +169,7 @@ TEST(Corpus, EveryFileIsListed) {
         if (!entry.is_regular_file()) continue;
         const std::string name = entry.path().filename().string();
         if (name == "LICENSE" || name == "SOURCE" || name == "README.md") continue;
-        const std::string relative = std::filesystem::relative(entry.path(), root).string();
+        const std::string relative = std::filesystem::relative(entry.path(), root).generic_string();
         EXPECT_TRUE(listed.count(relative)) << relative;
     }
 }

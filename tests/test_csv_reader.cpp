@@ -14,6 +14,7 @@
 
 namespace {
 
+using testing_support::PlatformSeparators;
 using testing_support::TempDir;
 using testing_support::TempPath;
 using testing_support::WriteFile;
@@ -208,7 +209,7 @@ TEST_F(MediaFiles, BesideTheMetadataFile) {
     Make("clips/A001.mov");
     Record record;
     ReadField(folder_ + "/clips/A001.mov.xml", record);
-    EXPECT_EQ(std::string(record.line.clipName), folder_ + "/clips/A001.mov");
+    EXPECT_EQ(std::string(record.line.clipName), PlatformSeparators(folder_ + "/clips/A001.mov"));
     EXPECT_EQ(record.line.fieldMask, EDL_COL_NAME | EDL_COL_FRAMEGRAB);
 }
 
@@ -217,7 +218,7 @@ TEST_F(MediaFiles, ExtensionsInTheirOrder) {
     Make("clips/B002.avi");
     Record record;
     ReadField(folder_ + "/clips/B002.mov.xml", record);
-    EXPECT_EQ(std::string(record.line.clipName), folder_ + "/clips/B002.mxf");
+    EXPECT_EQ(std::string(record.line.clipName), PlatformSeparators(folder_ + "/clips/B002.mxf"));
 }
 
 TEST_F(MediaFiles, BesideTheListFile) {

@@ -83,7 +83,7 @@ TEST(HostileFiles, NulBytesInsideLinesHideOnlyTheirRest) {
         EventLine(1, "AX", "01:00:00:00", "01:00:10:00") + "\0 02:00:00:00 BL\r\n"s +
         "* kept\0 hidden comment\r\n"s + EventLine(2, "BX", "01:00:10:00", "01:00:20:00") + "\r\n" +
         "\0\0\0\0\r\n"s + EventLine(3, "CX", "01:00:20:00", "01:00:30:00") + "\r\n";
-    const Outcome outcome = ReadAll(WriteFile(TempPath("nul.edl"), text));
+    const Outcome outcome = ReadAll(WriteFile(TempPath("nul-bytes.edl"), text));
     ASSERT_TRUE(outcome.opened);
     EXPECT_STREQ(outcome.list.title, "nul");
     ASSERT_EQ(outcome.count, 3u);

@@ -3,8 +3,10 @@
 // reported as such, never as the end of the file.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -137,12 +139,14 @@ std::string Vanished(const std::string& name) {
     return path;
 }
 
+#ifndef _WIN32
 std::string DanglingLink(const std::string& name) {
     const std::string path = TempPath(name);
     std::filesystem::remove(path);
     std::filesystem::create_symlink(TempPath("nowhere-" + name), path);
     return path;
 }
+#endif
 
 // A path below a regular file: the folder part is no folder.
 std::string BelowAFile(const std::string& name) {
@@ -156,7 +160,9 @@ struct UnreadableCase {
 const UnreadableCase UNREADABLE_CASES[] = {
     {"folder", Folder},
     {"vanished file", Vanished},
+#ifndef _WIN32 // making a symbolic link takes a privilege there
     {"dangling link", DanglingLink},
+#endif
     {"below a file", BelowAFile},
 };
 
@@ -175,6 +181,9 @@ TEST(IoFailure, UnreadablePathsFailAtOpen) {
 }
 
 TEST(IoFailure, FileWithoutReadPermissionFailsAtOpen) {
+#ifdef _WIN32
+    GTEST_SKIP() << "file modes that deny reading are POSIX";
+#else
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
     for (const char* name : {"locked.edl", "locked.csv"}) {
         SCOPED_TRACE(name);
@@ -183,6 +192,7 @@ TEST(IoFailure, FileWithoutReadPermissionFailsAtOpen) {
         EdlListStruct list = NewList(EDL_FORMAT_UNKNOWN);
         EXPECT_EQ(edlOpen(path.c_str(), nullptr, 0, &list), nullptr);
     }
+#endif
 }
 
 // Writing where no file can be made fails at edlOpen and creates nothing.

@@ -9,6 +9,9 @@
 
 #include "support.h"
 
+using testing_support::PLATFORM_SEPARATOR;
+using testing_support::PlatformSeparators;
+
 namespace {
 
 struct SplitCase {
@@ -71,8 +74,13 @@ TEST(KxPaths, OutputsMayBeTheInput) {
 
     char relative[KX_PATH_SIZE] = "take1.mov";
     ASSERT_TRUE(kxOSFullPath(relative, relative, sizeof relative));
+#ifdef _WIN32
+    EXPECT_EQ(std::string(relative).substr(1, 2), ":\\"); // behind the drive of the working folder
+#else
     EXPECT_EQ(std::string(relative).substr(0, 1), "/");
-    EXPECT_EQ(std::string(relative).substr(strlen(relative) - 10), "/take1.mov");
+#endif
+    EXPECT_EQ(std::string(relative).substr(strlen(relative) - 10),
+              PLATFORM_SEPARATOR + std::string("take1.mov"));
 }
 
 TEST(KxSplitPath, LongPathsStayWithinTheOutputs) {
@@ -150,7 +158,7 @@ TEST(KxFullPath, RelativePathsGoBehindTheWorkingFolder) {
     char cwd[KX_PATH_SIZE];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     std::string cwdText = cwd;
-    if (cwdText.back() != '/') cwdText += '/';
+    if (cwdText.back() != PLATFORM_SEPARATOR) cwdText += PLATFORM_SEPARATOR;
 
     char out[KX_PATH_SIZE];
     ASSERT_TRUE(kxOSFullPath(out, "clips/a.mov", sizeof out));
@@ -203,7 +211,7 @@ TEST(KxFileTests, FilesAndFolders) {
 TEST(KxFixSeparators, BothBecomeThePlatformsOwn) {
     char path[] = "C:\\Media/Clips\\take1.mov";
     kxOSFixSeparators(path);
-    EXPECT_STREQ(path, "C:/Media/Clips/take1.mov");
+    EXPECT_EQ(path, PlatformSeparators("C:/Media/Clips/take1.mov"));
     kxOSFixSeparators(nullptr);
 }
 
