@@ -4,11 +4,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <pty.h>
 #include <string>
+#include <vector>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 #include "support.h"
 
@@ -25,6 +29,68 @@ struct ToolRun {
     std::string err;
 };
 
+#ifdef _WIN32
+std::wstring Wide(const std::string& text) {
+    const int count =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(count), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), count);
+    return wide;
+}
+
+// One argument of a command line as the C runtime splits it again.
+std::wstring Quoted(const std::wstring& text) {
+    std::wstring quoted = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t c : text) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes in front of a quote, and the quote, are escaped.
+        quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(2 * backslashes, L'\\');
+    return quoted + L"\"";
+}
+
+HANDLE Inheritable(const std::string& path, DWORD access, DWORD disposition) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return CreateFileW(Wide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Runs the tool with stdout and stderr in files and no console input. Tests that need a POSIX
+// shell (shellPrefix) are skipped on Windows before they get here.
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& shellPrefix = "") {
+    EXPECT_EQ(shellPrefix, "");
+    static int counter = 0;
+    const std::string out = TempPath("run" + std::to_string(++counter) + ".out");
+    const std::string err = out.substr(0, out.size() - 4) + ".err";
+    std::wstring command = Quoted(Wide(PELLAGO_TOOL));
+    for (const std::string& arg : args) command += L" " + Quoted(Wide(arg));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = Inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+    startup.hStdOutput = Inheritable(out, GENERIC_WRITE, CREATE_ALWAYS);
+    startup.hStdError = Inheritable(err, GENERIC_WRITE, CREATE_ALWAYS);
+    PROCESS_INFORMATION process{};
+    DWORD code = 127;
+    if (CreateProcessW(Wide(PELLAGO_TOOL).c_str(), command.data(), nullptr, nullptr, TRUE, 0,
+                       nullptr, nullptr, &startup, &process)) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        GetExitCodeProcess(process.hProcess, &code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
+        CloseHandle(handle);
+    return {static_cast<int>(code), ReadFile(out), ReadFile(err)};
+}
+#else
 std::string Quoted(const std::string& text) {
     std::string quoted = "'";
     for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -43,6 +109,7 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& shellPr
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return {code, ReadFile(out), ReadFile(err)};
 }
+#endif
 
 // Three events: a cut with a clip name, an audio cut whose comment has commas and quotes, and a
 // dissolve.
@@ -412,6 +479,20 @@ TEST(CliConvert, ToStandardOutputReportsOnStderr) {
     EXPECT_EQ(run.err, "3 events written to standard output (format 7, CMX 3600)\n");
 }
 
+// Names are UTF-8 on every system, whatever the console's code page; an existing output is
+// replaced.
+TEST(CliConvert, NamesThatAreNotAscii) {
+    const std::string input = WriteFile(TempPath("caf\u00e9_\u8cc7\u6599.edl"), FIXTURE);
+    const std::string out = WriteFile(TempPath("caf\u00e9_\u8cc7\u6599_3600.edl"), "old");
+    const ToolRun run = RunTool({"convert", input, out, "--to", "CMX 3600"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "3 events written to " + out + " (format 7, CMX 3600)\n");
+    EXPECT_EQ(ReadFile(out), FIXTURE_AS_CMX3600);
+    const ToolRun info = RunTool({"info", out, "--json"});
+    ASSERT_EQ(info.code, 0) << info.err;
+    EXPECT_EQ(json::parse(info.out)["file"], out);
+}
+
 TEST(CliConvert, ClipLogTakesEveryEventAsAClip) {
     const std::string out = TempPath("clips.log");
     const ToolRun run = RunTool({"convert", Fixture(), out, "--to", "2"});
@@ -450,7 +531,7 @@ TEST(CliErrors, OneLineExitCodeAndNoOutput) {
         int code;
         std::string message;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {{"info", missing}, 2, "pellago: " + missing + ": cannot open\n"},
         {{"events", folder}, 2, "pellago: " + folder + ": cannot open\n"},
         {{"events", empty, "--csv"}, 2, "pellago: " + empty + ": format not recognised\n"},
@@ -465,7 +546,6 @@ TEST(CliErrors, OneLineExitCodeAndNoOutput) {
         {{"convert", Fixture(), folder + "/none/out.edl", "--to", "7"},
          3,
          "pellago: " + folder + "/none/out.edl: cannot create\n"},
-        {{"convert", Fixture(), "/dev/full", "--to", "7"}, 3, "pellago: /dev/full: write failed\n"},
         {{"tc", "1:00", "--mode", "25fps"},
          1,
          "pellago: --mode '25fps': unknown timecode mode; accepted: df, ndf, pal, film, 50, 5994, "
@@ -477,6 +557,12 @@ TEST(CliErrors, OneLineExitCodeAndNoOutput) {
         {{"tc", "soon"}, 1, "pellago: 'soon': not a timecode or a frame count\n"},
         {{"tc", "4294967296"}, 1, "pellago: '4294967296': frame count too large\n"},
     };
+#ifndef _WIN32
+    // A device that refuses every byte.
+    cases.push_back({{"convert", Fixture(), "/dev/full", "--to", "7"},
+                     3,
+                     "pellago: /dev/full: write failed\n"});
+#endif
     for (const Case& test : cases) {
         const ToolRun run = RunTool(test.args);
         EXPECT_EQ(run.code, test.code) << test.args[0] << " " << test.args[1];
@@ -536,6 +622,9 @@ TEST(CliErrors, ConvertRefusesToOverwriteItsInput) {
 }
 
 TEST(CliErrors, FailedConversionLeavesNoPartialFileAndKeepsTheOldOne) {
+#ifdef _WIN32
+    GTEST_SKIP() << "file-size limits (ulimit -f) are POSIX";
+#endif
     const std::string folder = TempPath("limited");
     std::filesystem::create_directories(folder);
     const std::string out = WriteFile(folder + "/out.edl", "old");
@@ -562,6 +651,9 @@ TEST(CliProgress, NothingOnStderrWhenItIsNoTerminal) {
 }
 
 TEST(CliProgress, DrawnOnATerminalForALargeList) {
+#ifdef _WIN32
+    GTEST_SKIP() << "runs the tool on a POSIX pseudo-terminal (forkpty)";
+#else
     const std::string large = LargeList();
     int terminal = -1;
     const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
@@ -581,6 +673,7 @@ TEST(CliProgress, DrawnOnATerminalForALargeList) {
     EXPECT_NE(shown.find("\rpellago: reading " + large + "   0%"), std::string::npos);
     EXPECT_NE(shown.find("\rpellago: reading " + large + " 100%"), std::string::npos);
     EXPECT_NE(shown.find("format:         251 titled CMX"), std::string::npos);
+#endif
 }
 
 TEST(CliSample, ReadmeCommandsWork) {

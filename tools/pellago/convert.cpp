@@ -3,90 +3,22 @@
 // The new list is written to a temporary file and takes the output's name only once it is
 // complete, so that a failed conversion leaves no partial file and keeps an existing one.
 #include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
 #include "catalogue.h"
 #include "commands.h"
 #include "list_file.h"
 #include "output.h"
+#include "platform.h"
 
 namespace {
 
-// The temporary file that a signal must not leave behind.
-char pendingPath[EDL_MAX_PATH];
-
-extern "C" void RemovePendingAndDie(int signal) {
-    if (pendingPath[0]) unlink(pendingPath);
-    std::signal(signal, SIG_DFL);
-    raise(signal);
-}
-
-class TemporaryFile {
-  public:
-    // A new empty file in folder, readable like any file the user creates.
-    explicit TemporaryFile(const std::string& folder, const std::string& shownName) {
-        std::string pattern = (folder.empty() ? "." : folder) + "/.pellago-XXXXXX";
-        if (pattern.size() >= EDL_MAX_PATH)
-            throw ToolError(EXIT_OUTPUT, shownName + ": path too long");
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        const int fd = mkstemp(name.data());
-        if (fd < 0) throw ToolError(EXIT_OUTPUT, shownName + ": cannot create");
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-        close(fd);
-        path_ = name.data();
-        memcpy(pendingPath, path_.c_str(), path_.size() + 1);
-        for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, RemovePendingAndDie);
-    }
-    ~TemporaryFile() {
-        for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
-        pendingPath[0] = 0;
-        if (!path_.empty()) unlink(path_.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    const std::string& Path() const { return path_; }
-    // Gives the file the name target; it is no longer removed.
-    bool MoveTo(const std::string& target) {
-        if (rename(path_.c_str(), target.c_str()) != 0) return false;
-        path_.clear();
-        return true;
-    }
-
-  private:
-    std::string path_;
-};
-
-// The same file under any spelling, through links too. An output that does not exist yet is no
-// existing input.
-bool SameFile(const std::string& first, const std::string& second) {
-    struct stat a, b;
-    return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
-}
-
-// Outputs that are not (and will not be) a regular file: a terminal, a pipe, a device.
-bool IsStreamOutput(const std::string& output) {
-    if (output == "-") return true;
-    struct stat info;
-    return stat(output.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
-}
-
 // Copies the finished list to a stream output.
 void CopyTo(const std::string& from, const std::string& output) {
-    FILE* source = fopen(from.c_str(), "rb");
+    FILE* source = OpenFile(from, "rb");
     if (!source) throw ToolError(EXIT_OUTPUT, output + ": write failed");
-    FILE* target = output == "-" ? stdout : fopen(output.c_str(), "wb");
+    FILE* target = output == "-" ? stdout : OpenFile(output, "wb");
     if (!target) {
         fclose(source);
         throw ToolError(EXIT_OUTPUT, output + ": cannot create");
@@ -94,7 +26,7 @@ void CopyTo(const std::string& from, const std::string& output) {
     char buffer[1 << 16];
     bool failed = false;
     size_t count;
-    while (!failed && (count = fread(buffer, 1, sizeof buffer, source)) > 0)
+    while (!failed && !StopRequested() && (count = fread(buffer, 1, sizeof buffer, source)) > 0)
         failed = fwrite(buffer, 1, count, target) != count;
     failed = failed || ferror(source);
     fclose(source);
@@ -102,12 +34,8 @@ void CopyTo(const std::string& from, const std::string& output) {
         failed = fflush(stdout) != 0 || failed;
     else
         failed = fclose(target) != 0 || failed;
+    if (StopRequested()) throw ToolError(EXIT_OUTPUT, output + ": interrupted");
     if (failed) throw ToolError(EXIT_OUTPUT, output + ": write failed");
-}
-
-std::string TemporaryFolder() {
-    const char* folder = getenv("TMPDIR");
-    return folder && folder[0] ? folder : "/tmp";
 }
 
 // The output list: the input's header with the new format, title and mode.
@@ -142,8 +70,7 @@ int RunConvert(const ConvertOptions& options) {
     const bool streamOutput = IsStreamOutput(output);
     EdlListStruct list = OutputList(reader.List(), options);
 
-    const std::string folder =
-        streamOutput ? TemporaryFolder() : std::filesystem::path(output).parent_path().string();
+    const std::string folder = streamOutput ? TemporaryFolder() : ParentFolder(output);
     TemporaryFile temporary(folder, output);
     EdlHandle* handle = edlOpen(temporary.Path().c_str(), nullptr, 1, &list);
     if (!handle) throw ToolError(EXIT_OUTPUT, output + ": cannot create");
@@ -152,6 +79,7 @@ int RunConvert(const ConvertOptions& options) {
     EventBuffers event;
     try {
         while (reader.Next(event)) {
+            if (StopRequested()) throw ToolError(EXIT_OUTPUT, output + ": interrupted");
             // A clip log holds clip entries only; every event of the input becomes one.
             if (options.format == EDL_FORMAT_KVX_CLIP)
                 event.Line().eventFlags |= EDL_EVENT_CLIP_ENTRY;

@@ -3,8 +3,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform.h"
 
 EventBuffers::EventBuffers() {
     memset(&line_, 0, sizeof line_);
@@ -56,13 +57,12 @@ void Progress::Finish() {
 }
 
 uint64_t CheckReadableFile(const std::string& path) {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
-        throw ToolError(EXIT_INPUT, path + ": cannot open");
-    FILE* probe = fopen(path.c_str(), "rb");
+    const FileStatus status = StatusOf(path);
+    if (!status.exists || status.directory) throw ToolError(EXIT_INPUT, path + ": cannot open");
+    FILE* probe = OpenFile(path, "rb");
     if (!probe) throw ToolError(EXIT_INPUT, path + ": cannot open");
     fclose(probe);
-    return S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
+    return status.size;
 }
 
 ListReader::ListReader(const std::string& path, uint32_t assumedMode)

@@ -1,7 +1,6 @@
 // pellago: looks inside edit decision lists, dumps their events, converts them between formats
 // and converts timecodes.
 #include <CLI/CLI.hpp>
-#include <csignal>
 #include <cstdio>
 #include <new>
 
@@ -9,6 +8,7 @@
 #include "commands.h"
 #include "list_file.h"
 #include "output.h"
+#include "platform.h"
 
 namespace {
 
@@ -35,6 +35,8 @@ int Run(int argc, char** argv) {
     CLI::App app{"Looks inside edit decision lists and clip logs, dumps their events, converts "
                  "them between formats and converts timecodes."};
     app.name("pellago");
+    // Arguments mean the same on every system: "/x" is a path, not an option.
+    app.allow_windows_style_options(false);
     app.footer(EXIT_CODES);
     app.require_subcommand(1);
     app.set_version_flag("--version", "pellago " + std::to_string(PELLAGO_VERSION_MAJOR) + "." +
@@ -113,8 +115,7 @@ int Run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Past a file-size limit a write should fail and be reported, not end the process.
-    std::signal(SIGXFSZ, SIG_IGN);
+    PrepareProcess(argc, argv);
     try {
         return Run(argc, argv);
     } catch (const ToolError& error) {
