@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Checks the Debian packages the build needs; installs the missing ones when run as root.
+# Checks the Debian packages the build needs, and those named as arguments; installs the missing
+# ones when run as root.
 set -euo pipefail
 packages=(cmake make g++ clang libgtest-dev googletest libbenchmark-dev libclang-rt-14-dev
-  libcli11-dev nlohmann-json3-dev pkg-config)
+  libcli11-dev nlohmann-json3-dev pkg-config "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,22 +1,65 @@
-execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "nm failed on ${LIBRARY}")
-endif()
-string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
-set(expected edlClose edlDefExtension edlFixString edlInitEdlLineStruct edlInitEdlListStruct
-  edlOpen edlReadColumnLine edlReadLine edlReadLineVB edlVersion edlWriteLine edlWriteLineVB
-  edlGetReadPosition edlGetEventTcMode edlParseTimecode edlFormatTimecode edlGetTimecodeRate
-  edlIsDropFrame edlGetFormatInfo edlGetFormatInfoAt)
-set(found "")
-foreach(line ${lines})
-  string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
-  if(name MATCHES "@")
-    continue() # version-node markers
+# cmake -DLIBRARY=FILE -DHEADER=pellago.h [-DOBJDUMP=objdump -DIMPORTERS=FILES -DTOOL=FILE]
+#   -P check_exports.cmake
+# The shared library exports exactly the functions that the public header declares: the dynamic
+# symbols for an ELF library; for pellago.dll (with OBJDUMP) its export table, which holds DllMain
+# too, and then the DLL, IMPORTERS and TOOL import nothing but Windows system DLLs and
+# pellago.dll, so that they run without the compiler's runtime DLLs.
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/header_functions.cmake)
+pellago_header_functions(${HEADER} expected)
+
+if(OBJDUMP)
+  list(APPEND expected DllMain)
+  execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "objdump failed on ${LIBRARY}")
   endif()
-  list(APPEND found ${name})
-endforeach()
+  # The names follow "[Ordinal/Name Pointer] Table", one a line: "\t[   0] edlClose".
+  string(FIND "${dump}" "[Ordinal/Name Pointer] Table\n" start)
+  set(found "")
+  if(start GREATER -1)
+    string(SUBSTRING "${dump}" ${start} -1 table)
+    string(FIND "${table}" "\n\n" end)
+    string(SUBSTRING "${table}" 0 ${end} table)
+    string(REGEX MATCHALL "\t[[][ 0-9]+[]] [^\n]+" entries "${table}")
+    foreach(entry ${entries})
+      string(REGEX REPLACE "^.*[]] " "" name "${entry}")
+      list(APPEND found ${name})
+    endforeach()
+  endif()
+else()
+  execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${LIBRARY}")
+  endif()
+  string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
+  set(found "")
+  foreach(line ${lines})
+    string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
+    if(name MATCHES "@")
+      continue() # version-node markers
+    endif()
+    list(APPEND found ${name})
+  endforeach()
+endif()
 list(SORT found)
 list(SORT expected)
 if(NOT found STREQUAL expected)
   message(FATAL_ERROR "exported: ${found}\nexpected: ${expected}")
+endif()
+
+if(OBJDUMP)
+  set(system_dlls kernel32.dll msvcrt.dll user32.dll shell32.dll advapi32.dll ws2_32.dll
+    ucrtbase.dll pellago.dll)
+  foreach(file ${LIBRARY} ${IMPORTERS} ${TOOL})
+    execute_process(COMMAND ${OBJDUMP} -p ${file} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+    string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
+    foreach(import ${imports})
+      string(SUBSTRING "${import}" 10 -1 dll)
+      string(TOLOWER "${dll}" dll)
+      if(NOT dll IN_LIST system_dlls AND NOT dll MATCHES "^api-ms-win-")
+        message(FATAL_ERROR "${file} imports ${dll}, which is no Windows system DLL")
+      endif()
+    endforeach()
+  endforeach()
 endif()
