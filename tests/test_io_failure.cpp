@@ -234,6 +234,9 @@ TEST(IoFailure, FileTruncatedWhileOpenEndsReading) {
 // A file whose every read fails opens as no list, by the detecting and the comma-separated
 // route alike.
 TEST(IoFailure, ReadErrorAtOpenFailsTheOpen) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "needs /proc/self/mem, a file whose reads fail, which Windows does not have";
+#endif
     constexpr const char* UNREADABLE = "/proc/self/mem"; // reading from offset 0 gives EIO
     if (!std::filesystem::exists(UNREADABLE)) GTEST_SKIP() << "no " << UNREADABLE;
     for (const char* name : {"mem.edl", "mem.csv"}) {

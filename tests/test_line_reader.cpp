@@ -199,8 +199,14 @@ TEST(ReadNextLine, OffsetsPastTwoAndFourGiB) {
         const std::string path = TempPath("sparse" + std::to_string(mark));
         std::error_code error;
         std::filesystem::resize_file(WriteFile(path, ""), static_cast<uintmax_t>(base), error);
+#if defined(_WIN32)
+        // Wine grows a file as its host does, sparse; the size is all that can be asked here.
+        const bool sparse = true;
+#else
         struct stat info {};
-        if (error || stat(path.c_str(), &info) != 0 || info.st_blocks * 512 >= base) {
+        const bool sparse = stat(path.c_str(), &info) == 0 && info.st_blocks * 512 < base;
+#endif
+        if (error || !sparse) {
             std::filesystem::remove(path, error);
             GTEST_SKIP() << "no sparse files in " << path;
         }
