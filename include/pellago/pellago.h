@@ -200,6 +200,7 @@ extern "C" {
 #define EDL_MAX_PATH 260 /* a path must be shorter than this */
 #define EDL_TIMECODE_TEXT_SIZE 16 /* every text of edlFormatTimecode */
 #define EDL_FORMAT_NAME_SIZE 48   /* EdlFormatInfo.name, EdlFormatInfo.readNote */
+#define EDL_CHANNEL_CODE_SIZE 64  /* every text of edlChannelCode */
 #define EDL_EXTENSION_SIZE 8      /* EdlFormatInfo.extension, EdlFormatInfo.secondExtension */
 
 /* ---- Track styles (EdlFormatInfo.trackStyle): how event lines show the two track masks ---- */
@@ -211,6 +212,9 @@ extern "C" {
 #define EDL_TRACKS_NONE 6           /* the track field stays empty */
 #define EDL_TRACKS_SHORT_NUMBERED 7 /* "V" then "A1".."A4", each set track */
 #define EDL_TRACKS_NOT_USED 8       /* the event lines have no track field (clip lines) */
+/* Styles of EDL_LIST_STANDARD_CMX (edlGetFormatInfoFlags only). */
+#define EDL_TRACKS_STANDARD 9 /* channel codes ("V", "AA/V", "NONE" ...), edlChannelCode */
+#define EDL_TRACKS_LOG 10     /* "V" (or "V1V2"...) then "A1".."A16", as logs write them */
 
 /* Reader word that every reader stores in EdlLineStruct.readerWord. */
 #define EDL_READER_WORD 65520u
@@ -515,6 +519,34 @@ EDL_API uint32_t edlGetFormatInfoAt(uint32_t index, EdlFormatInfo* info);
  * zero-filled.
  *
  * Returns 1 for an entry, 0 past the last one or for a NULL info.
+ */
+
+EDL_API uint32_t edlGetFormatInfoFlags(uint32_t format, uint32_t listFlags, EdlFormatInfo* info);
+/*
+ * edlGetFormatInfo for a list written with the list flags listFlags: *info tells what such a
+ * list holds and gives back. Without EDL_LIST_STANDARD_CMX the entry is that of
+ * edlGetFormatInfo. With it, the CMX formats that write the standard dialect have track style
+ * EDL_TRACKS_STANDARD; format 5 is a tab log and 46 (with 47 to 249) a comma-separated log with
+ * extension "csv", both of track style EDL_TRACKS_LOG and read back as themselves (46 from a
+ * path that ends in ".csv"), their readNote saying what the code writes without the flag; a
+ * clip log (2) reads back as 2, since the dialect would take its clip lines for comments.
+ *
+ * Returns 1 for a catalogue code (47 to 249 included), 0 for any other code or a NULL info.
+ */
+
+/* ---- Standard CMX 3600 dialect ---- */
+
+EDL_API uint32_t edlChannelCode(uint32_t video, uint32_t audio, char* text, uint32_t size);
+/*
+ * Writes the channel field that an event line of the standard dialect (EDL_LIST_STANDARD_CMX)
+ * gives these track masks: "V", "A", "A2", "AA", "B", "AA/V", "A2/V" or "NONE" for V1, A1 and
+ * A2, with A3 and A4 on an "AUD" line behind the event line; where a track has no code (V2 and
+ * up, A5 and up), the numbered form of every track ("V12A1A5"), which needs no AUD line.
+ * EDL_CHANNEL_CODE_SIZE bytes hold every text. At most size - 1 characters and a zero are
+ * stored; a NULL text or a size of 0 stores nothing.
+ *
+ * Returns the tracks that the AUD line names: 0x4 for A3, 0x8 for A4, 0xC for both, 0 when
+ * the event gets no AUD line.
  */
 
 #ifdef __cplusplus

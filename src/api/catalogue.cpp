@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/cmx_dialect.h"
 #include "text/text.h"
 #include "write/writers.h"
 
@@ -71,9 +72,15 @@ constexpr CatalogueRow catalogue[] = {
     {256, "not determined", 251, ""},
 };
 
+// What the logs of the standard dialect hold in place of the row of their code.
+constexpr char tabLogNote[] = "rows written as CMX lines without the flag";
+constexpr char commaLogNote[] = "from .csv; written as CMX 340 without the flag";
+
 // The texts are constants of this file; the record's fields hold them with room to spare.
 static_assert(sizeof("SMPTE four-digit four audio") <= EDL_FORMAT_NAME_SIZE);
 static_assert(sizeof("written with a CMX 340 header") <= EDL_FORMAT_NAME_SIZE);
+static_assert(sizeof tabLogNote <= EDL_FORMAT_NAME_SIZE);
+static_assert(sizeof commaLogNote <= EDL_FORMAT_NAME_SIZE);
 
 const CatalogueRow* FindRow(uint32_t code) {
     for (const CatalogueRow& row : catalogue)
@@ -103,6 +110,31 @@ uint32_t edlGetFormatInfo(uint32_t format, EdlFormatInfo* info) {
     const CatalogueRow* row = FindRow(format);
     Fill(format, row, info);
     return row ? 1 : 0;
+}
+
+uint32_t edlGetFormatInfoFlags(uint32_t format, uint32_t listFlags, EdlFormatInfo* info) {
+    const uint32_t found = edlGetFormatInfo(format, info);
+    if (!info || !(listFlags & EDL_LIST_STANDARD_CMX)) return found;
+    // The writer decides by the code it was given, so 47 to 249 are asked as themselves.
+    EdlListStruct list = {};
+    list.format = format;
+    list.flags = listFlags;
+    if (info->code == EDL_FORMAT_KVX_CLIP) {
+        info->readsAs = EDL_FORMAT_KVX_CLIP; // its type line keeps it from the dialect
+    } else if (WritesStandardDialect(list)) {
+        info->trackStyle = EDL_TRACKS_STANDARD;
+    } else if (WritesLog(list)) {
+        const bool commas = info->code != EDL_FORMAT_HEADING_LOG;
+        info->trackStyle = EDL_TRACKS_LOG;
+        info->readsAs = info->code;
+        CopyBounded(info->readNote, commas ? commaLogNote : tabLogNote, sizeof info->readNote);
+        if (commas) {
+            memset(info->extension, 0, sizeof info->extension);
+            memset(info->secondExtension, 0, sizeof info->secondExtension);
+            CopyBounded(info->extension, "csv", sizeof info->extension);
+        }
+    }
+    return found;
 }
 
 uint32_t edlGetFormatInfoAt(uint32_t index, EdlFormatInfo* info) {

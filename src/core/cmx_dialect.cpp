@@ -2,6 +2,7 @@
 #include "core/cmx_dialect.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "text/text.h"
@@ -40,6 +41,14 @@ constexpr ChannelRow channelRows[] = {
 constexpr const char* noteKeywords[] = {
     "M2", "SPLIT:", "GPI", "SWM", "M/S", "EFFECTS NAME IS", "FINAL CUT PRO REEL:",
 };
+
+constexpr uint32_t NAMED_VIDEO = 0x1u; // V
+constexpr uint32_t NAMED_AUDIO = 0xFu; // A, A2 and the AUD line's A3 and A4
+constexpr uint32_t AUD_TRACKS = 0xCu;  // A3, A4
+
+bool HasCode(uint32_t video, uint32_t audio) {
+    return !(video & ~NAMED_VIDEO) && !(audio & ~NAMED_AUDIO);
+}
 
 bool EqualsNoCase(const char* begin, const char* end, const char* code) {
     const size_t length = static_cast<size_t>(end - begin);
@@ -83,4 +92,25 @@ bool IsStandardNoteLine(const char* text) {
     for (const char* keyword : noteKeywords)
         if (StartsWithNoCase(text, keyword)) return true;
     return false;
+}
+
+const char* ChannelField(uint32_t video, uint32_t audio, char (&numbered)[CHANNEL_FIELD_SIZE]) {
+    video &= 0xFFu;
+    audio &= 0xFFFFu;
+    if (HasCode(video, audio)) return ChannelCodeFor(video, audio);
+    // At most "V12345678" and "A1" to "A16": 49 characters.
+    size_t length = 0;
+    if (video) numbered[length++] = 'V';
+    for (unsigned bit = 0; bit < 8; ++bit)
+        if (video & (1u << bit)) numbered[length++] = static_cast<char>('1' + bit);
+    for (unsigned bit = 0; bit < 16; ++bit)
+        if (audio & (1u << bit))
+            length += static_cast<size_t>(
+                snprintf(numbered + length, CHANNEL_FIELD_SIZE - length, "A%u", bit + 1));
+    numbered[length] = 0;
+    return numbered;
+}
+
+uint32_t AudLineTracks(uint32_t video, uint32_t audio) {
+    return HasCode(video & 0xFFu, audio & 0xFFFFu) ? audio & AUD_TRACKS : 0;
 }

@@ -18,6 +18,15 @@ bool FindChannelCode(const char* begin, const char* end, uint32_t* video, uint32
 // The channel code of the first video track and the first two audio tracks; never null.
 const char* ChannelCodeFor(uint32_t video, uint32_t audio);
 
+// The channel field of an event line written in the dialect: the channel code of V1, A1 and
+// A2, or, where a track has no code (V2 and up, A5 and up), the numbered form of every track
+// ("V12A1A5") built in numbered, which the readers take back in one token.
+constexpr size_t CHANNEL_FIELD_SIZE = 64;
+const char* ChannelField(uint32_t video, uint32_t audio, char (&numbered)[CHANNEL_FIELD_SIZE]);
+// The tracks that an AUD line behind that event line names: A3 (0x4) and A4 (0x8), or 0 when
+// there is none (the numbered form names them itself).
+uint32_t AudLineTracks(uint32_t video, uint32_t audio);
+
 // Lines that belong to an event without a comment marker (M2, SPLIT:, GPI ...): the reader
 // keeps them in the comment as they stood, the writer gives them back the same way.
 bool IsStandardNoteLine(const char* text);

@@ -142,6 +142,10 @@ uint32_t DetectFormat(EdlHandle* handle) {
     }
 
     InstallColumnOrder(list, candidates);
+    // The standard dialect takes "*" lines for comments, so a clip log's type line must keep its
+    // clip lines from it, also behind a title.
+    if ((list.flags & EDL_LIST_STANDARD_CMX) && candidates == Only({EDL_FORMAT_KVX_CLIP}))
+        return EDL_FORMAT_KVX_CLIP;
     if (decided != 0 && decided != EDL_FORMAT_UNKNOWN) return decided;
     return FirstCandidate(candidates);
 }

@@ -52,13 +52,10 @@ constexpr LogField logFields[] = {
     {Field::AuxiliaryTc, EDL_COL_AUX_TC1, "Auxiliary TC1", "Auxiliary TC1"},
 };
 
-bool Commas(const EdlHandle* handle) { return handle->list.format == EDL_FORMAT_CSV; }
+// Of the logs, every code but 5 is comma-separated.
+bool Commas(const EdlHandle* handle) { return handle->list.format != EDL_FORMAT_HEADING_LOG; }
 
-bool IsLog(const EdlHandle* handle) {
-    const uint32_t format = handle->list.format;
-    return (handle->list.flags & EDL_LIST_STANDARD_CMX) &&
-           (format == EDL_FORMAT_HEADING_LOG || format == EDL_FORMAT_CSV);
-}
+bool IsLog(const EdlHandle* handle) { return WritesLog(handle->list); }
 
 const char* TitleOf(const LogField& field, bool commas) {
     return commas ? field.commaTitle : field.tabTitle;
@@ -238,6 +235,14 @@ void WriteHeadingBlock(EdlHandle* handle) {
 }
 
 } // namespace
+
+// Codes 47 to 249 are written like 46.
+bool WritesLog(const EdlListStruct& list) {
+    const uint32_t format = list.format;
+    return (list.flags & EDL_LIST_STANDARD_CMX) &&
+           (format == EDL_FORMAT_HEADING_LOG ||
+            (format >= EDL_FORMAT_CSV && format < EDL_FORMAT_GENERIC_250));
+}
 
 bool WriteLogHeader(EdlHandle* handle) {
     if (!IsLog(handle)) return false;

@@ -16,26 +16,6 @@ namespace {
 constexpr char CRLF[] = "\r\n";
 constexpr uint32_t VIDEO_TRACKS = 0xFFu;
 constexpr uint32_t AUDIO_TRACKS = 0xFFFFu;
-constexpr uint32_t NAMED_VIDEO = 0x1u;  // V
-constexpr uint32_t NAMED_AUDIO = 0xFu;  // A, A2 and the AUD line's A3 and A4
-constexpr uint32_t AUD_CHANNELS = 0xCu; // A3, A4
-
-// "V1 V2 A1 A5" as "V12A1A5": the numbered form the readers take back in one token.
-constexpr size_t CHANNEL_TEXT_SIZE = 64;
-
-const char* ChannelText(uint32_t video, uint32_t audio, char (&numbered)[CHANNEL_TEXT_SIZE]) {
-    if (!(video & ~NAMED_VIDEO) && !(audio & ~NAMED_AUDIO)) return ChannelCodeFor(video, audio);
-    size_t length = 0;
-    if (video) numbered[length++] = 'V';
-    for (unsigned bit = 0; bit < 8; ++bit)
-        if (video & (1u << bit)) numbered[length++] = static_cast<char>('1' + bit);
-    for (unsigned bit = 0; bit < 16; ++bit)
-        if (audio & (1u << bit))
-            length += static_cast<size_t>(
-                snprintf(numbered + length, CHANNEL_TEXT_SIZE - length, "A%u", bit + 1));
-    numbered[length] = 0;
-    return numbered;
-}
 
 int32_t NotNegative(int32_t value) { return value < 0 ? 0 : value; }
 
@@ -82,8 +62,8 @@ void WriteEventLine(EdlHandle* handle, const EdlLineStruct* event, uint32_t numb
     BlankLineEnds(reel, sizeof reel);
     const uint32_t video = event->videoTracks & VIDEO_TRACKS;
     const uint32_t audio = event->audioTracks & AUDIO_TRACKS;
-    char numbered[CHANNEL_TEXT_SIZE];
-    const char* channels = ChannelText(video, audio, numbered);
+    char numbered[CHANNEL_FIELD_SIZE];
+    const char* channels = ChannelField(video, audio, numbered);
     char edit[EDIT_TEXT_SIZE];
     char duration[EDIT_TEXT_SIZE];
     EditText(event, edit, duration);
@@ -92,10 +72,10 @@ void WriteEventLine(EdlHandle* handle, const EdlLineStruct* event, uint32_t numb
                  reel, channels, edit, duration, times[0], times[1], times[2], times[3], CRLF);
     if (length > 0) WriteBytes(handle, handle->line, static_cast<size_t>(length));
 
-    // Channels named in the numbered form need no AUD line.
-    if (channels == numbered || !(audio & AUD_CHANNELS)) return;
-    if (audio & 0x8u)
-        WriteText(handle, audio & 0x4u ? "AUD  3    4\r\n" : "AUD       4\r\n");
+    const uint32_t aud = AudLineTracks(video, audio);
+    if (!aud) return;
+    if (aud & 0x8u)
+        WriteText(handle, aud & 0x4u ? "AUD  3    4\r\n" : "AUD       4\r\n");
     else
         WriteText(handle, "AUD  3\r\n");
 }

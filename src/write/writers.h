@@ -23,7 +23,8 @@ void WriteStandardEvent(EdlHandle* handle, const EdlLineStruct* event, const cha
 void FlushStandardEvent(EdlHandle* handle);
 
 // Logs under EDL_LIST_STANDARD_CMX: the tab log of format 5 and the comma-separated log of
-// format 46. False, with nothing written, for every other list.
+// format 46 (and 47 to 249). False, with nothing written, for every other list.
+bool WritesLog(const EdlListStruct& list);
 bool WriteLogHeader(EdlHandle* handle);
 bool WriteLogRow(EdlHandle* handle, const EdlLineStruct* event);
 
