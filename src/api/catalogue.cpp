@@ -25,7 +25,7 @@ constexpr CatalogueRow catalogue[] = {
     {2, "KVX clip log", 251, ""},
     {3, "CMX text", 1, ""},
     {4, "CMX plain", 1, ""},
-    {5, "tab log with Heading block", 5, ""},
+    {5, "tab log with Heading block", 5, "rows are CMX lines, read back without times"},
     {6, "frame-grab log", 1, ""},
     {7, "CMX 3600", 251, ""},
     {8, "CMX 3400A", 251, ""},
@@ -45,7 +45,7 @@ constexpr CatalogueRow catalogue[] = {
     {22, "OLEDB text", 0, "refused when read"},
     {23, "Media 100", 251, "1 without a title"},
     {24, "SMPTE with TITLE line", 251, ""},
-    {25, "OMF", 251, ""},
+    {25, "OMF", 251, "written with a CMX 340 header"},
     {26, "letter-track log 26", 1, ""},
     {27, "EDT title row 27", 1, ""},
     {28, "EDT title row 28", 1, ""},
@@ -79,6 +79,7 @@ constexpr char commaLogNote[] = "from .csv; written as CMX 340 without the flag"
 // The texts are constants of this file; the record's fields hold them with room to spare.
 static_assert(sizeof("SMPTE four-digit four audio") <= EDL_FORMAT_NAME_SIZE);
 static_assert(sizeof("written with a CMX 340 header") <= EDL_FORMAT_NAME_SIZE);
+static_assert(sizeof("rows are CMX lines, read back without times") <= EDL_FORMAT_NAME_SIZE);
 static_assert(sizeof tabLogNote <= EDL_FORMAT_NAME_SIZE);
 static_assert(sizeof commaLogNote <= EDL_FORMAT_NAME_SIZE);
 
