@@ -1,7 +1,9 @@
 // Runs the built pellago tool on small lists and checks what it prints and writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -182,16 +184,37 @@ TEST(CliFormats, TableListsEveryFormatWithExtensionsStyleAndReadBack) {
     ASSERT_EQ(lines.size(), 51u); // header, 49 formats, the note on 47 to 249
     EXPECT_EQ(lines[0],
               "CODE  NAME                         EXTENSIONS  TRACKS          READ BACK AS");
+    EXPECT_EQ(lines[2], "   2  KVX clip log                 edl, log    not used        2");
+    EXPECT_EQ(lines[5], "   5  tab log with Heading block   alg, ale    log             5 (rows "
+                        "written as CMX lines without the flag)");
     EXPECT_EQ(lines[6], "   6  frame-grab log               cbi         short numbered  1");
-    EXPECT_EQ(lines[7], "   7  CMX 3600                     edl, log    slash           251");
+    EXPECT_EQ(lines[7], "   7  CMX 3600                     edl, log    standard        251");
     EXPECT_EQ(
         lines[22],
         "  22  OLEDB text                   odb         numbered        no (refused when read)");
+    EXPECT_EQ(lines[25], "  25  OMF                          omf, omfi   none            251 "
+                         "(written with a CMX 340 header)");
     EXPECT_EQ(lines[42], "  42  FLEx                         flx, flex   none            no (edit "
                          "lines carry no times)");
     EXPECT_EQ(lines[45], "  45  DS list                      edl, log    short numbered  45");
+    EXPECT_EQ(lines[46], "  46  CSV                          csv         log             46 (from "
+                         ".csv; written as CMX 340 without the flag)");
     EXPECT_EQ(lines[50], "Codes 47 to 249 are written like 46.");
     EXPECT_EQ(run.err, "");
+}
+
+// The library's own catalogue: what the codes write without the standard dialect.
+TEST(CliFormats, WithoutTheStandardDialectTheLibraryDefaultEntries) {
+    const ToolRun run = RunTool({"formats", "--no-standard"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::vector<std::string> lines = LinesOf(run.out);
+    ASSERT_EQ(lines.size(), 51u);
+    EXPECT_EQ(lines[2], "   2  KVX clip log                 edl, log    not used        251");
+    EXPECT_EQ(lines[5], "   5  tab log with Heading block   alg, ale    short numbered  5 (rows "
+                        "are CMX lines, read back without times)");
+    EXPECT_EQ(lines[7], "   7  CMX 3600                     edl, log    slash           251");
+    EXPECT_EQ(lines[46], "  46  CSV                          edl, log    short numbered  251 "
+                         "(written with a CMX 340 header)");
 }
 
 TEST(CliFormats, JsonCarriesTheSameCatalogue) {
@@ -211,28 +234,41 @@ TEST(CliFormats, JsonCarriesTheSameCatalogue) {
     EXPECT_EQ(byCode["256"]["trackStyle"], "fixed-width");
     EXPECT_EQ(byCode["20"]["trackStyle"], "digit");
     EXPECT_EQ(byCode["1"]["readsAs"], 251);
+    EXPECT_EQ(byCode["7"]["trackStyle"], "standard");
+    EXPECT_EQ(byCode["46"]["extensions"], json::array({"csv"}));
+    EXPECT_EQ(byCode["46"]["trackStyle"], "log");
 }
 
 // The catalogue's "read back as" is a claim about the library: write the fixture in each format
-// and open the result.
+// and open the result, with the standard dialect and without it. A comma-separated log is known
+// by its name, so each file takes its format's extension where that is "csv".
 TEST(CliFormats, EveryWrittenFormatReadsBackAsTheCatalogueSays) {
-    const json formats = json::parse(RunTool({"formats", "--json"}).out);
-    for (const json& format : formats) {
-        const int code = format["code"];
-        if (code == 256) continue; // the marker of a list not yet determined
-        const std::string written = TempPath("format" + std::to_string(code) + ".edl");
-        const ToolRun convert =
-            RunTool({"convert", Fixture(), written, "--to", std::to_string(code)});
-        ASSERT_EQ(convert.code, 0) << code << ": " << convert.err;
-        const ToolRun info = RunTool({"info", written, "--json"});
-        if (!format["readBack"]) {
-            if (code == 22) {
-                EXPECT_EQ(info.code, 2);
+    for (const std::string dialect : {"", "--no-standard"}) {
+        SCOPED_TRACE(dialect);
+        const auto run = [&](std::vector<std::string> args) {
+            if (!dialect.empty()) args.push_back(dialect);
+            return RunTool(args);
+        };
+        const json formats = json::parse(run({"formats", "--json"}).out);
+        for (const json& format : formats) {
+            const int code = format["code"];
+            if (code == 256) continue; // the marker of a list not yet determined
+            const std::string extension = format["extensions"][0] == "csv" ? ".csv" : ".edl";
+            const std::string written =
+                TempPath("format" + std::to_string(code) + dialect + extension);
+            const ToolRun convert =
+                run({"convert", Fixture(), written, "--to", std::to_string(code)});
+            ASSERT_EQ(convert.code, 0) << code << ": " << convert.err;
+            const ToolRun info = run({"info", written, "--json"});
+            if (!format["readBack"]) {
+                if (code == 22) {
+                    EXPECT_EQ(info.code, 2);
+                }
+                continue;
             }
-            continue;
+            ASSERT_EQ(info.code, 0) << code << ": " << info.err;
+            EXPECT_EQ(json::parse(info.out)["format"]["code"], format["readsAs"]) << code;
         }
-        ASSERT_EQ(info.code, 0) << code << ": " << info.err;
-        EXPECT_EQ(json::parse(info.out)["format"]["code"], format["readsAs"]) << code;
     }
 }
 
@@ -269,7 +305,7 @@ TEST(CliInfo, ShowsWhatOpeningLearnt) {
                            "timecode mode:  ndf (30 fps non-drop frame, 30 frames a second)\n"
                            "frame rate:     29.97 fps\n"
                            "audio rate:     44 kHz\n"
-                           "flags:          NO_TC_SEPARATOR_MODE\n"
+                           "flags:          NO_TC_SEPARATOR_MODE STANDARD_CMX\n"
                            "column titles:  (none)\n"
                            "column order:   EVENT TAPE TRACKS TYPE SRC_IN SRC_OUT REC_IN REC_OUT "
                            "COMMENT\n"
@@ -291,7 +327,7 @@ TEST(CliInfo, JsonFieldByField) {
     EXPECT_EQ(info["timecodeMode"]["dropFrame"], false);
     EXPECT_DOUBLE_EQ(info["frameRate"].get<double>(), 29.97);
     EXPECT_EQ(info["audioRateKhz"], 44);
-    EXPECT_EQ(info["flags"], json::array({"NO_TC_SEPARATOR_MODE"}));
+    EXPECT_EQ(info["flags"], json::array({"NO_TC_SEPARATOR_MODE", "STANDARD_CMX"}));
     EXPECT_EQ(info["columnOrder"].size(), 9u);
     EXPECT_EQ(info["columnOrder"][0], "EVENT");
     EXPECT_EQ(info["eventCount"], 3);
@@ -305,10 +341,19 @@ TEST(CliInfo, AssumedModeAppliesOnlyToListsThatNameNone) {
     EXPECT_EQ(
         json::parse(RunTool({"info", bare, "--json", "--tc", "pal"}).out)["timecodeMode"]["name"],
         "pal");
+    // The library's default reading takes the mode from a list's FCM line; the standard dialect
+    // takes only drop or non-drop frame from it, within the rate given.
+    EXPECT_EQ(json::parse(RunTool({"info", Fixture(), "--json", "--tc", "pal", "--no-standard"})
+                              .out)["timecodeMode"]["name"],
+              "ndf");
     EXPECT_EQ(
         json::parse(
             RunTool({"info", Fixture(), "--json", "--tc", "pal"}).out)["timecodeMode"]["name"],
-        "ndf");
+        "pal");
+    EXPECT_EQ(
+        json::parse(
+            RunTool({"info", Fixture(), "--json", "--tc", "5994"}).out)["timecodeMode"]["name"],
+        "60");
 }
 
 TEST(CliEvents, TableAlignsTimecodesWithFramesBelow) {
@@ -316,24 +361,25 @@ TEST(CliEvents, TableAlignsTimecodesWithFramesBelow) {
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(
         run.out,
-        "NUM  REEL  TRACKS  EDIT  SOURCE IN    SOURCE OUT   RECORD IN    RECORD OUT   NAME       "
-        "CLIP NAME\n"
-        "  1  AX01  V1      C     01:00:00:00  01:00:02:00  00:00:00:00  00:00:02:00  vntro.mov  "
-        "intro.mov\n"
-        "                         108000       108060       0            60\n"
-        "     comment: FROM CLIP NAME: intro.mov\n"
-        "     file: 001  AX01     V1    C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00\n"
-        "     fields: SRC_IN SRC_OUT REC_IN REC_OUT TYPE TYPE_NUMBER TRACKS TAPE CLIP NAME "
-        "FRAMEGRAB\n"
-        "  2  BX02  A1 A2   C     02:00:00:00  02:00:01:15  00:00:02:00  00:00:03:15  02000000\n"
-        "                         216000       216045       60           105\n"
-        "     comment: note: \"wide\", then close, pan\n"
-        "     file: 002  BX02     A1A2  C        02:00:00:00 02:00:01:15 00:00:02:00 00:00:03:15\n"
-        "     fields: SRC_IN SRC_OUT REC_IN REC_OUT TYPE TYPE_NUMBER TRACKS TAPE CLIP\n"
-        "  3  BX02  V1      D 15  03:00:00:00  03:00:01:00  00:00:03:15  00:00:04:15  03000000\n"
-        "                         324000       324030       105          135\n"
-        "     file: 003  BX02     V1    D    015 03:00:00:00 03:00:01:00 00:00:03:15 00:00:04:15\n"
-        "     fields: SRC_IN SRC_OUT REC_IN REC_OUT TYPE WIPE_NUMBERS TRACKS TAPE CLIP\n");
+        " NUM  REEL      CHANNELS        EDIT      SOURCE IN    SOURCE OUT   RECORD IN    "
+        "RECORD OUT   NAME        CLIP NAME\n"
+        "   1  AX01      V               C         01:00:00:00  01:00:02:00  00:00:00:00  "
+        "00:00:02:00  intro.mov   intro.mov\n"
+        "                V1                        108000       108060       0            60\n"
+        "      comment: FROM CLIP NAME: intro.mov\n"
+        "      file: 001  AX01     V1    C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00\n"
+        "      fields: SRC_IN SRC_OUT REC_IN REC_OUT TYPE TRACKS TAPE CLIP NAME FRAMEGRAB\n"
+        "   2  BX02      AA              C         02:00:00:00  02:00:01:15  00:00:02:00  "
+        "00:00:03:15  02000000\n"
+        "                A1 A2                     216000       216045       60           105\n"
+        "      comment: note: \"wide\", then close, pan\n"
+        "      file: 002  BX02     A1A2  C        02:00:00:00 02:00:01:15 00:00:02:00 00:00:03:15\n"
+        "      fields: SRC_IN SRC_OUT REC_IN REC_OUT TYPE TRACKS TAPE CLIP\n"
+        "   3  BX02      V               D 015     03:00:00:00  03:00:01:00  00:00:03:15  "
+        "00:00:04:15  03000000\n"
+        "                V1                        324000       324030       105          135\n"
+        "      file: 003  BX02     V1    D    015 03:00:00:00 03:00:01:00 00:00:03:15 00:00:04:15\n"
+        "      fields: SRC_IN SRC_OUT REC_IN REC_OUT TYPE WIPE_NUMBERS TRACKS TAPE CLIP\n");
 }
 
 TEST(CliEvents, CsvQuotesCommasAndQuotes) {
@@ -343,19 +389,20 @@ TEST(CliEvents, CsvQuotesCommasAndQuotes) {
     EXPECT_EQ(run.out,
               "number,reel,tracks,edit_type,wipe_number,wipe_duration,extra_text,source_in,"
               "source_out,record_in,record_out,source_in_frames,source_out_frames,"
-              "record_in_frames,record_out_frames,name,clip_name,comment,file_name,fields\r\n"
-              "1,AX01,V1,C,-1,0,,01:00:00:00,01:00:02:00,00:00:00:00,00:00:02:00,108000,108060,0,"
-              "60,vntro.mov,intro.mov,FROM CLIP NAME: intro.mov,"
+              "record_in_frames,record_out_frames,name,clip_name,comment,file_name,fields,"
+              "channels,transition\r\n"
+              "1,AX01,V1,C,0,0,,01:00:00:00,01:00:02:00,00:00:00:00,00:00:02:00,108000,108060,0,"
+              "60,intro.mov,intro.mov,FROM CLIP NAME: intro.mov,"
               "001  AX01     V1    C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00," +
-                  fields + "TYPE_NUMBER TRACKS TAPE CLIP NAME FRAMEGRAB\r\n" +
-                  "2,BX02,A1 A2,C,-1,0,,02:00:00:00,02:00:01:15,00:00:02:00,00:00:03:15,216000,"
+                  fields + "TRACKS TAPE CLIP NAME FRAMEGRAB,V,C\r\n" +
+                  "2,BX02,A1 A2,C,0,0,,02:00:00:00,02:00:01:15,00:00:02:00,00:00:03:15,216000,"
                   "216045,60,105,02000000,,\"note: \"\"wide\"\", then close, pan\","
                   "002  BX02     A1A2  C        02:00:00:00 02:00:01:15 00:00:02:00 00:00:03:15," +
-                  fields + "TYPE_NUMBER TRACKS TAPE CLIP\r\n" +
-                  "3,BX02,V1,D,15,0,,03:00:00:00,03:00:01:00,00:00:03:15,00:00:04:15,324000,"
+                  fields + "TRACKS TAPE CLIP,AA,C\r\n" +
+                  "3,BX02,V1,D,15,15,,03:00:00:00,03:00:01:00,00:00:03:15,00:00:04:15,324000,"
                   "324030,105,135,03000000,,,"
                   "003  BX02     V1    D    015 03:00:00:00 03:00:01:00 00:00:03:15 00:00:04:15," +
-                  fields + "WIPE_NUMBERS TRACKS TAPE CLIP\r\n");
+                  fields + "WIPE_NUMBERS TRACKS TAPE CLIP,V,D 015\r\n");
 }
 
 TEST(CliEvents, JsonFieldByField) {
@@ -383,17 +430,19 @@ TEST(CliEvents, JsonFieldByField) {
     EXPECT_EQ(first["sourceOutFrames"], 108060);
     EXPECT_EQ(first["recordInFrames"], 0);
     EXPECT_EQ(first["recordOutFrames"], 60);
-    EXPECT_EQ(first["name"], "vntro.mov");
+    EXPECT_EQ(first["name"], "intro.mov");
     EXPECT_EQ(first["clipName"], "intro.mov");
     EXPECT_EQ(first["comment"], "FROM CLIP NAME: intro.mov");
     EXPECT_EQ(first["fileName"],
               "001  AX01     V1    C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00");
-    EXPECT_EQ(first["fields"],
-              json::array({"SRC_IN", "SRC_OUT", "REC_IN", "REC_OUT", "TYPE", "TYPE_NUMBER",
-                           "TRACKS", "TAPE", "CLIP", "NAME", "FRAMEGRAB"}));
+    EXPECT_EQ(first["fields"], json::array({"SRC_IN", "SRC_OUT", "REC_IN", "REC_OUT", "TYPE",
+                                            "TRACKS", "TAPE", "CLIP", "NAME", "FRAMEGRAB"}));
+    EXPECT_EQ(first["channels"], "V");
+    EXPECT_EQ(first["transition"], "C");
 
     const json& second = events[1];
     EXPECT_EQ(second["tracks"], json::array({"A1", "A2"}));
+    EXPECT_EQ(second["channels"], "AA");
     EXPECT_EQ(second["comment"], "note: \"wide\", then close, pan");
     EXPECT_EQ(second["recordInFrames"], 60);
     EXPECT_EQ(second["recordOut"], "00:00:03:15");
@@ -401,7 +450,8 @@ TEST(CliEvents, JsonFieldByField) {
     const json& dissolve = events[2];
     EXPECT_EQ(dissolve["editType"], "D");
     EXPECT_EQ(dissolve["wipeNumber"], 15);
-    EXPECT_EQ(dissolve["wipeDuration"], 0);
+    EXPECT_EQ(dissolve["wipeDuration"], 15);
+    EXPECT_EQ(dissolve["transition"], "D 015");
     EXPECT_EQ(dissolve["sourceInFrames"], 324000);
 }
 
@@ -440,6 +490,24 @@ const char* const FIXTURE_AS_CMX3600 =
     "REM  Record times are non-drop \r\n"
     "REM  system timecode flags must be set to non-drop \r\n"
     "\r\n"
+    "001  AX01     V     C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00\r\n"
+    "* FROM CLIP NAME: intro.mov\r\n"
+    "\r\n"
+    "002  BX02     AA    C        02:00:00:00 02:00:01:15 00:00:02:00 00:00:03:15\r\n"
+    "* note: \"wide\", then close, pan\r\n"
+    "\r\n"
+    "003  BX02     V     D    015 03:00:00:00 03:00:01:00 00:00:03:15 00:00:04:15\r\n"
+    "\r\n";
+
+// The library's own dialect, which writes the dissolve as a cut.
+const char* const FIXTURE_AS_DEFAULT_CMX3600 =
+    "\r\n"
+    "TITLE: Cli fixture\r\n"
+    "REM  Format: CMX 3400A / 3600\r\n"
+    "FCM: NON-DROP FRAME \r\n"
+    "REM  Record times are non-drop \r\n"
+    "REM  system timecode flags must be set to non-drop \r\n"
+    "\r\n"
     "1  AX01     V     C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00  \r\n"
     "* FROM CLIP NAME: intro.mov ; intro.mov\r\n"
     "\r\n"
@@ -450,6 +518,246 @@ const char* const FIXTURE_AS_CMX3600 =
     "* ; 03000000\r\n"
     "\r\n";
 
+// A list as editing systems write it: channel codes, an AUD line, a reel of two words, comment
+// lines, a transition pair, a wipe and a key.
+const char* const STANDARD_FIXTURE =
+    "TITLE: Standard fixture\n"
+    "FCM: NON-DROP FRAME\n"
+    "001  HBR01    V     C        01:00:10:00 01:00:14:00 00:00:00:00 00:00:04:00\n"
+    "* FROM CLIP NAME: harbour_wide.mov\n"
+    "* opening wide, sea calm\n"
+    "002  Head Leader AA/V  C        02:00:05:00 02:00:07:00 00:00:04:00 00:00:06:00\n"
+    "AUD  3    4\n"
+    "003  HBR02    V     C        02:00:07:00 02:00:07:00 00:00:06:00 00:00:06:00\n"
+    "003  HBR03    V     D    030 03:00:00:00 03:00:03:00 00:00:06:00 00:00:09:00\n"
+    "* FROM CLIP NAME: gulls_close.mov\n"
+    "* TO CLIP NAME: pier_pan.mov\n"
+    "004  HBR04    B     W001 015 04:00:12:10 04:00:15:10 00:00:09:00 00:00:12:00\n"
+    "005  BL       NONE  K B      00:00:00:00 00:00:01:00 00:00:12:00 00:00:13:00\n";
+
+std::string StandardFixture() {
+    static const std::string path = WriteFile(TempPath("standard.edl"), STANDARD_FIXTURE);
+    return path;
+}
+
+// Fixed widths: the reel of two words pushes the rest of its own row, no other.
+TEST(CliStandard, TableShowsChannelsTransitionsAndCommentLines) {
+    const ToolRun run = RunTool({"events", StandardFixture()});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(
+        run.out,
+        " NUM  REEL      CHANNELS        EDIT      SOURCE IN    SOURCE OUT   RECORD IN    "
+        "RECORD OUT   NAME        CLIP NAME\n"
+        "   1  HBR01     V               C         01:00:10:00  01:00:14:00  00:00:00:00  "
+        "00:00:04:00  harbour_wi  harbour_wide.mov\n"
+        "                V1                        108300       108420       0            120\n"
+        "      comment: FROM CLIP NAME: harbour_wide.mov\n"
+        "               opening wide, sea calm\n"
+        "      file: 001  HBR01    V     C        01:00:10:00 01:00:14:00 00:00:00:00 00:00:04:00\n"
+        "      fields: SRC_IN SRC_OUT REC_IN REC_OUT TYPE TRACKS TAPE CLIP NAME FRAMEGRAB\n"
+        "   2  Head Leader  AA/V AUD 3 4    C         02:00:05:00  02:00:07:00  00:00:04:00  "
+        "00:00:06:00  02000500\n"
+        "                V1 A1 A2 A3 A4            216150       216210       120          180\n"
+        "      file: 002  Head Leader AA/V  C        02:00:05:00 02:00:07:00 00:00:04:00 "
+        "00:00:06:00\n"
+        "      fields: SRC_IN SRC_OUT REC_IN REC_OUT TYPE TRACKS TAPE CLIP\n"
+        "   3  HBR02     V               C         02:00:07:00  02:00:07:00  00:00:06:00  "
+        "00:00:06:00  gulls_clos  gulls_close.mov\n"
+        "                V1                        216210       216210       180          180\n"
+        "      comment: FROM CLIP NAME: gulls_close.mov\n"
+        "      file: 003  HBR02    V     C        02:00:07:00 02:00:07:00 00:00:06:00 00:00:06:00\n"
+        "      fields: SRC_IN SRC_OUT REC_IN REC_OUT TYPE TRACKS TAPE CLIP NAME FRAMEGRAB\n"
+        "   3  HBR03     V               D 030     03:00:00:00  03:00:03:00  00:00:06:00  "
+        "00:00:09:00  pier_pan.m  pier_pan.mov\n"
+        "                V1                        324000       324090       180          270\n"
+        "      comment: TO CLIP NAME: pier_pan.mov\n"
+        "      file: 003  HBR03    V     D    030 03:00:00:00 03:00:03:00 00:00:06:00 00:00:09:00\n"
+        "      fields: SRC_IN SRC_OUT REC_IN REC_OUT TYPE WIPE_NUMBERS TRACKS TAPE CLIP NAME "
+        "FRAMEGRAB\n"
+        "   4  HBR04     B               W001 015  04:00:12:10  04:00:15:10  00:00:09:00  "
+        "00:00:12:00  04001210\n"
+        "                V1 A1                     432370       432460       270          360\n"
+        "      file: 004  HBR04    B     W001 015 04:00:12:10 04:00:15:10 00:00:09:00 00:00:12:00\n"
+        "      fields: SRC_IN SRC_OUT REC_IN REC_OUT TYPE TYPE_NUMBER WIPE_NUMBERS TRACKS TAPE "
+        "CLIP\n"
+        "   5  BL        NONE            K B       00:00:00:00  00:00:01:00  00:00:12:00  "
+        "00:00:13:00  00000000\n"
+        "                                          0            30           360          390\n"
+        "      file: 005  BL       NONE  K B      00:00:00:00 00:00:01:00 00:00:12:00 00:00:13:00\n"
+        "      fields: SRC_IN SRC_OUT REC_IN REC_OUT TYPE KEY_TEXT TRACKS TAPE CLIP\n");
+}
+
+TEST(CliStandard, CsvAndJsonCarryTheSame) {
+    const ToolRun csv = RunTool({"events", StandardFixture(), "--csv"});
+    ASSERT_EQ(csv.code, 0) << csv.err;
+    const std::vector<std::string> rows = LinesOf(csv.out);
+    ASSERT_EQ(rows.size(), 8u); // the title row, six records, the second line of a comment
+    EXPECT_EQ(rows[1], "1,HBR01,V1,C,0,0,,01:00:10:00,01:00:14:00,00:00:00:00,00:00:04:00,108300,"
+                       "108420,0,120,harbour_wi,harbour_wide.mov,\"FROM CLIP NAME: "
+                       "harbour_wide.mov");
+    EXPECT_EQ(rows[2], "opening wide, sea calm\",001  HBR01    V     C        01:00:10:00 "
+                       "01:00:14:00 00:00:00:00 00:00:04:00,SRC_IN SRC_OUT REC_IN REC_OUT TYPE "
+                       "TRACKS TAPE CLIP NAME FRAMEGRAB,V,C\r");
+    EXPECT_TRUE(rows[3].starts_with("2,Head Leader,V1 A1 A2 A3 A4,")) << rows[3];
+    EXPECT_TRUE(rows[3].ends_with(",AA/V AUD 3 4,C\r")) << rows[3];
+    EXPECT_TRUE(rows[5].starts_with("3,HBR03,V1")) << rows[5];
+    EXPECT_TRUE(rows[5].ends_with(",V,D 030\r")) << rows[5];
+    EXPECT_TRUE(rows[6].ends_with(",B,W001 015\r")) << rows[6];
+    EXPECT_TRUE(rows[7].starts_with("5,BL,,K,0,0,B,00:0")) << rows[7];
+    EXPECT_TRUE(rows[7].ends_with(",NONE,K B\r")) << rows[7];
+
+    const ToolRun run = RunTool({"events", StandardFixture(), "--json"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const json events = json::parse(run.out)["events"];
+    ASSERT_EQ(events.size(), 6u);
+    struct Expected {
+        const char* channels;
+        const char* transition;
+        const char* clipName;
+        const char* comment;
+    } expected[] = {
+        {"V", "C", "harbour_wide.mov", "FROM CLIP NAME: harbour_wide.mov\nopening wide, sea calm"},
+        {"AA/V AUD 3 4", "C", "", ""},
+        {"V", "C", "gulls_close.mov", "FROM CLIP NAME: gulls_close.mov"},
+        {"V", "D 030", "pier_pan.mov", "TO CLIP NAME: pier_pan.mov"},
+        {"B", "W001 015", "", ""},
+        {"NONE", "K B", "", ""},
+    };
+    for (size_t i = 0; i < events.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(events[i]["channels"], expected[i].channels);
+        EXPECT_EQ(events[i]["transition"], expected[i].transition);
+        EXPECT_EQ(events[i]["clipName"], expected[i].clipName);
+        EXPECT_EQ(events[i]["comment"], expected[i].comment);
+    }
+    EXPECT_EQ(events[1]["tracks"], json::array({"V1", "A1", "A2", "A3", "A4"}));
+    EXPECT_EQ(events[1]["reel"], "Head Leader");
+    EXPECT_EQ(events[3]["number"], 3);
+    EXPECT_EQ(events[3]["wipeDuration"], 30);
+    EXPECT_EQ(events[4]["wipeNumber"], 1);
+    EXPECT_EQ(events[4]["wipeDuration"], 15);
+    EXPECT_EQ(events[5]["tracks"], json::array());
+    EXPECT_EQ(events[5]["extraText"], "B");
+}
+
+// The events are printed as they are read, so the list's event count comes behind them.
+TEST(CliStandard, JsonPutsTheListBehindTheEvents) {
+    const std::string none = WriteFile(TempPath("none.edl"), "TITLE: None\nFCM: DROP FRAME\n");
+    const ToolRun empty = RunTool({"events", none, "--json"});
+    ASSERT_EQ(empty.code, 0) << empty.err;
+    EXPECT_EQ(empty.out, "{\n"
+                         "  \"file\": \"" +
+                             none +
+                             "\",\n"
+                             "  \"events\": [],\n"
+                             "  \"list\": {\n"
+                             "    \"format\": {\n"
+                             "      \"code\": 251,\n"
+                             "      \"name\": \"titled CMX\"\n"
+                             "    },\n"
+                             "    \"title\": \"None\",\n"
+                             "    \"timecodeMode\": {\n"
+                             "      \"code\": 4,\n"
+                             "      \"name\": \"df\",\n"
+                             "      \"description\": \"30 fps drop frame\",\n"
+                             "      \"framesPerSecond\": 30,\n"
+                             "      \"dropFrame\": true\n"
+                             "    },\n"
+                             "    \"frameRate\": 29.97,\n"
+                             "    \"audioRateKhz\": 44,\n"
+                             "    \"flags\": [\n"
+                             "      \"NO_TC_SEPARATOR_MODE\",\n"
+                             "      \"STANDARD_CMX\"\n"
+                             "    ],\n"
+                             "    \"columnTitles\": \"\",\n"
+                             "    \"columnOrder\": [],\n"
+                             "    \"eventCount\": 0\n"
+                             "  }\n"
+                             "}\n");
+
+    // Latin-1 text becomes UTF-8; a control character is escaped.
+    const std::string one =
+        WriteFile(TempPath("one.edl"),
+                  "TITLE: One\nFCM: NON-DROP FRAME\n"
+                  "001  AX01     A2/V  D    010 01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00\n"
+                  "* FROM CLIP NAME: caf\xE9.mov\n"
+                  "* tab\there\n");
+    const ToolRun run = RunTool({"events", one, "--json"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const size_t list = run.out.find("\n  \"list\": {\n");
+    ASSERT_NE(list, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(0, list),
+              "{\n"
+              "  \"file\": \"" +
+                  one +
+                  "\",\n"
+                  "  \"events\": [\n"
+                  "    {\n"
+                  "      \"number\": 1,\n"
+                  "      \"reel\": \"AX01\",\n"
+                  "      \"tracks\": [\n"
+                  "        \"V1\",\n"
+                  "        \"A2\"\n"
+                  "      ],\n"
+                  "      \"channels\": \"A2/V\",\n"
+                  "      \"editType\": \"D\",\n"
+                  "      \"transition\": \"D 010\",\n"
+                  "      \"wipeNumber\": 10,\n"
+                  "      \"wipeDuration\": 10,\n"
+                  "      \"extraText\": \"\",\n"
+                  "      \"sourceIn\": \"01:00:00:00\",\n"
+                  "      \"sourceOut\": \"01:00:01:00\",\n"
+                  "      \"recordIn\": \"00:00:00:00\",\n"
+                  "      \"recordOut\": \"00:00:01:00\",\n"
+                  "      \"sourceInFrames\": 108000,\n"
+                  "      \"sourceOutFrames\": 108030,\n"
+                  "      \"recordInFrames\": 0,\n"
+                  "      \"recordOutFrames\": 30,\n"
+                  "      \"name\": \"caf\xC3\xA9.mov\",\n"
+                  "      \"clipName\": \"caf\xC3\xA9.mov\",\n"
+                  "      \"comment\": \"FROM CLIP NAME: caf\xC3\xA9.mov\\ntab\\there\",\n"
+                  "      \"fileName\": \"001  AX01     A2/V  D    010 01:00:00:00 01:00:01:00 "
+                  "00:00:00:00 00:00:01:00\",\n"
+                  "      \"fields\": [\n"
+                  "        \"SRC_IN\",\n"
+                  "        \"SRC_OUT\",\n"
+                  "        \"REC_IN\",\n"
+                  "        \"REC_OUT\",\n"
+                  "        \"TYPE\",\n"
+                  "        \"WIPE_NUMBERS\",\n"
+                  "        \"TRACKS\",\n"
+                  "        \"TAPE\",\n"
+                  "        \"CLIP\",\n"
+                  "        \"NAME\",\n"
+                  "        \"FRAMEGRAB\"\n"
+                  "      ]\n"
+                  "    }\n"
+                  "  ],");
+    EXPECT_EQ(json::parse(run.out)["list"]["eventCount"], 1);
+}
+
+// One switch, before or after the command name, reads and writes as the library's default.
+TEST(CliStandard, NoStandardGivesTheLibraryDefault) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--no-standard", "convert", Fixture(), "-", "--to", "7"},
+          std::vector<std::string>{"convert", Fixture(), "-", "--to", "7", "--no-standard"}}) {
+        const ToolRun run = RunTool(args);
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.out, FIXTURE_AS_DEFAULT_CMX3600);
+    }
+    const ToolRun events = RunTool({"--no-standard", "events", Fixture(), "--json"});
+    ASSERT_EQ(events.code, 0) << events.err;
+    const json document = json::parse(events.out);
+    EXPECT_EQ(document["events"][0]["name"], "vntro.mov");
+    EXPECT_EQ(document["list"]["flags"], json::array({"NO_TC_SEPARATOR_MODE"}));
+    for (const std::vector<std::string>& help :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"events", "--help"}}) {
+        const ToolRun run = RunTool(help);
+        EXPECT_EQ(run.code, 0);
+        EXPECT_NE(run.out.find("--no-standard"), std::string::npos) << run.out;
+    }
+}
+
 TEST(CliConvert, WritesEveryEventKeepingTitleAndMode) {
     const std::string out = TempPath("converted.edl");
     const ToolRun run = RunTool({"convert", Fixture(), out, "--to", "CMX 3600"});
@@ -459,17 +767,29 @@ TEST(CliConvert, WritesEveryEventKeepingTitleAndMode) {
 }
 
 TEST(CliConvert, TitleAndModeGivenReplaceTheInputsAndFramesStay) {
-    const std::string out = TempPath("retitled.edl");
-    const ToolRun run =
-        RunTool({"convert", Fixture(), out, "--to", "7", "--title", "New title", "--tc", "pal"});
-    ASSERT_EQ(run.code, 0) << run.err;
-    const std::vector<std::string> lines = LinesOf(ReadFile(out));
-    ASSERT_GT(lines.size(), 7u);
-    EXPECT_EQ(lines[1], "TITLE: New title\r");
-    EXPECT_EQ(lines[3], "FCM: PAL \r");
-    // 108000 frames are 01:12:00:00 at 25 a second.
-    EXPECT_EQ(lines[7],
-              "1  AX01     V     C        01:12:00:00 01:12:02:10 00:00:00:00 00:00:02:10  \r");
+    struct Case {
+        std::string dialect;
+        const char* firstEvent;
+    } cases[] = {
+        // The fixture's FCM line says only "non-drop", so the list is read at 25 a second too.
+        {"", "001  AX01     V     C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00\r"},
+        // By default the FCM line sets the mode: 108000 frames are 01:12:00:00 at 25 a second.
+        {"--no-standard",
+         "1  AX01     V     C        01:12:00:00 01:12:02:10 00:00:00:00 00:00:02:10  \r"},
+    };
+    for (const Case& test : cases) {
+        const std::string out = TempPath("retitled" + test.dialect + ".edl");
+        std::vector<std::string> args = {"convert", Fixture(),   out,    "--to", "7",
+                                         "--title", "New title", "--tc", "pal"};
+        if (!test.dialect.empty()) args.push_back(test.dialect);
+        const ToolRun run = RunTool(args);
+        ASSERT_EQ(run.code, 0) << run.err;
+        const std::vector<std::string> lines = LinesOf(ReadFile(out));
+        ASSERT_GT(lines.size(), 7u);
+        EXPECT_EQ(lines[1], "TITLE: New title\r");
+        EXPECT_EQ(lines[3], "FCM: PAL \r");
+        EXPECT_EQ(lines[7], test.firstEvent) << test.dialect;
+    }
 }
 
 TEST(CliConvert, ToStandardOutputReportsOnStderr) {
@@ -498,9 +818,76 @@ TEST(CliConvert, ClipLogTakesEveryEventAsAClip) {
     const ToolRun run = RunTool({"convert", Fixture(), out, "--to", "2"});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out, "3 events written to " + out + " (format 2, KVX clip log)\n");
-    EXPECT_NE(ReadFile(out).find("\r\n* Clip: 'vntro.mov' 01:00:00:00 01:00:02:00 ;"),
+    EXPECT_NE(ReadFile(out).find("\r\n* Clip: 'intro.mov' 01:00:00:00 01:00:02:00 ;"),
               std::string::npos);
     EXPECT_EQ(EventFrames(out).size(), 3u);
+}
+
+// The fields that a log carries, of every event as events --json gives them.
+std::vector<std::vector<std::string>> LogFields(const std::string& path) {
+    const ToolRun run = RunTool({"events", path, "--json"});
+    EXPECT_EQ(run.code, 0) << path << ": " << run.err;
+    std::vector<std::vector<std::string>> fields;
+    if (run.code != 0) return fields;
+    const json document = json::parse(run.out);
+    for (const json& event : document["events"])
+        fields.push_back({event["name"], event["clipName"], event["reel"], event["tracks"].dump(),
+                          event["sourceIn"], event["sourceOut"], event["comment"]});
+    return fields;
+}
+
+TEST(CliConvert, LogsReadBackWithTheSameEvents) {
+    std::vector<std::vector<std::string>> original = LogFields(StandardFixture());
+    ASSERT_EQ(original.size(), 6u);
+    struct Case {
+        const char* to;
+        const char* file;
+        const char* report;
+    } cases[] = {
+        {"ale", "log.ale", "format 5, tab log with Heading block"},
+        {"tab log", "log.log", "format 5, tab log with Heading block"},
+        {"csv", "log.csv", "format 46, CSV"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.to);
+        const std::string out = TempPath(test.file);
+        const ToolRun run = RunTool({"convert", StandardFixture(), out, "--to", test.to});
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.out, "6 events written to " + out + " (" + test.report + ")\n");
+        std::vector<std::vector<std::string>> expected = original;
+        // A tab log's fields hold no line end: the comment's lines are joined by a blank.
+        if (std::string(test.to) != "csv")
+            for (std::vector<std::string>& event : expected)
+                std::replace(event.back().begin(), event.back().end(), '\n', ' ');
+        EXPECT_EQ(LogFields(out), expected);
+    }
+}
+
+// Besides codes and names, an extension or the start of a name that only one format has.
+TEST(CliConvert, ToTakesNamesExtensionsAndUniqueStarts) {
+    struct Case {
+        const char* to;
+        int code;
+        const char* format;
+    } cases[] = {
+        {"CMX 3600", 0, "format 7, CMX 3600"},
+        {"ALE", 0, "format 5, tab log with Heading block"},
+        {"Tab log", 0, "format 5, tab log with Heading block"},
+        {"csv", 0, "format 46, CSV"},
+        {"omf", 0, "format 25, OMF"},
+        {"ds", 0, "format 45, DS list"},
+        {"edl", 1, nullptr},   // the extension of many
+        {"cmx34", 1, nullptr}, // the start of 3400A, 3400 and 340
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.to);
+        const ToolRun run = RunTool({"convert", Fixture(), "-", "--to", test.to});
+        EXPECT_EQ(run.code, test.code) << run.err;
+        if (test.format) {
+            EXPECT_NE(run.err.find(std::string("(") + test.format + ")\n"), std::string::npos)
+                << run.err;
+        }
+    }
 }
 
 // Frames survive a round trip through formats that read back as lists with times.
@@ -535,7 +922,7 @@ TEST(CliErrors, OneLineExitCodeAndNoOutput) {
         {{"info", missing}, 2, "pellago: " + missing + ": cannot open\n"},
         {{"events", folder}, 2, "pellago: " + folder + ": cannot open\n"},
         {{"events", empty, "--csv"}, 2, "pellago: " + empty + ": format not recognised\n"},
-        {{"events", plainCsv},
+        {{"events", plainCsv, "--no-standard"},
          2,
          "pellago: " + plainCsv +
              ": events cannot be read: a comma-separated list needs the title row of an XFile3 "
@@ -676,6 +1063,41 @@ TEST(CliProgress, DrawnOnATerminalForALargeList) {
 #endif
 }
 
+// Events printed to the terminal show how far the run got themselves, and a progress line
+// would cut through them; printed elsewhere, the line follows the whole run.
+TEST(CliProgress, EventsDrawItOnlyWhenTheRowsGoElsewhere) {
+    const std::string large = LargeList();
+    const std::string rows = TempPath("progress-rows.csv");
+    for (const bool toFile : {true, false}) {
+        SCOPED_TRACE(toFile);
+        int terminal = -1;
+        const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (toFile) {
+                const int file = open(rows.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (file < 0 || dup2(file, STDOUT_FILENO) < 0) _exit(126);
+            }
+            execl(PELLAGO_TOOL, PELLAGO_TOOL, "events", large.c_str(), "--csv",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::string shown;
+        char buffer[1 << 16];
+        for (ssize_t count; (count = read(terminal, buffer, sizeof buffer)) > 0;)
+            shown.append(buffer, static_cast<size_t>(count));
+        close(terminal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const bool drawn = shown.find("\rpellago: reading " + large + " 100%") != std::string::npos;
+        EXPECT_EQ(drawn, toFile);
+        EXPECT_EQ(shown.find("pellago: reading") == std::string::npos, !toFile);
+        const std::string& csv = toFile ? ReadFile(rows) : shown;
+        EXPECT_EQ(csv.rfind("number,reel,tracks,", 0), 0u);
+    }
+}
+
 TEST(CliSample, ReadmeCommandsWork) {
     const ToolRun events = RunTool({"events", PELLAGO_SAMPLE, "--json"});
     ASSERT_EQ(events.code, 0) << events.err;
@@ -686,6 +1108,27 @@ TEST(CliSample, ReadmeCommandsWork) {
     const ToolRun convert = RunTool({"convert", PELLAGO_SAMPLE, "-", "--to", "45"});
     EXPECT_EQ(convert.code, 0) << convert.err;
     EXPECT_EQ(convert.out.rfind("TITLE: Harbour Walk\r\nFCM: NON-DROP FRAME\r\n", 0), 0u);
+
+    // The list as editing systems write it.
+    const std::string standard =
+        (std::filesystem::path(PELLAGO_SAMPLE).parent_path() / "standard.edl").string();
+    const ToolRun table = RunTool({"events", standard});
+    ASSERT_EQ(table.code, 0) << table.err;
+    const std::vector<std::string> rows = LinesOf(table.out);
+    ASSERT_GT(rows.size(), 8u);
+    EXPECT_EQ(rows[7], "   2  HBR02     AA/V AUD 3 4    C         02:00:05:00  02:00:07:00  "
+                       "00:00:04:00  00:00:06:00  gulls_clos  gulls_close.mov");
+    const ToolRun cmx = RunTool({"convert", standard, "-", "--to", "7"});
+    EXPECT_EQ(cmx.code, 0) << cmx.err;
+    EXPECT_NE(cmx.out.find("003  HBR02    V     C        02:00:07:00 02:00:07:00 00:00:06:00 "
+                           "00:00:06:00\r\n"
+                           "003  HBR03    V     D    030 03:00:00:00 03:00:03:00 00:00:06:00 "
+                           "00:00:09:00\r\n"
+                           "* FROM CLIP NAME: gulls_close.mov\r\n"
+                           "* TO CLIP NAME: pier_pan.mov\r\n"),
+              std::string::npos)
+        << cmx.out;
+    EXPECT_EQ(cmx.err, "7 events written to standard output (format 7, CMX 3600)\n");
 }
 
 } // namespace

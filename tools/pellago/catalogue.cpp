@@ -3,6 +3,9 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
+
+#include "list_file.h"
 
 namespace {
 
@@ -29,6 +32,7 @@ const BitName LIST_FLAGS[] = {
     {EDL_LIST_NO_TC_SEPARATORS, "NO_TC_SEPARATORS"},
     {EDL_LIST_NO_DROP_SEPARATOR, "NO_DROP_SEPARATOR"},
     {EDL_LIST_WRAP_24_HOURS, "WRAP_24_HOURS"},
+    {EDL_LIST_STANDARD_CMX, "STANDARD_CMX"},
     {EDL_LIST_SKIP_REC_TIMES, "SKIP_REC_TIMES"},
     {EDL_LIST_SKIP_SRC_TIMES, "SKIP_SRC_TIMES"},
     {EDL_LIST_SWAP_SRC_REC, "SWAP_SRC_REC"},
@@ -67,21 +71,19 @@ const BitName FIELDS[] = {
     {EDL_COL_EVENT, "EVENT"},
 };
 
+template <size_t N>
+std::string_view NameOfBit(uint32_t bit, const BitName (&names)[N], char (&hex)[16]) {
+    for (const BitName& entry : names)
+        if (entry.bit == bit) return entry.name;
+    snprintf(hex, sizeof hex, "0x%08X", bit);
+    return hex;
+}
+
 template <size_t N> std::vector<std::string> NamesOfBits(uint32_t word, const BitName (&names)[N]) {
     std::vector<std::string> result;
-    for (uint32_t bit = 1; bit != 0; bit <<= 1) {
-        if (!(word & bit)) continue;
-        const char* found = nullptr;
-        for (const BitName& entry : names)
-            if (entry.bit == bit) found = entry.name;
-        if (found) {
-            result.emplace_back(found);
-        } else {
-            char hex[16];
-            snprintf(hex, sizeof hex, "0x%08X", bit);
-            result.emplace_back(hex);
-        }
-    }
+    char hex[16];
+    for (uint32_t bit = 1; bit != 0; bit <<= 1)
+        if (word & bit) result.emplace_back(NameOfBit(bit, names, hex));
     return result;
 }
 
@@ -104,17 +106,36 @@ std::optional<uint32_t> ParseDecimal(std::string_view text) {
     return value;
 }
 
-std::vector<FormatInfo> LoadFormats() {
+std::vector<FormatInfo> LoadFormats(uint32_t flags) {
     std::vector<FormatInfo> formats;
     FormatInfo format;
-    for (uint32_t index = 0; edlGetFormatInfoAt(index, &format); ++index) formats.push_back(format);
+    for (uint32_t index = 0; edlGetFormatInfoAt(index, &format); ++index) {
+        edlGetFormatInfoFlags(format.code, flags, &format);
+        formats.push_back(format);
+    }
     return formats;
+}
+
+// The single entry whose key passes the test, or nothing.
+template <typename Test> std::optional<uint32_t> OnlyFormat(Test test) {
+    std::optional<uint32_t> found;
+    for (const FormatInfo& format : Formats()) {
+        if (format.code == EDL_FORMAT_UNKNOWN || !test(format)) continue;
+        if (found) return std::nullopt;
+        found = format.code;
+    }
+    return found;
 }
 
 } // namespace
 
 const std::vector<FormatInfo>& Formats() {
-    static const std::vector<FormatInfo> formats = LoadFormats();
+    static std::vector<FormatInfo> formats;
+    static uint32_t loadedFlags = 0;
+    if (formats.empty() || loadedFlags != ToolListFlags()) {
+        loadedFlags = ToolListFlags();
+        formats = LoadFormats(loadedFlags);
+    }
     return formats;
 }
 
@@ -139,6 +160,8 @@ const char* TrackStyle(uint32_t code) {
         const char* name;
     };
     static const StyleName NAMES[] = {
+        {EDL_TRACKS_STANDARD, "standard"},
+        {EDL_TRACKS_LOG, "log"},
         {EDL_TRACKS_NUMBERED, "numbered"},
         {EDL_TRACKS_SLASH, "slash"},
         {EDL_TRACKS_LETTER, "letter"},
@@ -149,17 +172,18 @@ const char* TrackStyle(uint32_t code) {
         {EDL_TRACKS_NOT_USED, "not used"},
     };
     FormatInfo format;
-    edlGetFormatInfo(code, &format);
+    edlGetFormatInfoFlags(code, ToolListFlags(), &format);
     for (const StyleName& entry : NAMES)
         if (entry.style == format.trackStyle) return entry.name;
     return "short numbered";
 }
 
 std::pair<std::string, std::string> FormatExtensions(uint32_t code) {
-    char extension[8] = "";
-    char second[8] = "";
-    edlDefExtension(code, extension, second);
-    return {extension, second};
+    FormatInfo format;
+    edlGetFormatInfoFlags(code, ToolListFlags(), &format);
+    return {std::string(format.extension, strnlen(format.extension, sizeof format.extension)),
+            std::string(format.secondExtension,
+                        strnlen(format.secondExtension, sizeof format.secondExtension))};
 }
 
 std::optional<uint32_t> ParseFormat(std::string_view text) {
@@ -171,7 +195,12 @@ std::optional<uint32_t> ParseFormat(std::string_view text) {
     if (key.empty()) return std::nullopt;
     for (const FormatInfo& format : Formats())
         if (format.code != EDL_FORMAT_UNKNOWN && NameKey(format.name) == key) return format.code;
-    return std::nullopt;
+    if (std::optional<uint32_t> code = OnlyFormat([&](const FormatInfo& format) {
+            return NameKey(format.extension) == key || NameKey(format.secondExtension) == key;
+        }))
+        return code;
+    return OnlyFormat(
+        [&](const FormatInfo& format) { return NameKey(format.name).starts_with(key); });
 }
 
 std::string AcceptedFormats() {
@@ -237,6 +266,8 @@ std::vector<std::string> ListFlagNames(uint32_t flags) { return NamesOfBits(flag
 
 std::vector<std::string> FieldNames(uint32_t mask) { return NamesOfBits(mask, FIELDS); }
 
+std::string_view FieldName(uint32_t bit, char (&hex)[16]) { return NameOfBit(bit, FIELDS, hex); }
+
 std::string ColumnName(uint32_t bit) {
     if (bit == 0) return "-";
     std::vector<std::string> names = NamesOfBits(bit, FIELDS);
@@ -245,11 +276,18 @@ std::string ColumnName(uint32_t bit) {
     return text;
 }
 
+std::string_view TrackName(char kind, unsigned index) {
+    static const char* const VIDEO[] = {"V1", "V2", "V3", "V4", "V5", "V6", "V7", "V8"};
+    static const char* const AUDIO[] = {"A1", "A2",  "A3",  "A4",  "A5",  "A6",  "A7",  "A8",
+                                        "A9", "A10", "A11", "A12", "A13", "A14", "A15", "A16"};
+    return kind == 'V' ? VIDEO[index & 7u] : AUDIO[index & 15u];
+}
+
 std::vector<std::string> TrackNames(uint32_t video, uint32_t audio) {
     std::vector<std::string> names;
-    for (uint32_t track = 0; track < 8; ++track)
-        if (video & (1u << track)) names.push_back("V" + std::to_string(track + 1));
-    for (uint32_t track = 0; track < 16; ++track)
-        if (audio & (1u << track)) names.push_back("A" + std::to_string(track + 1));
+    for (unsigned track = 0; track < 8; ++track)
+        if (video & (1u << track)) names.emplace_back(TrackName('V', track));
+    for (unsigned track = 0; track < 16; ++track)
+        if (audio & (1u << track)) names.emplace_back(TrackName('A', track));
     return names;
 }

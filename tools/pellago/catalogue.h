@@ -12,7 +12,8 @@
 // The library's catalogue entry: code, name, readsAs, readNote, extensions, track style.
 using FormatInfo = EdlFormatInfo;
 
-// Every format the library writes (47 to 249 are written like 46 and are not listed).
+// Every format the library writes (47 to 249 are written like 46 and are not listed), as lists
+// written with the tool's list flags give them.
 const std::vector<FormatInfo>& Formats();
 // The listed entry of code; codes 47 to 249 get the entry of 46. Null for any other code.
 const FormatInfo* FindFormat(uint32_t code);
@@ -22,8 +23,9 @@ std::string FormatName(uint32_t code);
 const char* TrackStyle(uint32_t code);
 // Preferred and second extension as the library names them.
 std::pair<std::string, std::string> FormatExtensions(uint32_t code);
-// A code or a name (letters and digits compared, case ignored); nothing for anything else.
-// Accepts the codes that can be written: 1 to 251.
+// A code (those that can be written: 1 to 251), a name (letters and digits compared, case
+// ignored), an extension that only one format has ("ale"), or the start of only one name
+// ("tab log"); nothing for anything else.
 std::optional<uint32_t> ParseFormat(std::string_view text);
 // The accepted values of ParseFormat, for an error message.
 std::string AcceptedFormats();
@@ -49,7 +51,11 @@ std::string FramesToTimecodeText(uint32_t frames, uint32_t mode);
 // bits without a name appear as hexadecimal numbers.
 std::vector<std::string> ListFlagNames(uint32_t flags);
 std::vector<std::string> FieldNames(uint32_t mask);
+// The name of one bit of an event's field mask, or its hexadecimal number written into hex.
+std::string_view FieldName(uint32_t bit, char (&hex)[16]);
 // The name of one column bit ("-" for 0, a column that is read and passed over).
 std::string ColumnName(uint32_t bit);
 // "V1", "V2", ..., "A1", ... for the set bits of the two track masks.
 std::vector<std::string> TrackNames(uint32_t video, uint32_t audio);
+// The name of track index (from 0) of the video ('V', up to 7) or audio mask ('A', up to 15).
+std::string_view TrackName(char kind, unsigned index);

@@ -44,6 +44,7 @@ EdlListStruct OutputList(const EdlListStruct& input, const ConvertOptions& optio
     memset(&list, 0, sizeof list);
     edlInitEdlListStruct(&list);
     list.format = options.format;
+    list.flags = ToolListFlags();
     list.tcMode = options.tcMode ? *options.tcMode : input.tcMode;
     list.frameRate = input.frameRate;
     list.audioRate = input.audioRate;

@@ -1,6 +1,10 @@
 // Commands that look at things: formats, info, events, tc.
+#include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 #include <vector>
 
 #include "catalogue.h"
@@ -26,17 +30,7 @@ std::string Joined(const std::vector<std::string>& words, const char* separator 
 // Control characters shown as escapes, so that a table keeps its lines.
 std::string Printable(const std::string& text) {
     std::string shown;
-    for (char c : text) {
-        if (c == '\t') {
-            shown += "\\t";
-        } else if (static_cast<unsigned char>(c) < 32 || c == 127) {
-            char escape[8];
-            snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(c));
-            shown += escape;
-        } else {
-            shown += c;
-        }
-    }
+    AppendPrintable(shown, text);
     return shown;
 }
 
@@ -96,154 +90,409 @@ json ListJson(const EdlListStruct& list, uint64_t eventCount) {
     };
 }
 
+// ---- Events ------------------------------------------------------------------------------
+//
+// Each event is printed as it is read, so that memory stays flat and the first lines show at
+// once whatever the size of the list. The texts of one event are made in buffers that every
+// event reuses.
+
 // One event as the outputs show it.
-struct EventView {
-    uint32_t number;
-    std::string reel;
-    std::vector<std::string> tracks;
-    char editType;
-    int32_t wipeNumber;
-    int32_t wipeDuration;
-    std::string extraText;
-    uint32_t frames[4]; // source in, source out, record in, record out
-    std::string timecodes[4];
-    std::string name, clipName, comment, fileName;
-    std::vector<std::string> fields;
+struct EventText {
+    uint32_t number = 0;
+    std::string_view reel, extraText, name, clipName, comment, fileName;
+    char editType = 'C';
+    int32_t wipeNumber = 0;
+    int32_t wipeDuration = 0;
+    uint32_t video = 0, audio = 0;
+    uint32_t fieldMask = 0;
+    uint32_t frames[4] = {}; // source in, source out, record in, record out
+    std::string_view timecodes[4];
+    std::string_view channels, transition;
+    // The buffers of the texts above.
+    char timecodeText[4][EDL_TIMECODE_TEXT_SIZE] = {};
+    char channelText[EDL_CHANNEL_CODE_SIZE + 16] = {};
+    char transitionText[48] = {};
 };
 
-EventView ViewOf(const EdlLineStruct& event, uint32_t mode) {
-    EventView view;
-    view.number = event.clipNumber;
-    view.reel = Text(event.reelName, EDL_REEL_NAME_SIZE);
-    view.tracks = TrackNames(event.videoTracks, event.audioTracks);
-    view.editType = event.editType ? event.editType : 'C';
-    view.wipeNumber = event.wipeNumber;
-    view.wipeDuration = event.wipeDuration;
-    view.extraText = Text(event.extraText, sizeof event.extraText);
+std::string_view Bounded(const char* text, size_t capacity) {
+    if (!text) return {};
+    return std::string_view(text, strnlen(text, capacity));
+}
+
+int32_t NotNegative(int32_t value) { return value < 0 ? 0 : value; }
+
+// A text that snprintf wrote into buffer.
+std::string_view Written(const char* buffer, int length, size_t size) {
+    if (length < 0) return {};
+    return std::string_view(buffer, std::min(static_cast<size_t>(length), size - 1));
+}
+
+// The edit as a standard event line writes it: "C", "D 030", "W001 015", "K B", "K O 010". A
+// key's extra text of the library's default reading stands behind the "K" as it was read.
+std::string_view TransitionText(const EdlLineStruct& event, char (&text)[48]) {
+    const int32_t duration = NotNegative(event.wipeDuration);
+    int length;
+    switch (event.editType) {
+    case 0:
+    case 'C':
+        return "C";
+    case 'D':
+        length = snprintf(text, sizeof text, "D %03d",
+                          NotNegative(duration ? duration : event.wipeNumber));
+        break;
+    case 'W':
+        length = snprintf(text, sizeof text, "W%03d %03d", NotNegative(event.wipeNumber), duration);
+        break;
+    case 'K': {
+        const std::string_view extra = Bounded(event.extraText, sizeof event.extraText);
+        const int shown = static_cast<int>(std::min<size_t>(extra.size(), 32));
+        if (duration > 0)
+            length = snprintf(text, sizeof text, "K%s%.*s %03d", shown ? " " : "", shown,
+                              extra.data(), duration);
+        else
+            length = snprintf(text, sizeof text, "K%s%.*s", shown ? " " : "", shown, extra.data());
+        break;
+    }
+    default:
+        length = snprintf(text, sizeof text, "%c", event.editType);
+        break;
+    }
+    return Written(text, length, sizeof text);
+}
+
+// The channel field of the standard event line, with the AUD line's channels behind it.
+std::string_view ChannelsText(uint32_t video, uint32_t audio,
+                              char (&text)[EDL_CHANNEL_CODE_SIZE + 16]) {
+    const uint32_t aud = edlChannelCode(video, audio, text, EDL_CHANNEL_CODE_SIZE);
+    const size_t length = strnlen(text, EDL_CHANNEL_CODE_SIZE);
+    if (!aud) return std::string_view(text, length);
+    const int added = snprintf(text + length, sizeof text - length, " AUD%s%s",
+                               aud & 0x4u ? " 3" : "", aud & 0x8u ? " 4" : "");
+    return Written(text, static_cast<int>(length) + added, sizeof text);
+}
+
+void Describe(const EdlLineStruct& event, uint32_t mode, EventText& text) {
+    text.number = event.clipNumber;
+    text.reel = Bounded(event.reelName, EDL_REEL_NAME_SIZE);
+    text.editType = event.editType ? event.editType : 'C';
+    text.wipeNumber = event.wipeNumber;
+    text.wipeDuration = event.wipeDuration;
+    text.extraText = Bounded(event.extraText, sizeof event.extraText);
+    text.video = event.videoTracks;
+    text.audio = event.audioTracks;
+    text.fieldMask = event.fieldMask;
     // An out point smaller than its in point is a duration, as the writer reads it.
     const auto outPoint = [](uint32_t in, uint32_t out) { return out < in ? in + out : out; };
-    const uint32_t frames[4] = {event.srcIn, outPoint(event.srcIn, event.srcOut), event.recIn,
-                                outPoint(event.recIn, event.recOut)};
+    text.frames[0] = event.srcIn;
+    text.frames[1] = outPoint(event.srcIn, event.srcOut);
+    text.frames[2] = event.recIn;
+    text.frames[3] = outPoint(event.recIn, event.recOut);
+    const uint32_t word = DisplayModeWord(mode);
     for (int i = 0; i < 4; ++i) {
-        view.frames[i] = frames[i];
-        view.timecodes[i] = FramesToTimecodeText(frames[i], mode);
+        char* timecode = text.timecodeText[i];
+        const uint32_t length =
+            edlFormatTimecode(text.frames[i], word, timecode, sizeof text.timecodeText[i]);
+        text.timecodes[i] =
+            std::string_view(timecode, std::min<size_t>(length, sizeof text.timecodeText[i] - 1));
     }
-    view.name = Text(event.name, EDL_NAME_SIZE);
-    view.clipName = Text(event.clipName, EDL_CLIP_NAME_SIZE);
-    view.comment = Text(event.comment, EDL_COMMENT_SIZE);
-    view.fileName = Text(event.fileName, EDL_FILE_NAME_SIZE);
-    view.fields = FieldNames(event.fieldMask);
-    return view;
+    text.name = Bounded(event.name, EDL_NAME_SIZE);
+    text.clipName = Bounded(event.clipName, EDL_CLIP_NAME_SIZE);
+    text.comment = Bounded(event.comment, EDL_COMMENT_SIZE);
+    text.fileName = Bounded(event.fileName, EDL_FILE_NAME_SIZE);
+    text.channels = ChannelsText(event.videoTracks, event.audioTracks, text.channelText);
+    text.transition = TransitionText(event, text.transitionText);
 }
 
-// "C", "D 30", "W 1 25", "K text".
-std::string EditText(const EventView& view) {
-    std::string text(1, view.editType);
-    if (view.editType == 'D' || view.editType == 'W') {
-        text += " " + std::to_string(view.wipeNumber);
-        if (view.wipeDuration != 0) text += " " + std::to_string(view.wipeDuration);
-    } else if (view.editType == 'K' && !view.extraText.empty()) {
-        text += " " + view.extraText;
-    }
-    return text;
+void AppendNumber(std::string& out, int64_t value) {
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, end);
 }
 
-std::vector<EventView> ReadEvents(ListReader& reader) {
-    std::vector<EventView> views;
-    EventBuffers event;
-    while (reader.Next(event)) views.push_back(ViewOf(event.Line(), reader.CurrentMode()));
-    return views;
-}
-
-std::string EventsTable(const std::vector<EventView>& views) {
-    Table table({"NUM", "REEL", "TRACKS", "EDIT", "SOURCE IN", "SOURCE OUT", "RECORD IN",
-                 "RECORD OUT", "NAME", "CLIP NAME"},
-                {Table::RIGHT});
-    // The timecodes with their frame counts below them; the long texts on lines of their own.
-    for (const EventView& view : views) {
-        table.AddRow({std::to_string(view.number), Printable(view.reel), Joined(view.tracks),
-                      EditText(view), view.timecodes[0], view.timecodes[1], view.timecodes[2],
-                      view.timecodes[3], Printable(view.name), Printable(view.clipName)});
-        table.AddRow({"", "", "", "", std::to_string(view.frames[0]),
-                      std::to_string(view.frames[1]), std::to_string(view.frames[2]),
-                      std::to_string(view.frames[3])});
-        if (!view.comment.empty()) table.AddNote("     comment: " + Printable(view.comment));
-        if (!view.fileName.empty()) table.AddNote("     file: " + Printable(view.fileName));
-        table.AddNote("     fields: " + Joined(view.fields));
-    }
-    return table.Render();
-}
-
-std::string EventsCsv(const std::vector<EventView>& views) {
-    std::string text = CsvRow({"number",
-                               "reel",
-                               "tracks",
-                               "edit_type",
-                               "wipe_number",
-                               "wipe_duration",
-                               "extra_text",
-                               "source_in",
-                               "source_out",
-                               "record_in",
-                               "record_out",
-                               "source_in_frames",
-                               "source_out_frames",
-                               "record_in_frames",
-                               "record_out_frames",
-                               "name",
-                               "clip_name",
-                               "comment",
-                               "file_name",
-                               "fields"});
-    for (const EventView& view : views) {
-        text += CsvRow({std::to_string(view.number),
-                        view.reel,
-                        Joined(view.tracks),
-                        std::string(1, view.editType),
-                        std::to_string(view.wipeNumber),
-                        std::to_string(view.wipeDuration),
-                        view.extraText,
-                        view.timecodes[0],
-                        view.timecodes[1],
-                        view.timecodes[2],
-                        view.timecodes[3],
-                        std::to_string(view.frames[0]),
-                        std::to_string(view.frames[1]),
-                        std::to_string(view.frames[2]),
-                        std::to_string(view.frames[3]),
-                        view.name,
-                        view.clipName,
-                        view.comment,
-                        view.fileName,
-                        Joined(view.fields)});
-    }
-    return text;
-}
-
-json EventJson(const EventView& view) {
-    return {
-        {"number", view.number},
-        {"reel", ToUtf8(view.reel)},
-        {"tracks", view.tracks},
-        {"editType", std::string(1, view.editType)},
-        {"wipeNumber", view.wipeNumber},
-        {"wipeDuration", view.wipeDuration},
-        {"extraText", ToUtf8(view.extraText)},
-        {"sourceIn", view.timecodes[0]},
-        {"sourceOut", view.timecodes[1]},
-        {"recordIn", view.timecodes[2]},
-        {"recordOut", view.timecodes[3]},
-        {"sourceInFrames", view.frames[0]},
-        {"sourceOutFrames", view.frames[1]},
-        {"recordInFrames", view.frames[2]},
-        {"recordOutFrames", view.frames[3]},
-        {"name", ToUtf8(view.name)},
-        {"clipName", ToUtf8(view.clipName)},
-        {"comment", ToUtf8(view.comment)},
-        {"fileName", ToUtf8(view.fileName)},
-        {"fields", view.fields},
+// The numbered tracks, joined by separator.
+void AppendTracks(std::string& out, const EventText& text, std::string_view separator,
+                  bool quoted = false) {
+    bool first = true;
+    const auto add = [&](char kind, unsigned index) {
+        if (!first) out += separator;
+        first = false;
+        if (quoted) out += '"';
+        out += TrackName(kind, index);
+        if (quoted) out += '"';
     };
+    for (unsigned track = 0; track < 8; ++track)
+        if (text.video & (1u << track)) add('V', track);
+    for (unsigned track = 0; track < 16; ++track)
+        if (text.audio & (1u << track)) add('A', track);
 }
+
+// The names of a field mask's bits, joined by a separator (and each quoted, for JSON). A list
+// has few masks, so the texts of the last ones are kept.
+class FieldsText {
+  public:
+    FieldsText(std::string_view separator, bool quoted) : separator_(separator), quoted_(quoted) {}
+
+    const std::string& Of(uint32_t mask) {
+        for (const Entry& entry : entries_)
+            if (entry.used && entry.mask == mask) return entry.text;
+        Entry& entry = entries_[next_++ % KEPT];
+        entry.used = true;
+        entry.mask = mask;
+        entry.text.clear();
+        char hex[16];
+        for (uint32_t bit = 1; bit != 0; bit <<= 1) {
+            if (!(mask & bit)) continue;
+            if (!entry.text.empty()) entry.text += separator_;
+            if (quoted_) entry.text += '"';
+            entry.text += FieldName(bit, hex);
+            if (quoted_) entry.text += '"';
+        }
+        return entry.text;
+    }
+
+  private:
+    static constexpr size_t KEPT = 8;
+    struct Entry {
+        bool used = false;
+        uint32_t mask = 0;
+        std::string text;
+    };
+    std::string separator_;
+    bool quoted_;
+    Entry entries_[KEPT];
+    size_t next_ = 0;
+};
+
+class EventPrinter {
+  public:
+    virtual ~EventPrinter() = default;
+    virtual void Begin() {}
+    virtual void Event(const EventText& text) = 0;
+    virtual void End(const EdlListStruct&, uint64_t) {}
+};
+
+// The table: fixed column widths, so that each row is printed as it comes. A text wider than its
+// column pushes the rest of its own row only. Under each row, the numbered tracks below the
+// channels and the frame counts below the timecodes; then the comment one line per line, the
+// file name and the field mask.
+class TablePrinter : public EventPrinter {
+  public:
+    void Begin() override {
+        Cells({"NUM", "REEL", "CHANNELS", "EDIT", "SOURCE IN", "SOURCE OUT", "RECORD IN",
+               "RECORD OUT", "NAME", "CLIP NAME"});
+    }
+
+    void Event(const EventText& text) override {
+        char number[16];
+        snprintf(number, sizeof number, "%u", text.number);
+        std::string& reel = Printable(0, text.reel);
+        std::string& name = Printable(1, text.name);
+        std::string& clipName = Printable(2, text.clipName);
+        Cells({number, reel, text.channels, text.transition, text.timecodes[0], text.timecodes[1],
+               text.timecodes[2], text.timecodes[3], name, clipName});
+
+        std::string& tracks = scratch_[0];
+        tracks.clear();
+        AppendTracks(tracks, text, " ");
+        char frames[4][16];
+        for (int i = 0; i < 4; ++i) snprintf(frames[i], sizeof frames[i], "%u", text.frames[i]);
+        Cells({"", "", tracks, "", frames[0], frames[1], frames[2], frames[3]});
+
+        Note("comment: ", text.comment);
+        if (!text.fileName.empty()) Note("file: ", text.fileName);
+        line_ += NOTE_INDENT;
+        line_ += "fields: ";
+        line_ += fields_.Of(text.fieldMask);
+        line_ += '\n';
+    }
+
+  private:
+    static constexpr size_t WIDTHS[] = {4, 8, 14, 8, 11, 11, 11, 11, 10, 0};
+    static constexpr std::string_view NOTE_INDENT = "      ";
+
+    std::string& Printable(int slot, std::string_view text) {
+        std::string& shown = scratch_[slot];
+        shown.clear();
+        AppendPrintable(shown, text);
+        return shown;
+    }
+
+    // One line of cells; the last column is not padded and trailing blanks are left out (the
+    // line before ends with its line feed).
+    void Cells(std::initializer_list<std::string_view> cells) {
+        size_t column = 0;
+        for (std::string_view cell : cells) {
+            if (column > 0) line_ += "  ";
+            AppendPadded(line_, cell, WIDTHS[column], column == 0 ? Table::RIGHT : Table::LEFT);
+            ++column;
+        }
+        while (!line_.empty() && line_.back() == ' ') line_.pop_back();
+        line_ += '\n';
+    }
+
+    // A long text on lines of its own: "comment: " and its first line, the others below it.
+    void Note(std::string_view label, std::string_view text) {
+        if (text.empty()) return;
+        bool first = true;
+        for (size_t start = 0; start < text.size();) {
+            size_t end = text.find('\n', start);
+            if (end == std::string_view::npos) end = text.size();
+            line_ += NOTE_INDENT;
+            if (first)
+                line_ += label;
+            else
+                line_.append(label.size(), ' ');
+            AppendPrintable(line_, text.substr(start, end - start));
+            line_ += '\n';
+            first = false;
+            start = end + 1;
+        }
+    }
+
+    std::string& line_ = Out();
+    std::string scratch_[3];
+    FieldsText fields_{" ", false};
+};
+
+// RFC 4180 with CRLF. The columns of earlier versions keep their places; new ones follow them.
+class CsvPrinter : public EventPrinter {
+  public:
+    void Begin() override {
+        WriteOut("number,reel,tracks,edit_type,wipe_number,wipe_duration,extra_text,source_in,"
+                 "source_out,record_in,record_out,source_in_frames,source_out_frames,"
+                 "record_in_frames,record_out_frames,name,clip_name,comment,file_name,fields,"
+                 "channels,transition\r\n");
+    }
+
+    void Event(const EventText& text) override {
+        AppendNumber(row_, text.number);
+        Field(text.reel);
+        scratch_.clear();
+        AppendTracks(scratch_, text, " ");
+        Known(scratch_);
+        Field(std::string_view(&text.editType, 1));
+        row_ += ',';
+        AppendNumber(row_, text.wipeNumber);
+        row_ += ',';
+        AppendNumber(row_, text.wipeDuration);
+        Field(text.extraText);
+        for (std::string_view timecode : text.timecodes) Known(timecode);
+        for (uint32_t frames : text.frames) {
+            row_ += ',';
+            AppendNumber(row_, frames);
+        }
+        Field(text.name);
+        Field(text.clipName);
+        Field(text.comment);
+        Field(text.fileName);
+        Known(fields_.Of(text.fieldMask));
+        Known(text.channels);
+        Known(text.transition);
+        row_ += "\r\n";
+    }
+
+  private:
+    void Field(std::string_view text) {
+        row_ += ',';
+        AppendCsvField(row_, text);
+    }
+    // A text of the tool's own, which never needs quotes.
+    void Known(std::string_view text) {
+        row_ += ',';
+        row_ += text;
+    }
+
+    std::string& row_ = Out();
+    std::string scratch_;
+    FieldsText fields_{" ", false};
+};
+
+// One JSON document laid out as the JSON library lays it out (two blanks a level). The event
+// count is known only once every event is printed, so the list object follows the events.
+class JsonPrinter : public EventPrinter {
+  public:
+    explicit JsonPrinter(const std::string& path) : path_(path) {}
+
+    void Begin() override {
+        out_ += "{\n  \"file\": ";
+        AppendJsonString(out_, path_);
+        out_ += ",\n  \"events\": [";
+    }
+
+    void Event(const EventText& text) override {
+        out_ += count_++ ? ",\n    {\n" : "\n    {\n";
+        Number("number", text.number);
+        String("reel", text.reel);
+        Key("tracks");
+        if (text.video || text.audio) {
+            out_ += "[\n        ";
+            AppendTracks(out_, text, ",\n        ", true);
+            out_ += "\n      ],\n";
+        } else {
+            out_ += "[],\n";
+        }
+        String("channels", text.channels);
+        String("editType", std::string_view(&text.editType, 1));
+        String("transition", text.transition);
+        Number("wipeNumber", text.wipeNumber);
+        Number("wipeDuration", text.wipeDuration);
+        String("extraText", text.extraText);
+        String("sourceIn", text.timecodes[0]);
+        String("sourceOut", text.timecodes[1]);
+        String("recordIn", text.timecodes[2]);
+        String("recordOut", text.timecodes[3]);
+        Number("sourceInFrames", text.frames[0]);
+        Number("sourceOutFrames", text.frames[1]);
+        Number("recordInFrames", text.frames[2]);
+        Number("recordOutFrames", text.frames[3]);
+        String("name", text.name);
+        String("clipName", text.clipName);
+        String("comment", text.comment);
+        String("fileName", text.fileName);
+        Key("fields");
+        if (text.fieldMask) {
+            out_ += "[\n        ";
+            out_ += fields_.Of(text.fieldMask);
+            out_ += "\n      ]\n";
+        } else {
+            out_ += "[]\n";
+        }
+        out_ += "    }";
+    }
+
+    void End(const EdlListStruct& list, uint64_t count) override {
+        const std::string listText =
+            ListJson(list, count).dump(2, ' ', false, json::error_handler_t::replace);
+        out_ += count ? "\n  ],\n  \"list\": " : "],\n  \"list\": ";
+        for (char c : listText) {
+            out_ += c;
+            if (c == '\n') out_ += "  ";
+        }
+        out_ += "\n}\n";
+    }
+
+  private:
+    void Key(std::string_view key) {
+        out_ += "      \"";
+        out_ += key;
+        out_ += "\": ";
+    }
+    void String(std::string_view key, std::string_view value) {
+        Key(key);
+        AppendJsonString(out_, value);
+        out_ += ",\n";
+    }
+    void Number(std::string_view key, int64_t value) {
+        Key(key);
+        AppendNumber(out_, value);
+        out_ += ",\n";
+    }
+
+    std::string path_;
+    std::string& out_ = Out();
+    uint64_t count_ = 0;
+    FieldsText fields_{",\n        ", true};
+};
 
 } // namespace
 
@@ -311,24 +560,31 @@ int RunInfo(const std::string& path, uint32_t assumedMode, bool asJson) {
 
 int RunEvents(const std::string& path, uint32_t assumedMode, EventsForm form) {
     ListReader reader(path, assumedMode);
-    const std::vector<EventView> views = ReadEvents(reader);
+    // Output that goes to the terminal shows how far it got itself.
+    if (isatty(STDOUT_FILENO)) reader.HideProgress();
+    std::unique_ptr<EventPrinter> printer;
     switch (form) {
     case EventsForm::TABLE:
-        WriteOut(EventsTable(views));
+        printer = std::make_unique<TablePrinter>();
         break;
     case EventsForm::CSV:
-        WriteOut(EventsCsv(views));
+        printer = std::make_unique<CsvPrinter>();
         break;
-    case EventsForm::JSON: {
-        json events = json::array();
-        for (const EventView& view : views) events.push_back(EventJson(view));
-        json document = {{"file", ToUtf8(path)},
-                         {"list", ListJson(reader.List(), views.size())},
-                         {"events", events}};
-        WriteOut(Dump(document));
+    case EventsForm::JSON:
+        printer = std::make_unique<JsonPrinter>(ToUtf8(path));
         break;
     }
+    printer->Begin();
+    EventBuffers event;
+    EventText text;
+    uint64_t count = 0;
+    while (reader.Next(event)) {
+        Describe(event.Line(), reader.CurrentMode(), text);
+        printer->Event(text);
+        EndOfRecord();
+        ++count;
     }
+    printer->End(reader.List(), count);
     return EXIT_OK;
 }
 

@@ -35,6 +35,14 @@ void EventBuffers::Attach() {
     line_.fileName = fileName_;
 }
 
+namespace {
+uint32_t toolListFlags = EDL_LIST_STANDARD_CMX;
+} // namespace
+
+uint32_t ToolListFlags() { return toolListFlags; }
+
+void UseLibraryDefault() { toolListFlags = 0; }
+
 Progress::Progress(const std::string& label, uint64_t total)
     : label_(label), total_(total), active_(total > PROGRESS_MIN_BYTES && isatty(STDERR_FILENO)) {}
 
@@ -74,6 +82,7 @@ ListReader::ListReader(const std::string& path, uint32_t assumedMode)
     memset(&list_, 0, sizeof list_);
     edlInitEdlListStruct(&list_);
     list_.tcMode = assumedMode;
+    list_.flags = ToolListFlags();
     handle_ = edlOpen(path.c_str(), nullptr, 0, &list_);
     if (!handle_) throw ToolError(EXIT_INPUT, path + ": format not recognised");
 }
@@ -95,11 +104,16 @@ bool ListReader::Next(EventBuffers& event) {
     if (result != EDL_OK)
         throw ToolError(EXIT_INPUT,
                         path_ + ": events cannot be read (result " + std::to_string(result) + ")");
-    // Every event takes at least one line; a reader that stands still would never end.
+    // Every event takes at least one line; a reader that stands still would never end. The two
+    // records of a transition pair come from lines read together, so one record may stand
+    // where the one before it stood.
     uint64_t position = 0;
     if (edlGetReadPosition(handle_, &position) == EDL_OK) {
-        if (lastPosition_ >= 0 && position <= static_cast<uint64_t>(lastPosition_))
+        const bool stands = lastPosition_ >= 0 && position == static_cast<uint64_t>(lastPosition_);
+        if ((lastPosition_ >= 0 && position < static_cast<uint64_t>(lastPosition_)) ||
+            (stands && standing_))
             throw ToolError(EXIT_INPUT, path_ + ": reading made no progress");
+        standing_ = stands;
         lastPosition_ = static_cast<int64_t>(position);
         progress_.Update(position);
     }

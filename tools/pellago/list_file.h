@@ -63,6 +63,12 @@ class Progress {
     int shown_ = -1;
 };
 
+// The list flags of every list the tool reads or writes: the standard CMX 3600 dialect, or
+// after UseLibraryDefault() (--no-standard) none, which reads and writes as the library does
+// by default.
+uint32_t ToolListFlags();
+void UseLibraryDefault();
+
 // Files larger than this draw a progress line.
 constexpr uint64_t PROGRESS_MIN_BYTES = 4u << 20;
 
@@ -84,6 +90,8 @@ class ListReader {
     bool Next(EventBuffers& event);
     // Timecode mode of the event read last (a frame-code-mode line may change it mid-file).
     uint32_t CurrentMode() const;
+    // No progress line: for output that goes to the same terminal while the list is read.
+    void HideProgress() { progress_.Finish(); }
 
   private:
     std::string path_;
@@ -91,4 +99,5 @@ class ListReader {
     EdlHandle* handle_ = nullptr;
     Progress progress_;
     int64_t lastPosition_ = -1;
+    bool standing_ = false; // the last record stood where the one before it stood
 };

@@ -43,7 +43,9 @@ int Run(int argc, char** argv) {
                                           std::to_string(PELLAGO_VERSION_MINOR) + "." +
                                           std::to_string(PELLAGO_VERSION_PATCH));
     const std::string assumedHelp =
-        "Timecode mode of a list that names none (default df): " + AcceptedTimecodeModes();
+        "Timecode mode of the list (default df); its FCM line switches drop or non-drop frame "
+        "(with --no-standard, an FCM line names the whole mode): " +
+        AcceptedTimecodeModes();
 
     bool json = false;
     bool csv = false;
@@ -78,12 +80,21 @@ int Run(int argc, char** argv) {
     convert->add_option("--title", convertOptions.title, "Title of the new list (default: IN's)");
     convert->add_option("--tc", tcOption,
                         "Timecode mode of the new list (default: IN's); frame counts are kept. "
-                        "Also the mode of an IN that names none");
+                        "Also the mode IN is read in, as for events --tc");
 
     std::string value;
     CLI::App* tc = app.add_subcommand("tc", "Timecode text to frames, or frames to text");
     tc->add_option("VALUE", value, "A timecode such as 01:00:00:00, or a frame count")->required();
     tc->add_option("--mode", mode, "Timecode mode (default df): " + AcceptedTimecodeModes());
+
+    // One switch for every command, before or after its name.
+    bool noStandard = false;
+    const std::string noStandardHelp =
+        "Read and write lists exactly as the library does by default, instead of in the "
+        "standard CMX 3600 dialect of editing systems (with its tab and comma-separated logs)";
+    app.add_flag("--no-standard", noStandard, noStandardHelp);
+    for (CLI::App* command : {formats, info, events, convert, tc})
+        command->add_flag("--no-standard", noStandard, noStandardHelp);
 
     try {
         app.parse(argc, argv);
@@ -93,6 +104,7 @@ int Run(int argc, char** argv) {
         return EXIT_USAGE;
     }
 
+    if (noStandard) UseLibraryDefault();
     int result = EXIT_OK;
     if (*formats) {
         result = RunFormats(json);

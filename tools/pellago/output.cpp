@@ -2,6 +2,8 @@
 #include "output.h"
 
 #include <algorithm>
+#include <cstring>
+#include <unistd.h>
 
 #include "list_file.h"
 
@@ -30,13 +32,8 @@ std::string Table::Render() const {
         }
         std::string line;
         for (size_t column = 0; column < row.cells.size(); ++column) {
-            const std::string& cell = row.cells[column];
             if (column > 0) line += "  ";
-            const std::string padding(widths[column] - DisplayWidth(cell), ' ');
-            if (align_[column] == RIGHT)
-                line += padding + cell;
-            else
-                line += cell + padding;
+            AppendPadded(line, row.cells[column], widths[column], align_[column]);
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
         text += line + "\n";
@@ -44,27 +41,62 @@ std::string Table::Render() const {
     return text;
 }
 
-size_t DisplayWidth(const std::string& text) {
+size_t DisplayWidth(std::string_view text) {
     return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     }));
 }
 
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
+void AppendPadded(std::string& line, std::string_view cell, size_t width, Table::Align align) {
+    const size_t shown = DisplayWidth(cell);
+    const size_t padding = shown < width ? width - shown : 0;
+    if (align == Table::RIGHT) line.append(padding, ' ');
+    line += cell;
+    if (align == Table::LEFT) line.append(padding, ' ');
+}
+
+void AppendPrintable(std::string& line, std::string_view text) {
     for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
+        if (c == '\t') {
+            line += "\\t";
+        } else if (static_cast<unsigned char>(c) < 32 || c == 127) {
+            char escape[8];
+            snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(c));
+            line += escape;
+        } else {
+            line += c;
+        }
     }
-    return quoted + "\"";
+}
+
+void AppendCsvField(std::string& row, std::string_view text) {
+    // One pass over the field: most fields need no quotes.
+    const bool quoted = std::any_of(text.begin(), text.end(), [](char c) {
+        return c == ',' || c == '"' || c == '\r' || c == '\n';
+    });
+    if (!quoted) {
+        row += text;
+        return;
+    }
+    row += '"';
+    for (char c : text) {
+        if (c == '"') row += '"';
+        row += c;
+    }
+    row += '"';
+}
+
+std::string CsvField(std::string_view text) {
+    std::string field;
+    AppendCsvField(field, text);
+    return field;
 }
 
 std::string CsvRow(const std::vector<std::string>& fields) {
     std::string row;
     for (size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) row += ',';
-        row += CsvField(fields[i]);
+        AppendCsvField(row, fields[i]);
     }
     return row + "\r\n";
 }
@@ -72,7 +104,7 @@ std::string CsvRow(const std::vector<std::string>& fields) {
 namespace {
 
 // Length of the UTF-8 sequence at text[i], 0 when none starts there.
-size_t Utf8SequenceLength(const std::string& text, size_t i) {
+size_t Utf8SequenceLength(std::string_view text, size_t i) {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
     if (lead < 0x80) return 1;
@@ -98,35 +130,123 @@ size_t Utf8SequenceLength(const std::string& text, size_t i) {
     return length;
 }
 
-} // namespace
-
-std::string ToUtf8(const std::string& text) {
+bool IsUtf8(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         const size_t length = Utf8SequenceLength(text, i);
-        if (length == 0) {
-            std::string latin1;
-            for (char c : text) {
-                const auto byte = static_cast<unsigned char>(c);
-                if (byte < 0x80) {
-                    latin1 += c;
-                } else {
-                    latin1 += static_cast<char>(0xC0 | (byte >> 6));
-                    latin1 += static_cast<char>(0x80 | (byte & 0x3F));
-                }
-            }
-            return latin1;
-        }
+        if (length == 0) return false;
         i += length;
     }
+    return true;
+}
+
+// Each byte as the Latin-1 character of its value.
+void AppendLatin1(std::string& out, std::string_view text) {
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | (byte >> 6));
+            out += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+}
+
+void AppendJsonEscaped(std::string& out, std::string_view text) {
+    static const char HEX[] = "0123456789abcdef";
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && c != '"' && c != '\\') {
+            out += c;
+            continue;
+        }
+        out += '\\';
+        switch (c) {
+        case '"':
+        case '\\':
+            out += c;
+            break;
+        case '\b':
+            out += 'b';
+            break;
+        case '\f':
+            out += 'f';
+            break;
+        case '\n':
+            out += 'n';
+            break;
+        case '\r':
+            out += 'r';
+            break;
+        case '\t':
+            out += 't';
+            break;
+        default:
+            out += "u00";
+            out += HEX[byte >> 4];
+            out += HEX[byte & 0xF];
+            break;
+        }
+    }
+}
+
+// Standard output's buffer. Text is gathered here and handed to stdout in large blocks, so a
+// long listing costs few writes and no memory that grows with it.
+constexpr size_t OUT_BLOCK_SIZE = 1 << 16;
+
+std::string& OutText() {
+    static std::string text = [] {
+        std::string buffer;
+        buffer.reserve(2 * OUT_BLOCK_SIZE);
+        return buffer;
+    }();
     return text;
 }
 
-void WriteOut(const std::string& text) {
-    if (fwrite(text.data(), 1, text.size(), stdout) != text.size())
-        throw ToolError(EXIT_OUTPUT, "standard output: write failed");
+void FlushBuffer() {
+    std::string& text = OutText();
+    const size_t size = text.size();
+    const bool written = size == 0 || fwrite(text.data(), 1, size, stdout) == size;
+    text.clear();
+    if (!written) throw ToolError(EXIT_OUTPUT, "standard output: write failed");
+}
+
+} // namespace
+
+std::string ToUtf8(std::string_view text) {
+    if (IsUtf8(text)) return std::string(text);
+    std::string latin1;
+    AppendLatin1(latin1, text);
+    return latin1;
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    if (IsUtf8(text)) {
+        AppendJsonEscaped(out, text);
+    } else {
+        std::string latin1;
+        AppendLatin1(latin1, text);
+        AppendJsonEscaped(out, latin1);
+    }
+    out += '"';
+}
+
+std::string& Out() { return OutText(); }
+
+void WriteOut(std::string_view text) {
+    OutText() += text;
+    if (OutText().size() >= OUT_BLOCK_SIZE) FlushBuffer();
+}
+
+void EndOfRecord() {
+    // A terminal shows each record as it comes; files and pipes take whole blocks.
+    static const bool terminal = isatty(STDOUT_FILENO);
+    if (terminal || OutText().size() >= OUT_BLOCK_SIZE) FlushBuffer();
 }
 
 void FinishOut() {
+    FlushBuffer();
     if (fflush(stdout) != 0 || ferror(stdout))
         throw ToolError(EXIT_OUTPUT, "standard output: write failed");
 }
