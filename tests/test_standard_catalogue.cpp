@@ -2,6 +2,7 @@
 // and the format catalogue as lists written with EDL_LIST_STANDARD_CMX give it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -127,7 +128,10 @@ TEST(FlagCatalogue, EveryEntryReadsBackAsItSays) {
         SCOPED_TRACE(code);
         ASSERT_EQ(edlGetFormatInfoFlags(code, EDL_LIST_STANDARD_CMX, &info), 1u);
         if (info.readsAs == 0 || code == EDL_FORMAT_UNKNOWN) continue;
-        const std::string path = TempPath("flag" + std::to_string(code) + "." + info.extension);
+        // "pl*" stands for any extension that begins with "pl"; a name cannot hold "*" everywhere.
+        std::string extension = info.extension;
+        std::replace(extension.begin(), extension.end(), '*', 'x');
+        const std::string path = TempPath("flag" + std::to_string(code) + "." + extension);
         EdlListStruct list;
         edlInitEdlListStruct(&list);
         list.format = code;

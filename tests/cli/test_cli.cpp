@@ -646,9 +646,9 @@ TEST(CliStandard, JsonPutsTheListBehindTheEvents) {
     const ToolRun empty = RunTool({"events", none, "--json"});
     ASSERT_EQ(empty.code, 0) << empty.err;
     EXPECT_EQ(empty.out, "{\n"
-                         "  \"file\": \"" +
-                             none +
-                             "\",\n"
+                         "  \"file\": " +
+                             json(none).dump() +
+                             ",\n"
                              "  \"events\": [],\n"
                              "  \"list\": {\n"
                              "    \"format\": {\n"
@@ -688,9 +688,9 @@ TEST(CliStandard, JsonPutsTheListBehindTheEvents) {
     ASSERT_NE(list, std::string::npos) << run.out;
     EXPECT_EQ(run.out.substr(0, list),
               "{\n"
-              "  \"file\": \"" +
-                  one +
-                  "\",\n"
+              "  \"file\": " +
+                  json(one).dump() +
+                  ",\n"
                   "  \"events\": [\n"
                   "    {\n"
                   "      \"number\": 1,\n"
@@ -1066,6 +1066,9 @@ TEST(CliProgress, DrawnOnATerminalForALargeList) {
 // Events printed to the terminal show how far the run got themselves, and a progress line
 // would cut through them; printed elsewhere, the line follows the whole run.
 TEST(CliProgress, EventsDrawItOnlyWhenTheRowsGoElsewhere) {
+#ifdef _WIN32
+    GTEST_SKIP() << "runs the tool on a POSIX pseudo-terminal (forkpty)";
+#else
     const std::string large = LargeList();
     const std::string rows = TempPath("progress-rows.csv");
     for (const bool toFile : {true, false}) {
@@ -1096,6 +1099,7 @@ TEST(CliProgress, EventsDrawItOnlyWhenTheRowsGoElsewhere) {
         const std::string& csv = toFile ? ReadFile(rows) : shown;
         EXPECT_EQ(csv.rfind("number,reel,tracks,", 0), 0u);
     }
+#endif
 }
 
 TEST(CliSample, ReadmeCommandsWork) {
