@@ -70,6 +70,15 @@ LAYOUT_CHECK(format_secondExtension, offsetof(EdlFormatInfo, secondExtension) ==
 LAYOUT_CHECK(format_readNote, offsetof(EdlFormatInfo, readNote) == 80);
 LAYOUT_CHECK(format_size, sizeof(EdlFormatInfo) == 128);
 
+LAYOUT_CHECK(place_size, offsetof(EdlEventPlace, size) == 0);
+LAYOUT_CHECK(place_problems, offsetof(EdlEventPlace, problems) == 4);
+LAYOUT_CHECK(place_firstLine, offsetof(EdlEventPlace, firstLine) == 8);
+LAYOUT_CHECK(place_lastLine, offsetof(EdlEventPlace, lastLine) == 16);
+LAYOUT_CHECK(place_skippedLines, offsetof(EdlEventPlace, skippedLines) == 24);
+LAYOUT_CHECK(place_firstSkippedLine, offsetof(EdlEventPlace, firstSkippedLine) == 32);
+LAYOUT_CHECK(place_fcmLines, offsetof(EdlEventPlace, fcmLines) == 40);
+LAYOUT_CHECK(place_record_size, sizeof(EdlEventPlace) == 48);
+
 int main(void) {
     /* The library linked at run time must be the one these headers describe. */
     if (edlVersion() != PELLAGO_VERSION) {

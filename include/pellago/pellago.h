@@ -184,6 +184,7 @@ extern "C" {
 #define EDL_ERR_WRITE_FAILED 32775u    /* the stream refused bytes of the handle */
 #define EDL_ERR_READ_FAILED 32776u     /* the stream reported an error, not the end of the file */
 #define EDL_ERR_CLOSE_FAILED 32777u    /* closing the stream failed */
+#define EDL_ERR_RECORD_SIZE 32778u     /* a record's size field is smaller than the record */
 #define EDL_ERR_NULL_HANDLE 0xFFFFFFFFu /* a null handle; a comma-separated list without titles */
 
 /* ---- Text capacities (bytes, terminating zero included) ----------------------------------- */
@@ -291,7 +292,30 @@ typedef struct EdlFormatInfo {
     char readNote[EDL_FORMAT_NAME_SIZE];      /* qualifies readsAs; empty: nothing to add */
 } EdlFormatInfo;
 
+/* Where the event read last stood in the file (edlGetEventPlace). Lines are numbered from 1 as a
+ * text editor numbers them: a CR, an LF and a CR LF pair each end one line. */
+typedef struct EdlEventPlace {
+    uint32_t size;             /* the caller sets sizeof(EdlEventPlace) */
+    uint32_t problems;         /* EDL_PLACE_* bits */
+    uint64_t firstLine;        /* the event's own line: event line, clip line or row */
+    uint64_t lastLine;         /* the last line read with it that holds text (its comment, note
+                                  and keyword lines); firstLine or more */
+    uint64_t skippedLines;     /* lines behind the event returned before (or the start of the
+                                  file) up to lastLine that no reader understood */
+    uint64_t firstSkippedLine; /* the first of them; 0 when none */
+    uint64_t fcmLines;         /* frame-code-mode lines read so far in the file */
+} EdlEventPlace;
+
 #pragma pack(pop)
+
+/* EdlEventPlace.problems: the label of a time does not exist in the timecode mode it was read in
+ * (a frames field at or above the rate, seconds or minutes above 59, or a drop-frame label that
+ * drop frame skips). Set for a time that the record holds from a label of the file, named by
+ * the field it landed in (after list flag EDL_LIST_SWAP_SRC_REC). */
+#define EDL_PLACE_BAD_SRC_IN 0x1u
+#define EDL_PLACE_BAD_SRC_OUT 0x2u
+#define EDL_PLACE_BAD_REC_IN 0x4u
+#define EDL_PLACE_BAD_REC_OUT 0x8u
 
 typedef struct EdlHandle EdlHandle;
 
@@ -432,6 +456,28 @@ EDL_API uint32_t edlGetEventTcMode(const EdlHandle* handle, uint32_t* mode);
  *
  * Returns EDL_OK; EDL_ERR_NULL_HANDLE for a NULL handle; EDL_ERR_NO_HANDLE for a NULL mode;
  * EDL_ERR_WRONG_DIRECTION for a handle opened for writing. *mode changes only on EDL_OK.
+ */
+
+EDL_API uint32_t edlGetEventPlace(const EdlHandle* handle, EdlEventPlace* place);
+/*
+ * *place receives where the record returned last by a reader of the handle (edlReadLine,
+ * edlReadLineVB, edlReadColumnLine) stood in the file, in either dialect: its line numbers, the
+ * lines before it that were not understood, the labels of its times that do not exist, and the
+ * frame-code-mode lines seen so far. A line is understood when it is an event line, a clip line
+ * or a log row, a comment line with its marker (";", "*", "REM", "NOTE"), a keyword line (TITLE,
+ * FCM, AUD, M2, SPLIT, GPI, SWM, M/S, "*DS", FROM or TO CLIP NAME, FINAL CUT PRO REEL, the
+ * header blocks of logs ...) or blank; a line the default dialect takes into a comment without a
+ * marker counts as not understood. Each line is counted once: the lines that are not understood
+ * count toward the next record returned, and both records of a transition pair have the same
+ * lastLine, with skippedLines counted on the first. After a read that ended the list (an end
+ * code or EDL_ERR_READ_FAILED), firstLine, lastLine and problems are 0 and skippedLines counts
+ * the lines behind the last record. Before the first read every field but fcmLines is 0. The
+ * caller sets place->size to sizeof(EdlEventPlace); a larger size (a newer header) gets the
+ * fields this library knows, and the bytes behind them stay as they were.
+ *
+ * Returns EDL_OK; EDL_ERR_NULL_HANDLE for a NULL handle; EDL_ERR_NO_HANDLE for a NULL place;
+ * EDL_ERR_RECORD_SIZE when place->size is smaller than sizeof(EdlEventPlace);
+ * EDL_ERR_WRONG_DIRECTION for a handle opened for writing. *place changes only on EDL_OK.
  */
 
 /* ---- Writing ---- */

@@ -1,6 +1,7 @@
 // edlReadLine, edlReadColumnLine and edlWriteLine: the checks of the entry points, then the
 // readers of read/ and the writer of write/.
 #include "api/entry_checks.h"
+#include "read/event_place.h"
 #include "read/event_readers.h"
 #include "write/writers.h"
 
@@ -8,14 +9,18 @@ uint32_t edlReadLine(EdlHandle* handle, EdlLineStruct* event) {
     if (!handle) return EDL_ERR_NULL_HANDLE;
     if (!event) return EDL_ERR_NO_HANDLE;
     if (const uint32_t refusal = ReadRefusal(handle)) return refusal;
-    return ReadEvent(handle, event);
+    const uint32_t result = ReadEvent(handle, event);
+    if (EndsTheList(result)) PlaceEnd(handle);
+    return result;
 }
 
 uint32_t edlReadColumnLine(EdlHandle* handle, EdlLineStruct* event) {
     if (!handle) return EDL_ERR_NO_HANDLE;
     if (const uint32_t refusal = ReadRefusal(handle)) return refusal;
     if (!event) return EDL_ERR_NO_HANDLE;
-    return ReadColumnLine(handle, event);
+    const uint32_t result = ReadColumnLine(handle, event);
+    if (EndsTheList(result)) PlaceEnd(handle);
+    return result;
 }
 
 uint32_t edlWriteLine(EdlHandle* handle, EdlLineStruct* event) {

@@ -1,5 +1,5 @@
-// What a reading handle tells about where it stands: the bytes it has read and the timecode
-// mode of the event read last.
+// What a reading handle tells about where it stands: the bytes it has read, the timecode mode
+// of the event read last and the lines it came from.
 #include "api/entry_checks.h"
 
 namespace {
@@ -24,5 +24,18 @@ uint32_t edlGetReadPosition(const EdlHandle* handle, uint64_t* position) {
 uint32_t edlGetEventTcMode(const EdlHandle* handle, uint32_t* mode) {
     if (const uint32_t refusal = QueryRefusal(handle, mode)) return refusal;
     *mode = handle->modeWord & 0xFFu;
+    return EDL_OK;
+}
+
+// The size field lets a caller built against an older header be told apart; a newer one gets
+// the fields known here and keeps the rest of its record.
+uint32_t edlGetEventPlace(const EdlHandle* handle, EdlEventPlace* place) {
+    if (const uint32_t refusal = QueryRefusal(handle, place)) return refusal;
+    if (place->size < sizeof(EdlEventPlace)) return EDL_ERR_RECORD_SIZE;
+    const uint32_t size = place->size;
+    *place = handle->place;
+    place->size = size;
+    // Frame-code-mode lines count from the start of the file, also those read while opening.
+    place->fcmLines = handle->placeTally.fcmLines;
     return EDL_OK;
 }

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "api/entry_checks.h"
+#include "read/event_place.h"
 #include "read/event_readers.h"
 #include "text/text.h"
 #include "write/writers.h"
@@ -55,6 +56,7 @@ uint32_t edlReadLineVB(EdlHandle* handle, EdlLineStructVB* event) {
         result = ReadColumnLine(handle, &event->line);
     else
         result = ReadEvent(handle, &event->line);
+    if (EndsTheList(result)) PlaceEnd(handle);
     TrimInlineBuffers(event);
     return result;
 }

@@ -32,13 +32,30 @@ struct LogColumns {
 // stands behind the block, at offset + filled.
 constexpr uint32_t READ_BLOCK_SIZE = 64 * 1024;
 
+// Line ends in front of an offset, counted as a text editor counts them: a CR, an LF and a
+// CR LF pair each end one line.
+struct LineCount {
+    uint64_t ends;
+    bool afterCr; // the byte in front of the offset is a CR: an LF there ends no line
+};
+
 struct ReadBlock {
     int64_t offset;  // file offset of bytes[0]
     uint32_t next;   // index of the next byte a line takes
     uint32_t filled; // bytes of the block that hold file bytes
     bool atEnd;      // a read found the end of the file; a step back clears it
     bool failed;     // the stream reported an error; nothing more is read
+    LineCount count; // at offset + next
     char bytes[READ_BLOCK_SIZE];
+};
+
+// What the readers noted of the lines they took (read/event_place.h). Each line is noted once,
+// also when a reader steps back over it and takes it again.
+struct PlaceTally {
+    int64_t notedEnd;          // the lines in front of this offset are noted
+    uint64_t skippedLines;     // not understood, since the last event returned
+    uint64_t firstSkippedLine; // the first of them
+    uint64_t fcmLines;         // frame-code-mode lines of the whole file
 };
 
 struct EdlHandle {
@@ -54,6 +71,8 @@ struct EdlHandle {
     // Reading.
     int64_t lineStart;       // offset of the line last read
     int64_t lineEnd;         // offset behind it
+    LineCount lineStartCount; // at lineStart
+    uint64_t lineNumber;      // 1-based, of the line last read; 0 before the first
     uint32_t recordPosition; // running record time of readers without record times
     KxList sources;          // SourceEntry items of format 45, in the order they were added
     SourceIndex sourceIndex; // finds them by name
@@ -62,6 +81,9 @@ struct EdlHandle {
     bool holdsEvent;
     EdlLineStructVB heldEvent;
     LogColumns logColumns;   // standard-dialect logs only
+    PlaceTally placeTally;
+    EdlEventPlace place;     // of the record returned last (edlGetEventPlace)
+    EdlEventPlace heldPlace; // of the held record of a transition pair
     ReadBlock input;
 
     // Writing.

@@ -173,11 +173,16 @@ bool TimecodeIsDropFrame(uint32_t modeWord) { return FindMode(modeWord).dropFram
 // a second is 1 second 15 frames. Such a text still gives its count but is not well-formed;
 // so does a count past 32 bits, which stops at the largest count.
 uint32_t TimecodeFromText(const char* text, uint32_t modeWord, uint32_t* frames) {
+    return TimecodeFromTextChecked(text, modeWord, frames) & TC_WELL_FORMED;
+}
+
+uint32_t TimecodeFromTextChecked(const char* text, uint32_t modeWord, uint32_t* frames) {
     const TimecodeMode& mode = FindMode(modeWord);
     Fields fields = ReadFields(text ? text : "");
     const uint64_t* field = fields.value;
     bool wellFormed = fields.wellFormed;
-    if (field[2] >= 60 || field[1] >= 60 || field[0] >= mode.rate) wellFormed = false;
+    bool labelExists = field[2] < 60 && field[1] < 60 && field[0] < mode.rate;
+    if (!labelExists) wellFormed = false;
 
     uint64_t perMinute = 60u * uint64_t{mode.rate};
     uint64_t minutes = field[3] * 60 + field[2];
@@ -188,7 +193,10 @@ uint32_t TimecodeFromText(const char* text, uint32_t modeWord, uint32_t* frames)
     }
     // A dropped label reads as the first label that exists after it.
     uint64_t drop = mode.dropPerMinute;
-    if (inMinute < drop && minutes % 10 != 0) inMinute = drop;
+    if (inMinute < drop && minutes % 10 != 0) {
+        inMinute = drop;
+        labelExists = false;
+    }
     uint64_t dropped = drop ? drop * (minutes - minutes / 10) : 0;
     uint64_t count = minutes * perMinute + inMinute - dropped;
 
@@ -197,7 +205,7 @@ uint32_t TimecodeFromText(const char* text, uint32_t modeWord, uint32_t* frames)
         wellFormed = false;
     }
     if (frames) *frames = static_cast<uint32_t>(count);
-    return wellFormed ? 1 : 0;
+    return (wellFormed ? TC_WELL_FORMED : 0) | (labelExists ? TC_LABEL_EXISTS : 0);
 }
 
 uint32_t TimecodeToText(uint32_t frames, uint32_t modeWord, char* out) {

@@ -14,5 +14,11 @@ bool TimecodeIsDropFrame(uint32_t modeWord);
 // Reads text (fields from the right, any of ":;.-+,=" between them, or digit pairs) into
 // *frames. Returns 1 when the text was a timecode, 0 otherwise (*frames is still written).
 uint32_t TimecodeFromText(const char* text, uint32_t modeWord, uint32_t* frames);
+
+// What TimecodeFromTextChecked tells beside the count.
+constexpr uint32_t TC_WELL_FORMED = 0x1;  // TimecodeFromText's 1
+constexpr uint32_t TC_LABEL_EXISTS = 0x2; // every field in its range and no label drop frame
+                                          // skips, whatever else the text holds
+uint32_t TimecodeFromTextChecked(const char* text, uint32_t modeWord, uint32_t* frames);
 // Writes the label of frames into out (TIMECODE_TEXT_SIZE bytes). Returns the length.
 uint32_t TimecodeToText(uint32_t frames, uint32_t modeWord, char* out);

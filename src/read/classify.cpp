@@ -97,7 +97,9 @@ int ParseNumberToken(const char* token, uint32_t* value) {
     return ReadNumber(token ? token : "", nullptr, value) ? 1 : 0;
 }
 
-int ParseTimecodeToken(EdlHandle* handle, const char* token, uint32_t* frames, uint32_t* mode) {
+int ParseTimecodeToken(EdlHandle* handle, const char* token, uint32_t* frames, uint32_t* mode,
+                       bool* labelExists) {
+    if (labelExists) *labelExists = true;
     const uint32_t flags = handle ? handle->list.flags : 0;
     const char* text = token ? token : "";
     // A list in PAL or film timecode keeps its mode whatever separators its tokens use.
@@ -125,7 +127,8 @@ int ParseTimecodeToken(EdlHandle* handle, const char* token, uint32_t* frames, u
         *mode = candidate;
     if (*mode == 0) *mode = EDL_TC_NDF;
     // Converted also when it is no timecode: callers may use the frames of a digits-only token.
-    TimecodeFromText(text, *mode, frames);
+    const uint32_t read = TimecodeFromTextChecked(text, *mode, frames);
+    if (labelExists) *labelExists = (read & TC_LABEL_EXISTS) != 0;
     return !foreign && seenDigit && seenSeparator ? 1 : 0;
 }
 

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "core/handle.h"
+#include "read/event_place.h"
 #include "read/event_readers.h"
 #include "read/line_reader.h"
 #include "read/line_tests.h"
@@ -116,12 +117,20 @@ struct ColumnReading {
     EdlHandle* handle;
     EdlLineStruct* event;
     uint32_t workingMode = 0; // left by the last timecode column of the line
+    uint32_t problems = 0;    // EDL_PLACE_* bits
 };
 
-// A timecode column: the frames are stored whether or not the parser accepts the text.
-bool ReadTimecode(ColumnReading& reading, const char* field, uint32_t* frames) {
+// A timecode column: the frames are stored whether or not the parser accepts the text. placeBit
+// tells of a label accepted that does not exist.
+bool ReadTimecode(ColumnReading& reading, const char* field, uint32_t* frames,
+                  uint32_t placeBit = 0) {
     reading.workingMode = reading.handle->modeWord;
-    return ParseTimecodeToken(reading.handle, field, frames, &reading.workingMode) != 0;
+    bool labelExists = true;
+    const bool accepted =
+        ParseTimecodeToken(reading.handle, field, frames, &reading.workingMode, &labelExists) != 0;
+    if (accepted)
+        reading.problems = labelExists ? reading.problems & ~placeBit : reading.problems | placeBit;
+    return accepted;
 }
 
 void TakeTracks(EdlLineStruct* event, const char* field) {
@@ -144,10 +153,12 @@ void TakeField(ColumnReading& reading, Column column, const char* field) {
         break;
     }
     case Column::Start:
-        if (ReadTimecode(reading, field, &event->srcIn)) event->fieldMask |= EDL_COL_SRC_IN;
+        if (ReadTimecode(reading, field, &event->srcIn, EDL_PLACE_BAD_SRC_IN))
+            event->fieldMask |= EDL_COL_SRC_IN;
         break;
     case Column::End:
-        if (ReadTimecode(reading, field, &event->srcOut)) event->fieldMask |= EDL_COL_SRC_OUT;
+        if (ReadTimecode(reading, field, &event->srcOut, EDL_PLACE_BAD_SRC_OUT))
+            event->fieldMask |= EDL_COL_SRC_OUT;
         break;
     case Column::MarkIn:
         ReadTimecode(reading, field, &event->markIn);
@@ -208,6 +219,11 @@ uint32_t ReadColumnLine(EdlHandle* handle, EdlLineStruct* event) {
     ResetEventRecord(handle, event);
     if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE))
         return EndOfLines(handle, EDL_ERR_NO_MORE_LINES);
+    // Every line is a row, also an empty one.
+    NoteLine(handle, LineSort::Understood);
+    EventLines lines;
+    lines.Own(handle);
+    PlaceEvent(handle, lines, 0);
 
     const char* line = handle->line;
     CopyBounded(event->fileName, line, EDL_FILE_NAME_SIZE);
@@ -236,5 +252,6 @@ uint32_t ReadColumnLine(EdlHandle* handle, EdlLineStruct* event) {
         AppendBounded(event->comment, EDL_COMMENT_SIZE, " ; ");
         AppendBounded(event->comment, EDL_COMMENT_SIZE, event->clipName);
     }
+    handle->place.problems = reading.problems;
     return EDL_OK;
 }

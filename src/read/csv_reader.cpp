@@ -4,6 +4,7 @@
 
 #include "core/handle.h"
 #include "host/timecode.h"
+#include "read/event_place.h"
 #include "read/event_readers.h"
 #include "read/line_reader.h"
 #include "read/log_reader.h"
@@ -116,7 +117,15 @@ void TakeMetadataFile(EdlHandle* handle, EdlLineStruct* event, const char* field
     }
 }
 
-void TakeField(EdlHandle* handle, EdlLineStruct* event, uint32_t column, const char* field) {
+// A time column; *problems gets placeBit when its label does not exist.
+void TakeTime(EdlHandle* handle, const char* field, uint32_t* frames, uint32_t placeBit,
+              uint32_t* problems) {
+    const uint32_t read = TimecodeFromTextChecked(field, handle->modeWord, frames);
+    *problems = (read & TC_LABEL_EXISTS) ? *problems & ~placeBit : *problems | placeBit;
+}
+
+void TakeField(EdlHandle* handle, EdlLineStruct* event, uint32_t column, const char* field,
+               uint32_t* problems) {
     switch (column) {
     case EDL_COL_TAPE:
         CopyBounded(event->reelName, field, EDL_REEL_NAME_SIZE);
@@ -125,10 +134,10 @@ void TakeField(EdlHandle* handle, EdlLineStruct* event, uint32_t column, const c
         if (!event->reelName[0]) CopyBounded(event->reelName, field, EDL_REEL_NAME_SIZE);
         break;
     case EDL_COL_SRC_IN:
-        TimecodeFromText(field, handle->modeWord, &event->srcIn);
+        TakeTime(handle, field, &event->srcIn, EDL_PLACE_BAD_SRC_IN, problems);
         break;
     case EDL_COL_SRC_OUT:
-        TimecodeFromText(field, handle->modeWord, &event->srcOut);
+        TakeTime(handle, field, &event->srcOut, EDL_PLACE_BAD_SRC_OUT, problems);
         break;
     case EDL_COL_DURATION: {
         uint32_t duration = 0;
@@ -171,12 +180,16 @@ uint32_t ReadCsvLine(EdlHandle* handle, EdlLineStruct* event) {
     if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE))
         return EndOfLines(handle, EDL_ERR_NO_MORE_LINES);
 
+    NoteLine(handle, LineSort::Understood);
+    EventLines lines;
+    lines.Own(handle);
+    uint32_t problems = 0;
     char* cursor = handle->line;
     for (size_t column = 0;; ++column) {
         char* comma = strchr(cursor, ',');
         if (comma) *comma = 0;
         if (*cursor && column < EDL_COLUMN_ORDER_COUNT)
-            TakeField(handle, event, handle->list.columnOrder[column], cursor);
+            TakeField(handle, event, handle->list.columnOrder[column], cursor, &problems);
         if (!comma) break;
         cursor = comma + 1;
     }
@@ -189,5 +202,6 @@ uint32_t ReadCsvLine(EdlHandle* handle, EdlLineStruct* event) {
     event->recOut = length;
     handle->recordPosition += length;
     ++handle->eventCount;
+    PlaceEvent(handle, lines, problems);
     return EDL_OK;
 }

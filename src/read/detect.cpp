@@ -8,6 +8,7 @@
 
 #include "core/handle.h"
 #include "pellago/pellago.h"
+#include "read/event_place.h"
 #include "read/header_blocks.h"
 #include "read/line_reader.h"
 #include "read/line_tests.h"
@@ -98,16 +99,27 @@ uint32_t DetectFormat(EdlHandle* handle) {
     candidates.set();
     uint32_t decided = EDL_FORMAT_UNKNOWN;
 
+    // The lines in front of the first event count toward its place, each as a cue or as any
+    // other line the readers would meet.
     for (;;) {
         if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE)) return decided;
         const char* line = handle->line;
-        if (IsClipTypeLine(handle, line)) candidates = Only({EDL_FORMAT_KVX_CLIP});
-        if (IsListTypeLine(handle, line)) candidates = Only({EDL_FORMAT_KVX_LIST});
+        bool typeLine = false;
+        if (IsClipTypeLine(handle, line)) {
+            candidates = Only({EDL_FORMAT_KVX_CLIP});
+            typeLine = true;
+        }
+        if (IsListTypeLine(handle, line)) {
+            candidates = Only({EDL_FORMAT_KVX_LIST});
+            typeLine = true;
+        }
         if (StartsWithNoCase(line, "*ds type=")) {
+            NoteLine(handle, LineSort::Understood);
             ParseDsHeader(handle);
             return EDL_FORMAT_DS;
         }
         if (ReadTitleLine(handle, line)) {
+            NoteLine(handle, LineSort::Understood);
             decided = EDL_FORMAT_TITLED;
             continue;
         }
@@ -117,21 +129,25 @@ uint32_t DetectFormat(EdlHandle* handle) {
             list.tcMode = (list.flags & EDL_LIST_STANDARD_CMX) ? StandardFcmMode(line, list.tcMode)
                                                                : lineMode;
             list.fileTcMode = list.tcMode;
+            NoteLine(handle, LineSort::FrameCodeMode);
             decided = EDL_FORMAT_TITLED;
             continue;
         }
         if (strstr(line, "SMPTE FRAME CODE")) {
             candidates = Only({EDL_FORMAT_SMPTE_20, EDL_FORMAT_SMPTE_21, EDL_FORMAT_SMPTE_TITLE});
+            NoteLine(handle, LineSort::Understood);
             continue;
         }
         if (IsPremiereMarker(line)) return EDL_FORMAT_UNKNOWN;
         if (StartsWithNoCase(line, "Heading")) {
+            NoteLine(handle, LineSort::Understood);
             ParseHeadingBlock(handle);
             return EDL_FORMAT_HEADING_LOG;
         }
         if (strstr(line, "\"OLEDB")) return EDL_FORMAT_UNKNOWN;
         if (strstr(line, "Media") && strstr(line, "100")) {
             TakeMedia100Title(list, line);
+            NoteLine(handle, LineSort::Understood);
             decided = EDL_FORMAT_MEDIA100;
             break; // events begin on the next line
         }
@@ -139,6 +155,7 @@ uint32_t DetectFormat(EdlHandle* handle) {
             UnreadLine(handle); // event reading begins on this line
             break;
         }
+        NoteLine(handle, typeLine ? LineSort::Understood : SortOfOtherLine(line));
     }
 
     InstallColumnOrder(list, candidates);

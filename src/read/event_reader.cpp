@@ -8,6 +8,7 @@
 #include "core/handle.h"
 #include "host/clip_name.h"
 #include "host/timecode.h"
+#include "read/event_place.h"
 #include "read/event_readers.h"
 #include "read/line_reader.h"
 #include "read/line_tests.h"
@@ -137,6 +138,8 @@ struct EventReading {
     size_t lineStartCount = 0;
     // The event or clip line being taken apart, as it was before its tokens were cut out.
     const char* wholeLine = nullptr;
+    EventLines lines = {};
+    uint32_t problems = 0; // EDL_PLACE_* bits
 
     // The comment was replaced as a whole: its earlier line starts no longer hold.
     void CommentReplaced() {
@@ -199,9 +202,10 @@ void RebuildModeWord(EdlHandle* handle) {
     handle->modeWord = ModeWordFor(list.fileTcMode, list.flags, false);
 }
 
-bool ParseTimecode(EdlHandle* handle, const char* token, uint32_t* frames) {
+bool ParseTimecode(EdlHandle* handle, const char* token, uint32_t* frames,
+                   bool* labelExists = nullptr) {
     uint32_t mode = handle->modeWord;
-    return ParseTimecodeToken(handle, token, frames, &mode) != 0;
+    return ParseTimecodeToken(handle, token, frames, &mode, labelExists) != 0;
 }
 
 // Numbers behind a "D" or "W": the wipe number, then the wipe duration. Returns false when the
@@ -236,6 +240,7 @@ void PlaceRecordTimes(EventReading& reading) {
     if (handle->list.flags & EDL_LIST_SWAP_SRC_REC) {
         std::swap(event->srcIn, event->recIn);
         std::swap(event->srcOut, event->recOut);
+        reading.problems = SwapPlaceBits(reading.problems);
     }
     if (event->recIn == 0) event->recIn = handle->recordPosition;
     if (event->recOut != 0 && event->recOut > event->recIn) return;
@@ -298,12 +303,15 @@ void ReadEventLine(EventReading& reading) {
             }
             continue;
         }
-        if (ParseTimecode(handle, token, &value)) {
+        bool labelExists = true;
+        if (ParseTimecode(handle, token, &value, &labelExists)) {
             if (timecodeIndex < std::size(timecodeSlots)) {
                 const TimecodeSlot& slot = timecodeSlots[timecodeIndex];
                 if (!(flags & slot.skipFlag)) {
                     event->*slot.field = value;
                     event->fieldMask |= slot.fieldBit;
+                    if (!labelExists)
+                        reading.problems |= PlaceBitOfSlot(static_cast<uint32_t>(timecodeIndex));
                     if (timecodeIndex == 0) event->markIn = value;
                     if (timecodeIndex == 1) event->markOut = value;
                 }
@@ -389,13 +397,16 @@ void ReadClipLine(EventReading& reading) {
         if ((first && (token[0] == '*' || token[0] == ';')) || StartsWithNoCase(token, "clip:"))
             continue;
         uint32_t frames = 0;
-        if (ParseTimecode(handle, token, &frames)) {
+        bool labelExists = true;
+        if (ParseTimecode(handle, token, &frames, &labelExists)) {
             if (timecodeIndex == 0) {
                 event->srcIn = frames;
                 event->fieldMask |= EDL_COL_SRC_IN;
+                if (!labelExists) reading.problems |= EDL_PLACE_BAD_SRC_IN;
             } else if (timecodeIndex == 1) {
                 event->srcOut = frames;
                 event->fieldMask |= EDL_COL_SRC_OUT;
+                if (!labelExists) reading.problems |= EDL_PLACE_BAD_SRC_OUT;
             }
             ++timecodeIndex;
             continue;
@@ -540,16 +551,29 @@ void TakeLine(EventReading& reading) {
         UnreadLine(handle);
         reading.done = true;
     };
+    const auto took = [&](LineSort sort) {
+        NoteLine(handle, sort);
+        reading.lines.Add(handle, line);
+    };
+    const auto tookOwnLine = [&] {
+        NoteLine(handle, LineSort::Understood);
+        reading.lines.Own(handle);
+    };
 
     if (IsClipLine(handle, line)) {
-        if (reading.haveEvent)
+        if (reading.haveEvent) {
             stepBack();
-        else
+        } else {
             ReadClipLine(reading);
+            tookOwnLine();
+        }
         return;
     }
     if (IsAudLine(line)) {
-        if (reading.haveEvent) stepBack();
+        if (reading.haveEvent)
+            stepBack();
+        else
+            took(LineSort::Understood);
         return;
     }
     // Only a frame-code-mode line changes the file's mode, and only for the events behind it:
@@ -561,35 +585,51 @@ void TakeLine(EventReading& reading) {
         } else {
             handle->list.fileTcMode = lineMode;
             RebuildModeWord(handle);
+            took(LineSort::FrameCodeMode);
         }
         return;
     }
     if (IsNoteLine(line) || ReadTitleLine(handle, line)) {
-        if (reading.haveEvent) stepBack();
-        return;
-    }
-    if (IsEventLine(handle, line)) {
         if (reading.haveEvent)
             stepBack();
         else
+            took(LineSort::Understood);
+        return;
+    }
+    if (IsEventLine(handle, line)) {
+        if (reading.haveEvent) {
+            stepBack();
+        } else {
             ReadEventLine(reading);
+            tookOwnLine();
+        }
         return;
     }
     // Clip-name lines are no comment lines to the classifier, yet they carry the name that
     // the event's comment is searched for.
-    if (IsClipNameLine(line) || IsCommentLine(handle, line)) {
+    if (IsClipNameLine(line)) {
         AppendCommentLine(reading, line);
+        took(LineSort::Understood);
+        return;
+    }
+    // Any line the classifier knows no better use for is a comment line, also one without a
+    // marker: that one is kept, but it is no line the reader understood.
+    if (IsCommentLine(handle, line)) {
+        AppendCommentLine(reading, line);
+        took(SortOfOtherLine(line));
         return;
     }
     ReelFromComment(reading);
+    took(SortOfOtherLine(line));
 }
 
 } // namespace
 
-void ReadEventLineByKinds(EdlHandle* handle, EdlLineStruct* event) {
+uint32_t ReadEventLineByKinds(EdlHandle* handle, EdlLineStruct* event) {
     EventReading reading{handle, event};
     reading.commentLength = strlen(event->comment);
     ReadEventLine(reading);
+    return reading.problems;
 }
 
 void ResetEventRecord(EdlHandle* handle, EdlLineStruct* event) {
@@ -651,5 +691,6 @@ uint32_t ReadEvent(EdlHandle* handle, EdlLineStruct* event) {
     }
 
     FinishEvent(reading);
+    PlaceEvent(handle, reading.lines, reading.problems);
     return EDL_OK;
 }

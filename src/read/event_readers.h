@@ -17,8 +17,8 @@ void ResetEventRecord(EdlHandle* handle, EdlLineStruct* event);
 // One data line of a comma-separated file. A result code.
 uint32_t ReadCsvLine(EdlHandle* handle, EdlLineStruct* event);
 // The event line in the handle's line buffer, its fields taken by their kind (the default
-// dialect); the buffer is cut into tokens.
-void ReadEventLineByKinds(EdlHandle* handle, EdlLineStruct* event);
+// dialect); the buffer is cut into tokens. Returns the EDL_PLACE_* bits of its times.
+uint32_t ReadEventLineByKinds(EdlHandle* handle, EdlLineStruct* event);
 // One event of a list in the standard CMX 3600 dialect (list flag EDL_LIST_STANDARD_CMX). A
 // result code, as edlReadLine gives.
 uint32_t ReadStandardEvent(EdlHandle* handle, EdlLineStruct* event);

@@ -71,9 +71,22 @@ uint32_t FindLineEnd(const char* bytes, uint32_t from, uint32_t to) {
 struct TakenLine {
     bool any = false;        // false: nothing was there (end of file) or the stream failed
     bool terminated = false; // a CR or LF ended it
+    bool tailOfCrLf = false; // it is the LF of a CR LF pair alone: no line of its own
     size_t length = 0;       // its characters without the line end, also those not stored
     size_t stored = 0;       // its first characters, stored in the caller's buffer
 };
+
+// Counts the line end behind a line; an LF alone behind a CR ends no line of its own.
+void CountLineEnd(LineCount& count, char lineEnd, TakenLine& line) {
+    if (lineEnd == '\r') {
+        ++count.ends;
+        count.afterCr = true;
+        return;
+    }
+    line.tailOfCrLf = line.length == 0 && count.afterCr;
+    if (!line.tailOfCrLf) ++count.ends;
+    count.afterCr = false;
+}
 
 class LineTaker {
   public:
@@ -107,6 +120,7 @@ TakenLine TakeLine(EdlHandle* handle, char* buffer, size_t room) {
             taker.Store(in.bytes + start, end - start);
             line.length += end - start;
             line.any = line.terminated = true;
+            CountLineEnd(in.count, in.bytes[end], line);
             in.next = end + 1;
             return line;
         }
@@ -142,14 +156,16 @@ TakenLine TakeLine(EdlHandle* handle, char* buffer, size_t room) {
             taker.Store(in.bytes + start, in.filled - start);
             line.length += in.filled - start;
             line.any = line.length > 0;
+            if (line.any) in.count.afterCr = false;
             return line;
         }
         in.filled += static_cast<uint32_t>(got);
     }
 }
 
-// Moves the reading position to offset: inside the block without a call to the stream.
-bool MoveTo(EdlHandle* handle, int64_t offset) {
+// Moves the reading position to offset, where count holds: inside the block without a call to
+// the stream.
+bool MoveTo(EdlHandle* handle, int64_t offset, const LineCount& count) {
     ReadBlock& in = handle->input;
     if (offset < 0) return false;
     if (offset >= in.offset && offset <= in.offset + in.filled) {
@@ -160,7 +176,13 @@ bool MoveTo(EdlHandle* handle, int64_t offset) {
         in.next = in.filled = 0;
     }
     in.atEnd = false;
+    in.count = count;
     return true;
+}
+
+// The number of the line that starts where count was taken.
+uint64_t NumberOf(const LineCount& count, const TakenLine& line) {
+    return line.tailOfCrLf ? count.ends : count.ends + 1;
 }
 
 } // namespace
@@ -195,6 +217,7 @@ int ReadNextLine(EdlHandle* handle, char* buffer, int32_t size) {
     const ReadBlock& in = handle->input;
     if (in.atEnd || in.failed) return 0;
     handle->lineStart = Position(in);
+    handle->lineStartCount = in.count;
     if (size < 2) {
         // Room for the terminating zero at most: no line fits, and nothing is read.
         if (size == 1) {
@@ -209,10 +232,12 @@ int ReadNextLine(EdlHandle* handle, char* buffer, int32_t size) {
     if (line.terminated && line.length == 0) {
         // A line end alone, the LF of a CR LF pair or an empty line: passed over once per call.
         handle->lineStart = Position(in);
+        handle->lineStartCount = in.count;
         line = TakeLine(handle, buffer, room);
         if (!line.any) return 0;
     }
     handle->lineEnd = Position(in);
+    handle->lineNumber = NumberOf(handle->lineStartCount, line);
     buffer[line.stored] = 0;
     // A UTF-8 byte-order mark in front of the file's first line is no part of the line: the
     // line begins behind it, also for a reader that steps back to it.
@@ -228,21 +253,32 @@ int ReadNextLine(EdlHandle* handle, char* buffer, int32_t size) {
 
 int UnreadLine(EdlHandle* handle) {
     if (!handle || !handle->stream) return 0;
-    if (!MoveTo(handle, handle->lineStart)) return 0;
+    if (!MoveTo(handle, handle->lineStart, handle->lineStartCount)) return 0;
     handle->lineEnd = handle->lineStart;
     return 1;
 }
 
-int ReturnTo(EdlHandle* handle, int64_t offset) {
+ReadMark MarkReading(const EdlHandle* handle) {
+    return {Position(handle->input), handle->input.count,    handle->lineStart,
+            handle->lineEnd,         handle->lineStartCount, handle->lineNumber};
+}
+
+int ReturnTo(EdlHandle* handle, const ReadMark& mark) {
     if (!handle || !handle->stream) return 0;
-    return MoveTo(handle, offset) ? 1 : 0;
+    handle->lineStart = mark.lineStart;
+    handle->lineEnd = mark.lineEnd;
+    handle->lineStartCount = mark.lineStartCount;
+    handle->lineNumber = mark.lineNumber;
+    return MoveTo(handle, mark.position, mark.count) ? 1 : 0;
 }
 
 int Rewind(EdlHandle* handle) {
     if (!handle || !handle->stream) return 0;
     handle->lineStart = 0;
     handle->lineEnd = 0;
-    return MoveTo(handle, 0) ? 1 : 0;
+    handle->lineStartCount = {};
+    handle->lineNumber = 0;
+    return MoveTo(handle, 0, LineCount{}) ? 1 : 0;
 }
 
 bool AtEnd(const EdlHandle* handle) { return handle->input.atEnd || handle->input.failed; }

@@ -6,20 +6,29 @@
 #include <cstdint>
 #include <cstdio>
 
-struct EdlHandle;
+#include "core/handle.h"
 
 // One line of at most size - 1 characters from a bare stream, a character at a time; a CR is
 // stored as LF and ends the line, as does LF. Null when size < 1 or nothing could be read.
 char* ReadLineChars(char* buffer, int32_t size, FILE* stream);
 // 1 when buffer holds a line (without its line end), 0 at the end of the file or on failure.
 // A line of more than size - 1 characters is cut: the rest of it up to its line end is read and
-// passed over. Records the line's start and end offsets in the handle.
+// passed over. Records the line's start and end offsets and its number in the handle.
 int ReadNextLine(EdlHandle* handle, char* buffer, int32_t size);
 // Steps back to the start of the line last read; 0 when that offset cannot be reached.
 int UnreadLine(EdlHandle* handle);
-// Goes back to offset, a reading position taken before (ReadPosition); 0 when it cannot be
-// reached. The line offsets are the caller's to restore.
-int ReturnTo(EdlHandle* handle, int64_t offset);
+// Where reading stands, with the line last read: a reader that reads ahead comes back to it.
+struct ReadMark {
+    int64_t position; // of the next byte that ReadNextLine takes
+    LineCount count;
+    int64_t lineStart;
+    int64_t lineEnd;
+    LineCount lineStartCount;
+    uint64_t lineNumber;
+};
+ReadMark MarkReading(const EdlHandle* handle);
+// Goes back to a mark taken before; 0 when its position cannot be reached.
+int ReturnTo(EdlHandle* handle, const ReadMark& mark);
 // Steps back to the start of the file, both offsets 0, as edlOpen leaves a handle; 0 when the
 // stream cannot go there.
 int Rewind(EdlHandle* handle);

@@ -37,7 +37,9 @@ bool IsTimecodeShaped(const char* begin, const char* end);
 
 int ParseNumberToken(const char* token, uint32_t* value);
 // *mode is the mode word to convert with; a separator may replace it by a bare EDL_TC_* mode.
-int ParseTimecodeToken(EdlHandle* handle, const char* token, uint32_t* frames, uint32_t* mode);
+// labelExists, when not null, tells whether the label converted exists in that mode.
+int ParseTimecodeToken(EdlHandle* handle, const char* token, uint32_t* frames, uint32_t* mode,
+                       bool* labelExists = nullptr);
 int ParseTrackToken(const char* token, uint32_t* video, uint32_t* audio);
 // lineEnd points behind the last character of the line that holds the token: the number of a
 // "D" or "W" is read from the text behind the letter and one separator, never past lineEnd.

@@ -126,9 +126,7 @@ bool HoldsData(const char* line) {
 // Reads ahead to the first row that holds anything and steps back to where the stream stood.
 FirstRow LookAtFirstRow(EdlHandle* handle) {
     FirstRow row;
-    const int64_t position = ReadPosition(handle);
-    const int64_t lineStart = handle->lineStart;
-    const int64_t lineEnd = handle->lineEnd;
+    const ReadMark mark = MarkReading(handle);
     const LogColumns& columns = handle->logColumns;
     bool found = false;
     while (!found && ReadLine(handle)) found = HoldsData(handle->line);
@@ -151,9 +149,7 @@ FirstRow LookAtFirstRow(EdlHandle* handle) {
             field = tab + 1;
         }
     }
-    ReturnTo(handle, position);
-    handle->lineStart = lineStart;
-    handle->lineEnd = lineEnd;
+    ReturnTo(handle, mark);
     return row;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/handle.h"
 #include "host/timecode.h"
+#include "read/event_place.h"
 #include "read/event_readers.h"
 #include "read/line_reader.h"
 #include "read/line_tests.h"
@@ -33,7 +34,8 @@ struct RowReading {
     bool endTaken = false;
     bool durationTaken = false;
     uint32_t duration = 0;
-    bool taken = false; // some field of the row was read
+    bool taken = false;    // some field of the row was read
+    uint32_t problems = 0; // EDL_PLACE_* bits
 
     // True when a column of this rank may fill the field, and then it is the field's rank.
     static bool Claim(uint8_t& field, Rank rank) {
@@ -43,14 +45,18 @@ struct RowReading {
     }
 };
 
-// The frames of a time field; false for a field that is no timecode.
-bool ReadTime(const RowReading& reading, const char* begin, const char* end, uint32_t* frames) {
+// The frames of a time field; false for a field that is no timecode. placeBit tells of a label
+// that does not exist.
+bool ReadTime(RowReading& reading, const char* begin, const char* end, uint32_t* frames,
+              uint32_t placeBit = 0) {
     if (!IsTimecodeShaped(begin, end) || static_cast<size_t>(end - begin) >= TIME_TEXT_SIZE)
         return false;
     char text[TIME_TEXT_SIZE];
     memcpy(text, begin, static_cast<size_t>(end - begin));
     text[end - begin] = 0;
-    TimecodeFromText(text, reading.handle->modeWord, frames);
+    const uint32_t read = TimecodeFromTextChecked(text, reading.handle->modeWord, frames);
+    reading.problems =
+        (read & TC_LABEL_EXISTS) ? reading.problems & ~placeBit : reading.problems | placeBit;
     return true;
 }
 
@@ -113,11 +119,11 @@ void TakeField(RowReading& reading, LogColumn kind, const char* text, size_t len
         bits = EDL_COL_TRACKS;
         break;
     case LogColumn::Start:
-        if (!ReadTime(reading, begin, end, &event->srcIn)) return;
+        if (!ReadTime(reading, begin, end, &event->srcIn, EDL_PLACE_BAD_SRC_IN)) return;
         bits = EDL_COL_SRC_IN;
         break;
     case LogColumn::End:
-        if (!ReadTime(reading, begin, end, &event->srcOut)) return;
+        if (!ReadTime(reading, begin, end, &event->srcOut, EDL_PLACE_BAD_SRC_OUT)) return;
         reading.endTaken = true;
         bits = EDL_COL_SRC_OUT;
         break;
@@ -157,7 +163,19 @@ bool FinishRow(RowReading& reading) {
     return reading.taken;
 }
 
-bool TakeTabRow(EdlHandle* handle, EdlLineStruct* event) {
+bool HoldsText(const char* line, char separator) {
+    for (const char* p = line; *p; ++p)
+        if (*p != ' ' && *p != '\t' && *p != separator) return true;
+    return false;
+}
+
+// A row passed over is understood when it holds nothing but blanks and separators: a row of
+// text that gave no field was not.
+void NotePassedRow(EdlHandle* handle, const char* line, char separator) {
+    NoteLine(handle, HoldsText(line, separator) ? LineSort::NotUnderstood : LineSort::Understood);
+}
+
+bool TakeTabRow(EdlHandle* handle, EdlLineStruct* event, uint32_t* problems) {
     char* line = handle->line;
     CopyBounded(event->fileName, line, EDL_FILE_NAME_SIZE);
     const LogColumns& columns = handle->logColumns;
@@ -168,25 +186,37 @@ bool TakeTabRow(EdlHandle* handle, EdlLineStruct* event) {
         if (tab) *tab = 0;
         const size_t length = tab ? static_cast<size_t>(tab - field) : strlen(field);
         // The block's own "Data" line read again is no row.
-        if (column == 0 && length == 4 && StartsWithNoCase(field, "Data")) return false;
+        if (column == 0 && length == 4 && StartsWithNoCase(field, "Data")) {
+            NoteLine(handle, LineSort::Understood);
+            return false;
+        }
         TakeField(reading, static_cast<LogColumn>(columns.kinds[column]), field, length);
         if (!tab) break;
         field = tab + 1;
     }
-    return FinishRow(reading);
+    *problems = reading.problems;
+    const bool taken = FinishRow(reading);
+    // The row is cut into its fields by now; a row that gave nothing has only empty fields left
+    // in front of its first zero, so its text is looked at in the file name's copy.
+    if (!taken) NotePassedRow(handle, event->fileName, '\t');
+    return taken;
 }
 
-bool TakeCsvRow(EdlHandle* handle, EdlLineStruct* event) {
+bool TakeCsvRow(EdlHandle* handle, EdlLineStruct* event, EventLines* lines, uint32_t* problems) {
     const LogColumns& columns = handle->logColumns;
     RowReading reading{handle, event};
     char buffer[EDL_COMMENT_SIZE];
     CsvField field(buffer, sizeof buffer);
     const char* cursor = handle->line;
+    lines->Own(handle);
+    bool quotedLineEnd = false; // the row holds a quote, so text
     for (size_t column = 0;; ++column) {
         CsvField::End end = field.Take(cursor);
         // A quoted field goes on over line ends; a file that ends inside it ends the field.
         while (end == CsvField::End::InQuotes) {
+            quotedLineEnd = true;
             if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE)) break;
+            lines->Add(handle, handle->line);
             cursor = handle->line;
             end = field.Continue(cursor);
         }
@@ -195,7 +225,13 @@ bool TakeCsvRow(EdlHandle* handle, EdlLineStruct* event) {
                       field.length());
         if (end != CsvField::End::Comma) break;
     }
-    if (!FinishRow(reading)) return false;
+    *problems = reading.problems;
+    if (!FinishRow(reading)) {
+        const bool text = quotedLineEnd || HoldsText(handle->line, ',');
+        NoteLine(handle, text ? LineSort::NotUnderstood : LineSort::Understood);
+        return false;
+    }
+    NoteLine(handle, LineSort::Understood);
     // Events follow each other from the record position, as the comma-separated reader places
     // them.
     const uint32_t length =
@@ -221,7 +257,14 @@ uint32_t ReadLogRow(EdlHandle* handle, EdlLineStruct* event) {
         ResetEventRecord(handle, event);
         if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE))
             return EndOfLines(handle, EDL_ERR_NO_MORE_LINES);
-        if (TakeTabRow(handle, event)) return EDL_OK;
+        uint32_t problems = 0;
+        if (TakeTabRow(handle, event, &problems)) {
+            NoteLine(handle, LineSort::Understood);
+            EventLines lines;
+            lines.Own(handle);
+            PlaceEvent(handle, lines, problems);
+            return EDL_OK;
+        }
     }
 }
 
@@ -230,6 +273,11 @@ uint32_t ReadLogCsvRow(EdlHandle* handle, EdlLineStruct* event) {
         ResetEventRecord(handle, event);
         if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE))
             return EndOfLines(handle, EDL_ERR_NO_MORE_LINES);
-        if (TakeCsvRow(handle, event)) return EDL_OK;
+        EventLines lines;
+        uint32_t problems = 0;
+        if (TakeCsvRow(handle, event, &lines, &problems)) {
+            PlaceEvent(handle, lines, problems);
+            return EDL_OK;
+        }
     }
 }

@@ -10,6 +10,7 @@
 
 #include "core/cmx_dialect.h"
 #include "core/handle.h"
+#include "read/event_place.h"
 #include "read/line_tests.h"
 #include "text/text.h"
 
@@ -153,14 +154,18 @@ struct StandardLine {
     uint32_t audio = 0;
     EditField edit;
     uint32_t times[MOST_TIMES] = {};
+    bool badLabels[MOST_TIMES] = {}; // the label of the time does not exist in its mode
     size_t timeCount = 0;
 };
 
-bool ReadTime(EdlHandle* handle, const Token& token, uint32_t* frames) {
+bool ReadTime(EdlHandle* handle, const Token& token, uint32_t* frames, bool* badLabel) {
     char copy[SHORT_TOKEN_SIZE];
     if (!IsTimecodeShaped(token.begin, token.end) || !CopyShort(token, copy)) return false;
     uint32_t mode = handle->modeWord;
-    return ParseTimecodeToken(handle, copy, frames, &mode) != 0;
+    bool labelExists = true;
+    const bool read = ParseTimecodeToken(handle, copy, frames, &mode, &labelExists) != 0;
+    *badLabel = !labelExists;
+    return read;
 }
 
 // A token behind the edit type: a key kind, a wipe code, a duration or a time.
@@ -187,7 +192,8 @@ bool TakeEditOrTime(EdlHandle* handle, const Token& token, StandardLine* line) {
     }
     edit.wantsCode = false;
     if (line->timeCount == MOST_TIMES) return false;
-    return ReadTime(handle, token, &line->times[line->timeCount++]);
+    const size_t at = line->timeCount++;
+    return ReadTime(handle, token, &line->times[at], &line->badLabels[at]);
 }
 
 bool ParseLine(EdlHandle* handle, const char* text, StandardLine* line) {
@@ -224,6 +230,7 @@ bool ParseLine(EdlHandle* handle, const char* text, StandardLine* line) {
         edit.duration = line->times[0];
         edit.hasDuration = true;
         memmove(line->times, line->times + 1, (MOST_TIMES - 1) * sizeof line->times[0]);
+        memmove(line->badLabels, line->badLabels + 1, (MOST_TIMES - 1) * sizeof line->badLabels[0]);
         --line->timeCount;
     }
     return line->timeCount >= 2;
@@ -274,16 +281,19 @@ void StoreEditType(const EditField& edit, EdlLineStruct* event) {
 }
 
 // Times as written; the running record position fills only a record time the line lacks, and
-// an out point in front of its in point, which the record cannot hold.
-void StoreTimes(EdlHandle* handle, const StandardLine& line, EdlLineStruct* event) {
+// an out point in front of its in point, which the record cannot hold. Returns the
+// EDL_PLACE_* bits of the times stored.
+uint32_t StoreTimes(EdlHandle* handle, const StandardLine& line, EdlLineStruct* event) {
     const uint32_t flags = handle->list.flags;
     bool stored[4] = {};
+    uint32_t problems = 0;
     for (size_t i = 0; i < line.timeCount; ++i) {
         const TimeSlot& slot = timeSlots[i];
         if (flags & slot.skipFlag) continue;
         event->*slot.field = line.times[i];
         event->fieldMask |= slot.fieldBit;
         stored[i] = true;
+        if (line.badLabels[i]) problems |= PlaceBitOfSlot(static_cast<uint32_t>(i));
     }
     event->markIn = event->srcIn;
     event->markOut = event->srcOut;
@@ -294,6 +304,7 @@ void StoreTimes(EdlHandle* handle, const StandardLine& line, EdlLineStruct* even
         std::swap(event->srcOut, event->recOut);
         hasRecIn = stored[0];
         hasRecOut = stored[1];
+        problems = SwapPlaceBits(problems);
     }
     if (!hasRecIn) event->recIn = handle->recordPosition;
     if (!hasRecOut || event->recOut < event->recIn) {
@@ -302,11 +313,12 @@ void StoreTimes(EdlHandle* handle, const StandardLine& line, EdlLineStruct* even
         event->recOut = event->recIn + length;
     }
     handle->recordPosition = event->recOut;
+    return problems;
 }
 
 } // namespace
 
-bool ReadStandardEventLine(EdlHandle* handle, EdlLineStruct* event) {
+bool ReadStandardEventLine(EdlHandle* handle, EdlLineStruct* event, uint32_t* problems) {
     const char* text = handle->line;
     StandardLine line;
     if (!ParseLine(handle, text, &line)) return false;
@@ -321,7 +333,7 @@ bool ReadStandardEventLine(EdlHandle* handle, EdlLineStruct* event) {
     event->audioTracks = line.audio;
     event->fieldMask |= EDL_COL_CLIP | EDL_COL_TAPE | EDL_COL_TRACKS;
     StoreEditType(line.edit, event);
-    StoreTimes(handle, line, event);
+    *problems = StoreTimes(handle, line, event);
     return true;
 }
 

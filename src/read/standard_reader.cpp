@@ -10,6 +10,7 @@
 #include "core/cmx_dialect.h"
 #include "core/handle.h"
 #include "host/timecode.h"
+#include "read/event_place.h"
 #include "read/event_readers.h"
 #include "read/line_reader.h"
 #include "read/line_tests.h"
@@ -40,6 +41,7 @@ struct Gathering {
     size_t commentLength = 0;
     bool named = false;        // the clip name was taken from its line
     bool channelField = false; // the event line named its channels
+    uint32_t problems = 0;     // EDL_PLACE_* bits of its times
 };
 
 struct StandardReading {
@@ -49,6 +51,8 @@ struct StandardReading {
     bool haveEvent = false;
     bool pair = false;
     bool done = false;
+    EventLines lines = {};     // of the whole event, a pair's two event lines and all
+    uint64_t incomingLine = 0; // the event line of a pair's incoming record
 
     Gathering& Current() { return pair ? incoming : outgoing; }
 };
@@ -125,9 +129,9 @@ void NormaliseEditType(EdlLineStruct* event) {
 
 void ReadEventLineInto(EdlHandle* handle, Gathering& gathering) {
     EdlLineStruct* event = gathering.event;
-    gathering.channelField = ReadStandardEventLine(handle, event);
+    gathering.channelField = ReadStandardEventLine(handle, event, &gathering.problems);
     if (!gathering.channelField) {
-        ReadEventLineByKinds(handle, event);
+        gathering.problems = ReadEventLineByKinds(handle, event);
         NormaliseEditType(event);
     }
     gathering.commentLength = strlen(event->comment);
@@ -175,9 +179,16 @@ void TakeEventLine(StandardReading& reading) {
     if (!reading.haveEvent) {
         ReadEventLineInto(handle, reading.outgoing);
         reading.haveEvent = true;
+        NoteLine(handle, LineSort::Understood);
+        reading.lines.Own(handle);
         return;
     }
-    if (!reading.pair && TakePairLine(reading)) return;
+    if (!reading.pair && TakePairLine(reading)) {
+        NoteLine(handle, LineSort::Understood);
+        reading.incomingLine = handle->lineNumber;
+        reading.lines.lastLine = handle->lineNumber;
+        return;
+    }
     UnreadLine(handle);
     reading.done = true;
 }
@@ -187,15 +198,24 @@ bool IsBlankLine(const char* line) { return !*SkipBlanks(line); }
 void TakeLine(StandardReading& reading) {
     EdlHandle* handle = reading.handle;
     const char* line = handle->line;
+    const auto took = [&](LineSort sort) {
+        NoteLine(handle, sort);
+        reading.lines.Add(handle, line);
+    };
     if (line[0] == '*') {
         // "*DS" lines describe the list, not an event.
         if (!StartsWithNoCase(line, "*DS ")) TakeCommentLine(reading, line);
+        took(LineSort::Understood);
         return;
     }
-    if (IsBlankLine(line)) return;
+    if (IsBlankLine(line)) {
+        NoteLine(handle, LineSort::Understood);
+        return;
+    }
     uint32_t audio = 0;
     if (ReadAudLine(line, &audio)) {
         if (reading.haveEvent) reading.Current().event->audioTracks |= audio;
+        took(LineSort::Understood);
         return;
     }
     uint32_t unusedMode = 0;
@@ -205,13 +225,18 @@ void TakeLine(StandardReading& reading) {
         list.fileTcMode = StandardFcmMode(line, current);
         if ((list.fileTcMode & 0xFFu) == 0) list.fileTcMode = list.tcMode;
         handle->modeWord = ModeWordFor(list.fileTcMode, list.flags, false);
+        took(LineSort::FrameCodeMode);
         return;
     }
     if (IsStandardNoteLine(line)) {
         AppendCommentLine(reading.Current(), line);
+        took(LineSort::Understood);
         return;
     }
-    if (ReadTitleLine(handle, line)) return;
+    if (ReadTitleLine(handle, line)) {
+        took(LineSort::Understood);
+        return;
+    }
     if (IsEventLine(handle, line)) {
         TakeEventLine(reading);
         return;
@@ -220,6 +245,7 @@ void TakeLine(StandardReading& reading) {
     if (line[0] == ';' || StartsWithNoCase(line, "rem") || StartsWithNoCase(line, "note") ||
         !(handle->list.flags & EDL_LIST_REFUSE_BLACK))
         TakeCommentLine(reading, line);
+    took(SortOfOtherLine(line));
 }
 
 void FinishRecord(EdlHandle* handle, const Gathering& gathering) {
@@ -272,6 +298,7 @@ void TakeHeldEvent(EdlHandle* handle, EdlLineStruct* event) {
 uint32_t ReadStandardEvent(EdlHandle* handle, EdlLineStruct* event) {
     if (handle->holdsEvent) {
         TakeHeldEvent(handle, event);
+        PlaceHeldEvent(handle);
         return EDL_OK;
     }
     event->extraText[0] = 0;
@@ -290,9 +317,13 @@ uint32_t ReadStandardEvent(EdlHandle* handle, EdlLineStruct* event) {
         TakeLine(reading);
     }
     FinishRecord(handle, reading.outgoing);
+    PlaceEvent(handle, reading.lines, reading.outgoing.problems);
     if (reading.pair) {
         FinishRecord(handle, reading.incoming);
         handle->holdsEvent = true;
+        EventLines lines = reading.lines;
+        lines.firstLine = reading.incomingLine;
+        KeepHeldPlace(handle, lines, reading.incoming.problems);
     }
     return EDL_OK;
 }
