@@ -218,4 +218,46 @@ TEST(PublicReadingState, ModeOfTheEventReadLast) {
     EXPECT_EQ(edlClose(handle), EDL_OK);
 }
 
+// The standard dialect gathers an event's lines up to the next event line, so it takes the FCM
+// line behind an event before it returns the event; each record still tells its own mode, also
+// the two halves of a transition pair with an FCM line between them.
+TEST(PublicReadingState, ModeOfTheEventReadLastUnderTheStandardDialect) {
+    const std::string path =
+        WriteFile(TempPath("standard-modes.edl"),
+                  "TITLE: Three modes\n"
+                  "FCM: NON-DROP FRAME\n"
+                  "001  AX       V     C        01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00\n"
+                  "FCM: DROP FRAME\n"
+                  "002  BX       V     C        01:00:00;00 01:00:00;00 00:00:01;00 00:00:01;00\n"
+                  "FCM: NON-DROP FRAME\n"
+                  "002  CX       V     D    010 01:00:00:00 01:00:01:00 00:00:01:00 00:00:02:00\n"
+                  "003  DX       V     C        02:00:00:00 02:00:01:00 00:00:02:00 00:00:03:00\n");
+    EdlListStruct list;
+    edlInitEdlListStruct(&list);
+    list.flags = EDL_LIST_STANDARD_CMX;
+    list.tcMode = EDL_TC_NDF;
+    EdlHandle* handle = edlOpen(path.c_str(), nullptr, 0, &list);
+    ASSERT_NE(handle, nullptr);
+    struct Expected {
+        uint32_t mode;
+        uint32_t srcIn;
+        const char* name; // taken from the source in, in the event's own mode
+    } expected[] = {
+        {EDL_TC_NDF, 108000, "01000000"},
+        {EDL_TC_DF, 107892, "01000000"},
+        {EDL_TC_NDF, 108000, "01000000"},
+        {EDL_TC_NDF, 216000, "02000000"},
+    };
+    for (const Expected& record : expected) {
+        EdlLineStructVB event{};
+        ASSERT_EQ(edlReadLineVB(handle, &event), EDL_OK);
+        uint32_t mode = 0;
+        ASSERT_EQ(edlGetEventTcMode(handle, &mode), EDL_OK);
+        EXPECT_EQ(mode, record.mode) << event.line.reelName;
+        EXPECT_EQ(event.line.srcIn, record.srcIn) << event.line.reelName;
+        EXPECT_STREQ(event.line.name, record.name) << event.line.reelName;
+    }
+    EXPECT_EQ(edlClose(handle), EDL_OK);
+}
+
 } // namespace

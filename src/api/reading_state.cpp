@@ -19,11 +19,12 @@ uint32_t edlGetReadPosition(const EdlHandle* handle, uint64_t* position) {
     return EDL_OK;
 }
 
-// A frame-code-mode line behind an event is stepped back before the mode word changes, so the
-// word still holds the mode that the last event was read in.
+// The default reader steps a frame-code-mode line behind an event back before the mode word
+// changes, so the word still holds the mode that the last event was read in; the standard
+// dialect's reader takes such a line while it gathers the event, and notes the event's word.
 uint32_t edlGetEventTcMode(const EdlHandle* handle, uint32_t* mode) {
     if (const uint32_t refusal = QueryRefusal(handle, mode)) return refusal;
-    *mode = handle->modeWord & 0xFFu;
+    *mode = (handle->recordModeWord ? handle->recordModeWord : handle->modeWord) & 0xFFu;
     return EDL_OK;
 }
 

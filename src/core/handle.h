@@ -85,6 +85,11 @@ struct EdlHandle {
     EdlEventPlace place;     // of the record returned last (edlGetEventPlace)
     EdlEventPlace heldPlace; // of the held record of a transition pair
     ReadBlock input;
+    // Standard dialect: the mode words that the record returned last and the held record were
+    // read in, since an FCM line behind an event changes modeWord before its record is returned.
+    // 0 until the first record: modeWord tells.
+    uint32_t recordModeWord;
+    uint32_t heldModeWord;
 
     // Writing.
     bool writeFailed; // a write of this handle was refused by the stream

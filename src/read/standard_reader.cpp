@@ -38,6 +38,7 @@ char RecordChar(char c) {
 // One record being gathered from its lines.
 struct Gathering {
     EdlLineStruct* event = nullptr;
+    uint32_t modeWord = 0; // the mode word its event line was read in
     size_t commentLength = 0;
     bool named = false;        // the clip name was taken from its line
     bool channelField = false; // the event line named its channels
@@ -129,6 +130,7 @@ void NormaliseEditType(EdlLineStruct* event) {
 
 void ReadEventLineInto(EdlHandle* handle, Gathering& gathering) {
     EdlLineStruct* event = gathering.event;
+    gathering.modeWord = handle->modeWord;
     gathering.channelField = ReadStandardEventLine(handle, event, &gathering.problems);
     if (!gathering.channelField) {
         gathering.problems = ReadEventLineByKinds(handle, event);
@@ -256,7 +258,8 @@ void FinishRecord(EdlHandle* handle, const Gathering& gathering) {
             event->fieldMask |= EDL_COL_NAME | EDL_COL_FRAMEGRAB;
         } else {
             char text[TIMECODE_TEXT_SIZE] = {};
-            const uint32_t word = (handle->modeWord & ~EDL_TCW_SEPARATORS) | EDL_TCW_DROP_SEMICOLON;
+            const uint32_t word =
+                (gathering.modeWord & ~EDL_TCW_SEPARATORS) | EDL_TCW_DROP_SEMICOLON;
             TimecodeToText(event->srcIn, word, text);
             CopyBounded(event->name, text, EDL_NAME_SIZE);
         }
@@ -291,6 +294,7 @@ void TakeHeldEvent(EdlHandle* handle, EdlLineStruct* event) {
     CopyBounded(reelName, held.reelName, EDL_REEL_NAME_SIZE);
     CopyBounded(fileName, held.fileName, EDL_FILE_NAME_SIZE);
     handle->holdsEvent = false;
+    handle->recordModeWord = handle->heldModeWord;
 }
 
 } // namespace
@@ -318,9 +322,11 @@ uint32_t ReadStandardEvent(EdlHandle* handle, EdlLineStruct* event) {
     }
     FinishRecord(handle, reading.outgoing);
     PlaceEvent(handle, reading.lines, reading.outgoing.problems);
+    handle->recordModeWord = reading.outgoing.modeWord;
     if (reading.pair) {
         FinishRecord(handle, reading.incoming);
         handle->holdsEvent = true;
+        handle->heldModeWord = reading.incoming.modeWord;
         EventLines lines = reading.lines;
         lines.firstLine = reading.incomingLine;
         KeepHeldPlace(handle, lines, reading.incoming.problems);
