@@ -6,12 +6,16 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <csignal>
 #include <pty.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -64,9 +68,11 @@ HANDLE Inheritable(const std::string& path, DWORD access, DWORD disposition) {
                        disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Runs the tool with stdout and stderr in files and no console input. Tests that need a POSIX
-// shell (shellPrefix) are skipped on Windows before they get here.
-ToolRun RunTool(const std::vector<std::string>& args, const std::string& shellPrefix = "") {
+// Runs the tool with stdout and stderr in files and standard input from the file input (no
+// console input by default). Tests that need a POSIX shell (shellPrefix) are skipped on Windows
+// before they get here.
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& shellPrefix = "",
+                const std::string& input = "") {
     EXPECT_EQ(shellPrefix, "");
     static int counter = 0;
     const std::string out = TempPath("run" + std::to_string(++counter) + ".out");
@@ -76,7 +82,7 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& shellPr
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = Inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+    startup.hStdInput = Inheritable(input.empty() ? "NUL" : input, GENERIC_READ, OPEN_EXISTING);
     startup.hStdOutput = Inheritable(out, GENERIC_WRITE, CREATE_ALWAYS);
     startup.hStdError = Inheritable(err, GENERIC_WRITE, CREATE_ALWAYS);
     PROCESS_INFORMATION process{};
@@ -99,14 +105,17 @@ std::string Quoted(const std::string& text) {
     return quoted + "'";
 }
 
-// Runs the tool with stdout and stderr in files; shellPrefix runs first in the same shell.
-ToolRun RunTool(const std::vector<std::string>& args, const std::string& shellPrefix = "") {
+// Runs the tool with stdout and stderr in files and standard input from the file input
+// (/dev/null by default); shellPrefix runs first in the same shell.
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& shellPrefix = "",
+                const std::string& input = "") {
     static int counter = 0;
     const std::string out = TempPath("run" + std::to_string(++counter) + ".out");
     const std::string err = out.substr(0, out.size() - 4) + ".err";
     std::string command = shellPrefix + "exec " + Quoted(PELLAGO_TOOL);
     for (const std::string& arg : args) command += " " + Quoted(arg);
-    command += " >" + Quoted(out) + " 2>" + Quoted(err) + " </dev/null";
+    command += " >" + Quoted(out) + " 2>" + Quoted(err) + " <" +
+               Quoted(input.empty() ? "/dev/null" : input);
     const int status = std::system(command.c_str());
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return {code, ReadFile(out), ReadFile(err)};
@@ -128,6 +137,10 @@ std::string Fixture() {
     static const std::string path = WriteFile(TempPath("fixture.edl"), FIXTURE);
     return path;
 }
+
+const std::string ACCEPTED_RATES =
+    "23.976, 24, 25, 29.97, 29.97df (df), 30, 50, 59.94, 59.94df, 60, 100ths; or a mode: ndf, "
+    "pal, film, 5994, 2398, 2398df, or a mode's code (4, 2, 8, 1, 16, 32, 64, 68, 128, 132)";
 
 std::string TimecodeText(uint32_t frames) {
     char text[16];
@@ -337,7 +350,8 @@ TEST(CliInfo, AssumedModeAppliesOnlyToListsThatNameNone) {
     const std::string bare =
         WriteFile(TempPath("bare.edl"),
                   "001  AX01     V1    C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00\n");
-    EXPECT_EQ(json::parse(RunTool({"info", bare, "--json"}).out)["timecodeMode"]["name"], "df");
+    // A list without an FCM line is non-drop, as CMX 3600 has it.
+    EXPECT_EQ(json::parse(RunTool({"info", bare, "--json"}).out)["timecodeMode"]["name"], "ndf");
     EXPECT_EQ(
         json::parse(RunTool({"info", bare, "--json", "--tc", "pal"}).out)["timecodeMode"]["name"],
         "pal");
@@ -468,7 +482,7 @@ TEST(CliEvents, DurationOutPointsAreShownAsTimes) {
     ASSERT_EQ(document["events"].size(), 2u);
     EXPECT_EQ(document["events"][1]["recordInFrames"], 150);
     EXPECT_EQ(document["events"][1]["recordOutFrames"], 270);
-    EXPECT_EQ(document["events"][1]["recordOut"], "00:00:09;00");
+    EXPECT_EQ(document["events"][1]["recordOut"], "00:00:09:00");
 }
 
 TEST(CliEvents, JsonKeepsEightBitTextReadable) {
@@ -766,16 +780,19 @@ TEST(CliConvert, WritesEveryEventKeepingTitleAndMode) {
     EXPECT_EQ(ReadFile(out), FIXTURE_AS_CMX3600);
 }
 
-TEST(CliConvert, TitleAndModeGivenReplaceTheInputsAndFramesStay) {
+// --tc is the rate the list is read in; every label stays as the list has it.
+TEST(CliConvert, TitleAndModeGivenReplaceTheInputsAndLabelsStay) {
     struct Case {
         std::string dialect;
+        const char* fcm;
         const char* firstEvent;
     } cases[] = {
-        // The fixture's FCM line says only "non-drop", so the list is read at 25 a second too.
-        {"", "001  AX01     V     C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00\r"},
-        // By default the FCM line sets the mode: 108000 frames are 01:12:00:00 at 25 a second.
-        {"--no-standard",
-         "1  AX01     V     C        01:12:00:00 01:12:02:10 00:00:00:00 00:00:02:10  \r"},
+        // The fixture's FCM line says only "non-drop", so the list is read at 25 a second.
+        {"", "FCM: PAL \r",
+         "001  AX01     V     C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00\r"},
+        // By default the FCM line sets the whole mode, and the list keeps it.
+        {"--no-standard", "FCM: NON-DROP FRAME \r",
+         "1  AX01     V     C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00  \r"},
     };
     for (const Case& test : cases) {
         const std::string out = TempPath("retitled" + test.dialect + ".edl");
@@ -787,7 +804,7 @@ TEST(CliConvert, TitleAndModeGivenReplaceTheInputsAndFramesStay) {
         const std::vector<std::string> lines = LinesOf(ReadFile(out));
         ASSERT_GT(lines.size(), 7u);
         EXPECT_EQ(lines[1], "TITLE: New title\r");
-        EXPECT_EQ(lines[3], "FCM: PAL \r");
+        EXPECT_EQ(lines[3], test.fcm) << test.dialect;
         EXPECT_EQ(lines[7], test.firstEvent) << test.dialect;
     }
 }
@@ -919,8 +936,10 @@ TEST(CliErrors, OneLineExitCodeAndNoOutput) {
         std::string message;
     };
     std::vector<Case> cases = {
-        {{"info", missing}, 2, "pellago: " + missing + ": cannot open\n"},
-        {{"events", folder}, 2, "pellago: " + folder + ": cannot open\n"},
+        {{"info", missing},
+         2,
+         "pellago: " + missing + ": cannot open (No such file or directory)\n"},
+        {{"events", folder}, 2, "pellago: " + folder + ": cannot open (Is a directory)\n"},
         {{"events", empty, "--csv"}, 2, "pellago: " + empty + ": format not recognised\n"},
         {{"events", plainCsv, "--no-standard"},
          2,
@@ -929,18 +948,19 @@ TEST(CliErrors, OneLineExitCodeAndNoOutput) {
              "export\n"},
         {{"convert", missing, folder + "/out.edl", "--to", "7"},
          2,
-         "pellago: " + missing + ": cannot open\n"},
+         "pellago: " + missing + ": cannot open (No such file or directory)\n"},
         {{"convert", Fixture(), folder + "/none/out.edl", "--to", "7"},
          3,
-         "pellago: " + folder + "/none/out.edl: cannot create\n"},
+         "pellago: " + folder + "/none/out.edl: cannot create (No such file or directory)\n"},
+        {{"convert", Fixture(), folder, "--to", "7"},
+         3,
+         "pellago: " + folder + ": cannot write (Is a directory)\n"},
         {{"tc", "1:00", "--mode", "25fps"},
          1,
-         "pellago: --mode '25fps': unknown timecode mode; accepted: df, ndf, pal, film, 50, 5994, "
-         "60, 100ths, 2398, 2398df (or their codes 4, 2, 8, 1, 16, 32, 64, 68, 128, 132)\n"},
+         "pellago: --mode '25fps': unknown rate; accepted: " + ACCEPTED_RATES + "\n"},
         {{"events", Fixture(), "--tc", "3"},
          1,
-         "pellago: --tc '3': unknown timecode mode; accepted: df, ndf, pal, film, 50, 5994, 60, "
-         "100ths, 2398, 2398df (or their codes 4, 2, 8, 1, 16, 32, 64, 68, 128, 132)\n"},
+         "pellago: --rate '3': unknown rate; accepted: " + ACCEPTED_RATES + "\n"},
         {{"tc", "soon"}, 1, "pellago: 'soon': not a timecode or a frame count\n"},
         {{"tc", "4294967296"}, 1, "pellago: '4294967296': frame count too large\n"},
     };
@@ -948,7 +968,14 @@ TEST(CliErrors, OneLineExitCodeAndNoOutput) {
     // A device that refuses every byte.
     cases.push_back({{"convert", Fixture(), "/dev/full", "--to", "7"},
                      3,
-                     "pellago: /dev/full: write failed\n"});
+                     "pellago: /dev/full: write failed (No space left on device)\n"});
+    // Permissions do not hold back the superuser.
+    if (geteuid() != 0) {
+        const std::string locked = WriteFile(folder + "/locked.edl", FIXTURE);
+        std::filesystem::permissions(locked, std::filesystem::perms::none);
+        cases.push_back(
+            {{"info", locked}, 2, "pellago: " + locked + ": cannot open (Permission denied)\n"});
+    }
 #endif
     for (const Case& test : cases) {
         const ToolRun run = RunTool(test.args);
@@ -959,17 +986,25 @@ TEST(CliErrors, OneLineExitCodeAndNoOutput) {
     EXPECT_FALSE(std::filesystem::exists(folder + "/out.edl"));
 }
 
-TEST(CliErrors, BadFormatNamesTheAcceptedValues) {
-    const ToolRun run = RunTool({"convert", Fixture(), TempPath("x.edl"), "--to", "CMX 9000"});
-    EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.err.rfind("pellago: --to 'CMX 9000': unknown format; accepted: a code from 1 "
-                            "to 251 or one of \"KVX list\", \"KVX clip log\", ",
-                            0),
-              0u)
-        << run.err;
-    EXPECT_NE(run.err.find("\"CMX 3600\""), std::string::npos);
-    EXPECT_NE(run.err.find("\"FLEx\""), std::string::npos);
-    EXPECT_EQ(LinesOf(run.err).size(), 1u);
+// A short line: the names the value comes closest to, not the whole catalogue.
+TEST(CliErrors, BadFormatNamesTheClosestFormats) {
+    struct Case {
+        const char* to;
+        const char* message;
+    } cases[] = {
+        {"CMX 9000", "pellago: --to 'CMX 9000': unknown format; closest: \"CMX 3600\", "
+                     "\"CMX 3400\" (see pellago formats)\n"},
+        {"cmx34", "pellago: --to 'cmx34': unknown format; closest: \"CMX 3400A\", \"CMX 3400\", "
+                  "\"CMX 340\" and 2 more (see pellago formats)\n"},
+        {"flxe", "pellago: --to 'flxe': unknown format; closest: \"FLEx\" (see pellago "
+                 "formats)\n"},
+        {"zzzzzz", "pellago: --to 'zzzzzz': unknown format (see pellago formats)\n"},
+    };
+    for (const Case& test : cases) {
+        const ToolRun run = RunTool({"convert", Fixture(), TempPath("x.edl"), "--to", test.to});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.err, test.message);
+    }
     EXPECT_FALSE(std::filesystem::exists(TempPath("x.edl")));
 }
 
@@ -1021,7 +1056,7 @@ TEST(CliErrors, FailedConversionLeavesNoPartialFileAndKeepsTheOldOne) {
         const ToolRun run =
             RunTool({"convert", LargeList(), target, "--to", "7"}, "ulimit -f 16 && ");
         EXPECT_EQ(run.code, 3);
-        EXPECT_EQ(run.err, "pellago: " + target + ": write failed\n");
+        EXPECT_EQ(run.err, "pellago: " + target + ": write failed (File too large)\n");
     }
     EXPECT_EQ(ReadFile(out), "old");
     EXPECT_FALSE(std::filesystem::exists(fresh));
@@ -1133,6 +1168,662 @@ TEST(CliSample, ReadmeCommandsWork) {
               std::string::npos)
         << cmx.out;
     EXPECT_EQ(cmx.err, "7 events written to standard output (format 7, CMX 3600)\n");
+}
+
+// ---- Rates --------------------------------------------------------------------------------
+
+// An environment variable for the runs of the tool within a scope.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = getenv(name)) old_ = old;
+        Set(value.c_str());
+    }
+    ~ScopedVariable() { Set(old_ ? old_->c_str() : nullptr); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+  private:
+    void Set(const char* value) {
+#ifdef _WIN32
+        SetEnvironmentVariableA(name_, value);
+        _putenv_s(name_, value ? value : "");
+#else
+        if (value)
+            setenv(name_, value, 1);
+        else
+            unsetenv(name_);
+#endif
+    }
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// A fresh folder for the temporary files of the tool's runs (TMPDIR; TMP on Windows).
+class ScopedTemporaryFolder {
+  public:
+    explicit ScopedTemporaryFolder(const std::string& name)
+        : folder_(CreatedFolder(TempPath(name))), tmpdir_("TMPDIR", folder_), tmp_("TMP", folder_) {
+    }
+    const std::string& Path() const { return folder_; }
+    bool Empty() const { return std::filesystem::is_empty(testing_support::Utf8Path(folder_)); }
+
+  private:
+    static std::string CreatedFolder(const std::string& path) {
+        std::filesystem::create_directories(testing_support::Utf8Path(path));
+        return path;
+    }
+    std::string folder_;
+    ScopedVariable tmpdir_;
+    ScopedVariable tmp_;
+};
+
+// The rate a list is opened with; a list's FCM line switches only drop or non-drop frame, and
+// only where the rate has both.
+TEST(CliRate, NamesSetTheModeAndFrameRateOfTheList) {
+    const char* const event =
+        "001  AX01     V     C        01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00\n";
+    const std::string bare = WriteFile(TempPath("rate-bare.edl"), event);
+    const std::string nonDrop =
+        WriteFile(TempPath("rate-ndf.edl"), std::string("FCM: NON-DROP FRAME\n") + event);
+    const std::string drop =
+        WriteFile(TempPath("rate-df.edl"), std::string("FCM: DROP FRAME\n") + event);
+    struct Case {
+        const char* rate;
+        const char* bareMode; // also the frame count of 01:00:00:00 in it
+        uint32_t frames;
+        double frameRate;
+        const char* nonDropMode;
+        const char* dropMode;
+    } cases[] = {
+        {"23.976", "2398", 86400, 23.98, "2398", "2398df"},
+        {"24", "film", 86400, 24, "film", "film"},
+        {"25", "pal", 90000, 25, "pal", "pal"},
+        {"29.97", "ndf", 108000, 29.97, "ndf", "df"},
+        {"29.97df", "df", 107892, 29.97, "ndf", "df"},
+        {"df", "df", 107892, 29.97, "ndf", "df"},
+        {"30", "ndf", 108000, 30, "ndf", "df"},
+        {"50", "50", 180000, 50, "50", "50"},
+        {"59.94", "60", 216000, 59.94, "60", "5994"},
+        {"59.94DF", "5994", 215784, 59.94, "60", "5994"},
+        {"60", "60", 216000, 60, "60", "5994"},
+        {"100ths", "100ths", 360000, 100, "100ths", "100ths"},
+        {"pal", "pal", 90000, 25, "pal", "pal"},
+        {"2398df", "2398df", 86400, 23.98, "2398", "2398df"},
+        {"16", "50", 180000, 50, "50", "50"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.rate);
+        const auto mode = [&](const std::string& path, const char* option) {
+            const ToolRun run = RunTool({"info", path, "--json", option, test.rate});
+            EXPECT_EQ(run.code, 0) << run.err;
+            return run.code == 0 ? json::parse(run.out) : json();
+        };
+        const json info = mode(bare, "--rate");
+        EXPECT_EQ(info["timecodeMode"]["name"], test.bareMode);
+        EXPECT_EQ(info["frameRate"], test.frameRate);
+        EXPECT_EQ(mode(nonDrop, "--tc")["timecodeMode"]["name"], test.nonDropMode);
+        EXPECT_EQ(mode(drop, "--rate")["timecodeMode"]["name"], test.dropMode);
+        const ToolRun events = RunTool({"events", bare, "--json", "--rate", test.rate});
+        ASSERT_EQ(events.code, 0) << events.err;
+        EXPECT_EQ(json::parse(events.out)["events"][0]["sourceInFrames"], test.frames);
+    }
+}
+
+const char* const PAL_LIST =
+    "TITLE: Pal\n"
+    "FCM: NON-DROP FRAME\n"
+    "001  AX01     V     C        01:00:10:00 01:00:12:10 00:00:00:00 00:00:02:10\n"
+    "002  AX02     V     C        01:00:20:00 01:00:20:24 00:00:02:10 00:00:03:09\n";
+
+// A PAL list says only NON-DROP FRAME: --rate 25 reads it at 25.
+TEST(CliRate, APalListThatSaysNonDropFrameIsReadAtTwentyFive) {
+    const std::string path = WriteFile(TempPath("pal.edl"), PAL_LIST);
+    const ToolRun run = RunTool({"events", path, "--csv", "--rate", "25"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::vector<std::string> rows = LinesOf(run.out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(rows[2].starts_with("2,AX02,V1,C,0,0,,01:00:20:00,01:00:20:24,00:00:02:10,"
+                                    "00:00:03:09,90500,90524,60,84,"))
+        << rows[2];
+}
+
+// ---- Convert: labels and rates ------------------------------------------------------------
+
+// The event lines of a written list.
+std::vector<std::string> EventLines(const std::string& text) {
+    std::vector<std::string> events;
+    for (std::string line : LinesOf(text)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.starts_with("FCM") || (!line.empty() && line[0] >= '0' && line[0] <= '9'))
+            events.push_back(line);
+    }
+    return events;
+}
+
+// Every label of the list comes out as it went in, at any rate, and after an FCM line that
+// switches the counting in the middle of the list.
+TEST(CliConvert, KeepsEveryTimecodeLabel) {
+    const std::string pal = WriteFile(TempPath("labels-pal.edl"), PAL_LIST);
+    const std::string switching =
+        WriteFile(TempPath("labels-switch.edl"),
+                  "TITLE: Switch\n"
+                  "FCM: NON-DROP FRAME\n"
+                  "001  AX01     V     C        01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00\n"
+                  "FCM: DROP FRAME\n"
+                  "002  AX02     V     C        01:00:10;00 01:00:11;00 00:10:00;00 00:10:01;00\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {{"convert", pal, "-", "--to", "7", "--rate", "25"},
+         {"FCM: PAL ",
+          "001  AX01     V     C        01:00:10:00 01:00:12:10 00:00:00:00 00:00:02:10",
+          "002  AX02     V     C        01:00:20:00 01:00:20:24 00:00:02:10 00:00:03:09"}},
+        // Read at 29.97 the labels are the same.
+        {{"convert", pal, "-", "--to", "7"},
+         {"FCM: NON-DROP FRAME ",
+          "001  AX01     V     C        01:00:10:00 01:00:12:10 00:00:00:00 00:00:02:10",
+          "002  AX02     V     C        01:00:20:00 01:00:20:24 00:00:02:10 00:00:03:09"}},
+        {{"convert", switching, "-", "--to", "7"},
+         {"FCM: NON-DROP FRAME ",
+          "001  AX01     V     C        01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00",
+          "002  AX02     V     C        01:00:10:00 01:00:11:00 00:10:00:00 00:10:01:00"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.args[1] + " " + test.args.back());
+        const ToolRun run = RunTool(test.args);
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(EventLines(run.out), test.lines);
+    }
+}
+
+// --to-rate labels the same frames in the other counting of the same rate; another rate is
+// refused.
+TEST(CliConvert, ToRateRelabelsTheSameFramesOfOneRate) {
+    const std::string nonDrop = Fixture();
+    const std::string drop =
+        WriteFile(TempPath("to-rate-df.edl"),
+                  "TITLE: Drop\n"
+                  "FCM: DROP FRAME\n"
+                  "001  AX01     V     C        01:00:10;00 01:00:12;10 00:10:00;00 00:10:02;10\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {{"convert", drop, "-", "--to", "7", "--to-rate", "ndf"},
+         {"FCM: NON-DROP FRAME ",
+          "001  AX01     V     C        01:00:06:12 01:00:08:22 00:09:59:12 00:10:01:22"}},
+        {{"convert", nonDrop, "-", "--to", "7", "--to-rate", "29.97df"},
+         {"FCM: DROP FRAME ",
+          "001  AX01     V     C        01:00:03:18 01:00:05:18 00:00:00:00 00:00:02:00",
+          "002  BX02     AA    C        02:00:07:06 02:00:08:21 00:00:02:00 00:00:03:15",
+          "003  BX02     V     D    015 03:00:10:24 03:00:11:24 00:00:03:15 00:00:04:15"}},
+        {{"convert", drop, "-", "--to", "7", "--rate", "59.94", "--to-rate", "59.94"},
+         {"FCM: NTSC 60 ",
+          "001  AX01     V     C        01:00:06:24 01:00:08:34 00:09:59:24 00:10:01:34"}},
+        // The same rate and counting: nothing changes.
+        {{"convert", drop, "-", "--to", "7", "--to-rate", "df"},
+         {"FCM: DROP FRAME ",
+          "001  AX01     V     C        01:00:10:00 01:00:12:10 00:10:00:00 00:10:02:10"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.args.back());
+        const ToolRun run = RunTool(test.args);
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(EventLines(run.out), test.lines);
+    }
+
+    struct Refusal {
+        std::vector<std::string> args;
+        std::string message;
+    } refusals[] = {
+        {{"convert", nonDrop, "-", "--to", "7", "--to-rate", "25"},
+         "pellago: --to-rate 25: " + nonDrop +
+             " is at 29.97 fps; only drop and non-drop frame of one rate can be exchanged (the "
+             "same frames under new labels): another rate would need every event retimed\n"},
+        {{"convert", nonDrop, "-", "--to", "7", "--rate", "30", "--to-rate", "df"},
+         "pellago: --to-rate df: " + nonDrop +
+             " is at 30 fps; only drop and non-drop frame of one rate can be exchanged (the "
+             "same frames under new labels): another rate would need every event retimed\n"},
+        {{"convert", nonDrop, "-", "--to", "7", "--to-rate", "fast"},
+         "pellago: --to-rate 'fast': unknown rate; accepted: " + ACCEPTED_RATES + "\n"},
+    };
+    for (const Refusal& test : refusals) {
+        const ToolRun run = RunTool(test.args);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.err, test.message);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+// ---- Convert: batches ---------------------------------------------------------------------
+
+TEST(CliConvert, BatchWritesEveryInputIntoTheFolder) {
+    const std::string folder = TempPath("batch");
+    std::filesystem::create_directories(folder + "/other");
+    const std::string first = WriteFile(folder + "/first.edl", FIXTURE);
+    const std::string second = WriteFile(folder + "/second.edl", STANDARD_FIXTURE);
+    const std::string again = WriteFile(folder + "/other/first.edl", FIXTURE);
+    const std::string missing = folder + "/missing.edl";
+    const std::string out = folder + "/out/logs"; // made on the way
+    const ToolRun run = RunTool(
+        {"convert", first, missing, second, again, "-", "--to", "ale", "--out-dir", out + "/"});
+    EXPECT_EQ(run.code, 2); // the worst of them
+    EXPECT_EQ(run.out, "3 events written to " + out +
+                           "/first.ale (format 5, tab log with Heading block)\n"
+                           "6 events written to " +
+                           out + "/second.ale (format 5, tab log with Heading block)\n");
+    EXPECT_EQ(run.err, "pellago: " + missing +
+                           ": cannot open (No such file or directory)\n"
+                           "pellago: " +
+                           again + ": would write " + out + "/first.ale again, which " + first +
+                           " was written to\n"
+                           "pellago: standard input: needs an OUT of its own, not --out-dir\n");
+    EXPECT_EQ(LogFields(out + "/first.ale").size(), 3u);
+    EXPECT_EQ(LogFields(out + "/second.ale").size(), 6u);
+
+    // The format's own extension; an output that is an input is refused, the others written.
+    const ToolRun same =
+        RunTool({"convert", first, second, "--to", "7", "--out-dir", folder, "--title", "Batch"});
+    EXPECT_EQ(same.code, 1);
+    EXPECT_EQ(same.out, "");
+    EXPECT_EQ(same.err, "pellago: " + folder +
+                            "/first.edl: is an input; not overwriting it\n"
+                            "pellago: " +
+                            folder + "/second.edl: is an input; not overwriting it\n");
+    EXPECT_EQ(ReadFile(first), FIXTURE);
+    const ToolRun ds = RunTool({"convert", first, "--to", "ds", "--out-dir", folder + "/ds"});
+    EXPECT_EQ(ds.code, 0) << ds.err;
+    EXPECT_EQ(ds.out, "3 events written to " + folder + "/ds/first.edl (format 45, DS list)\n");
+
+    const ToolRun three = RunTool({"convert", first, second, missing, "--to", "7"});
+    EXPECT_EQ(three.code, 1);
+    EXPECT_EQ(three.err, "pellago: convert takes IN and OUT, or with --out-dir DIR any number "
+                         "of IN (see pellago convert --help)\n");
+}
+
+// ---- Standard input -----------------------------------------------------------------------
+
+// The library opens lists by name: standard input goes through a temporary copy, removed at the
+// end of every run.
+TEST(CliInput, DashReadsStandardInput) {
+    const ScopedTemporaryFolder temporary("stdin-tmp");
+    const ToolRun events = RunTool({"events", "-", "--json"}, "", Fixture());
+    ASSERT_EQ(events.code, 0) << events.err;
+    const json document = json::parse(events.out);
+    EXPECT_EQ(document["file"], "-");
+    EXPECT_EQ(document["events"].size(), 3u);
+    EXPECT_EQ(document["list"]["title"], "Cli fixture");
+
+    const ToolRun convert = RunTool({"convert", "-", "-", "--to", "7"}, "", Fixture());
+    ASSERT_EQ(convert.code, 0) << convert.err;
+    EXPECT_EQ(convert.out, FIXTURE_AS_CMX3600);
+    EXPECT_EQ(convert.err, "3 events written to standard output (format 7, CMX 3600)\n");
+
+    const std::string empty = WriteFile(TempPath("stdin-empty.edl"), "");
+    const ToolRun nothing = RunTool({"info", "-"}, "", empty);
+    EXPECT_EQ(nothing.code, 2);
+    EXPECT_EQ(nothing.err, "pellago: standard input: format not recognised\n");
+    EXPECT_EQ(nothing.out, "");
+
+    const ToolRun table = RunTool({"info", "-"}, "", Fixture());
+    ASSERT_EQ(table.code, 0) << table.err;
+    EXPECT_EQ(LinesOf(table.out)[0], "file:           standard input");
+    EXPECT_TRUE(temporary.Empty());
+}
+
+// ---- Safe output --------------------------------------------------------------------------
+
+// A read-only output is refused unless --force; a replaced file keeps its permissions.
+TEST(CliOutput, ReadOnlyOutputNeedsForceAndStaysReadOnly) {
+    namespace fs = std::filesystem;
+    const std::string folder = TempPath("read-only");
+    fs::create_directories(folder);
+    const std::string out = WriteFile(folder + "/locked.edl", "old");
+    const fs::perms readOnly =
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(out, readOnly);
+    const ToolRun refused = RunTool({"convert", Fixture(), out, "--to", "7"});
+    EXPECT_EQ(refused.code, 3);
+    EXPECT_EQ(refused.err,
+              "pellago: " + out + ": is read-only; not replacing it (--force replaces it)\n");
+    EXPECT_EQ(ReadFile(out), "old");
+
+    const ToolRun forced = RunTool({"convert", Fixture(), out, "--to", "7", "--force"});
+    EXPECT_EQ(forced.code, 0) << forced.err;
+    EXPECT_EQ(ReadFile(out), FIXTURE_AS_CMX3600);
+    EXPECT_EQ(fs::status(out).permissions() & fs::perms::owner_write, fs::perms::none);
+    fs::permissions(out, fs::perms::owner_write, fs::perm_options::add);
+#ifndef _WIN32
+    // Not the permissions a new file would get.
+    const std::string secret = WriteFile(folder + "/secret.edl", "old");
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(RunTool({"convert", Fixture(), secret, "--to", "7"}).code, 0);
+    EXPECT_EQ(fs::status(secret).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadFile(secret), FIXTURE_AS_CMX3600);
+    const size_t written = 2;
+#else
+    const size_t written = 1;
+#endif
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++files;
+    EXPECT_EQ(files, written); // no temporary file left
+}
+
+TEST(CliOutput, ASymbolicLinkWritesTheFileItNames) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#else
+    namespace fs = std::filesystem;
+    const std::string folder = TempPath("links");
+    fs::create_directories(folder + "/real");
+    const std::string target = WriteFile(folder + "/real/cut.edl", "old");
+    fs::create_symlink("real/cut.edl", folder + "/link.edl");
+    fs::create_symlink("link.edl", folder + "/chain.edl");
+    fs::create_symlink("real/new.edl", folder + "/dangling.edl");
+    for (const char* name : {"link.edl", "chain.edl", "dangling.edl"}) {
+        SCOPED_TRACE(name);
+        const std::string link = folder + "/" + name;
+        const ToolRun run = RunTool({"convert", Fixture(), link, "--to", "7"});
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.out, "3 events written to " + link + " (format 7, CMX 3600)\n");
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(ReadFile(link), FIXTURE_AS_CMX3600);
+    }
+    EXPECT_EQ(ReadFile(target), FIXTURE_AS_CMX3600);
+    EXPECT_EQ(ReadFile(folder + "/real/new.edl"), FIXTURE_AS_CMX3600);
+    fs::create_symlink("loop.edl", folder + "/loop.edl");
+    const ToolRun loop = RunTool({"convert", Fixture(), folder + "/loop.edl", "--to", "7"});
+    EXPECT_EQ(loop.code, 3);
+    EXPECT_EQ(loop.err, "pellago: " + folder +
+                            "/loop.edl: cannot write (Too many levels of symbolic links)\n");
+#endif
+}
+
+// Standard output under any name and other files that are no regular file are written as the
+// events come, never through a temporary file.
+TEST(CliOutput, StandardOutputIsWrittenDirectly) {
+#ifdef _WIN32
+    GTEST_SKIP() << "names standard output as /dev/stdout";
+#else
+    const ScopedTemporaryFolder temporary("stdout-tmp");
+    const ToolRun run = RunTool({"convert", Fixture(), "/dev/stdout", "--to", "7"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, FIXTURE_AS_CMX3600);
+    EXPECT_EQ(run.err, "3 events written to /dev/stdout (format 7, CMX 3600)\n");
+    const ToolRun null = RunTool({"convert", LargeList(), "/dev/null", "--to", "7"});
+    EXPECT_EQ(null.code, 0) << null.err;
+    EXPECT_TRUE(temporary.Empty());
+#endif
+}
+
+// A reader that goes away makes the writes fail (SIGPIPE is ignored): a documented exit code,
+// one line of error and no temporary file.
+TEST(CliOutput, AClosedPipeIsAWriteError) {
+#ifdef _WIN32
+    GTEST_SKIP() << "runs a POSIX shell pipeline";
+#else
+    const ScopedTemporaryFolder temporary("pipe-tmp");
+    const std::string out = TempPath("pipe.out");
+    const std::string err = TempPath("pipe.err");
+    const std::string code = TempPath("pipe.code");
+    // The list is many times the size of a pipe's buffer, so the tool is still writing when
+    // head has its bytes and goes.
+    const std::string command = "(" + Quoted(PELLAGO_TOOL) + " convert " + Quoted(LargeList()) +
+                                " - --to 7 2>" + Quoted(err) + "; echo $? >" + Quoted(code) +
+                                ") | head -c 100 >" + Quoted(out);
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadFile(code), "3\n");
+    EXPECT_EQ(ReadFile(err), "pellago: standard output: write failed (Broken pipe)\n");
+    const std::string header = "\r\nTITLE: Large\r\nREM  Format: CMX 3400A / 3600\r\n"
+                               "FCM: NON-DROP FRAME \r\nREM  Record times are non-drop \r\n";
+    EXPECT_EQ(ReadFile(out), header.substr(0, 100));
+    EXPECT_TRUE(temporary.Empty());
+#endif
+}
+
+// Standard input is copied to a temporary file before it is read: a signal while the tool waits
+// for more of it ends the run as the signal would, and takes the file away.
+TEST(CliOutput, EverySignalThatCanBeCaughtRemovesTheTemporaryFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX signals";
+#else
+    const ScopedTemporaryFolder temporary("signal-tmp");
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                             SIGPROF, SIGXCPU, SIGRTMIN + 1}) {
+        SCOPED_TRACE(signal);
+        int input[2];
+        ASSERT_EQ(pipe(input), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const struct rlimit noCore = {0, 0};
+            setrlimit(RLIMIT_CORE, &noCore); // SIGQUIT and SIGXCPU dump core by default
+            dup2(input[0], STDIN_FILENO);
+            close(input[0]);
+            close(input[1]);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            std::signal(signal, SIG_DFL);
+            execl(PELLAGO_TOOL, PELLAGO_TOOL, "info", "-", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(input[0]);
+        ASSERT_EQ(write(input[1], "TITLE: Waiting\n", 15), 15);
+        // The copy is there once the tool waits for the rest of its input.
+        for (int wait = 0; wait < 2000 && temporary.Empty(); ++wait) usleep(5000);
+        EXPECT_FALSE(temporary.Empty());
+        kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(input[1]);
+        EXPECT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_TRUE(temporary.Empty());
+    }
+#endif
+}
+
+// ---- tc -----------------------------------------------------------------------------------
+
+TEST(CliTc, RefusesWhatTheModeDoesNotHave) {
+    struct Case {
+        const char* value;
+        const char* mode;
+        const char* message;
+    } cases[] = {
+        {"00:01:00:00", "df",
+         "'00:01:00:00': df has no such label: drop frame skips frames 00 and 01 of every minute "
+         "but each tenth; nearest: 00:00:59;29 and 00:01:00;02"},
+        {"01:23:00;01", "29.97df",
+         "'01:23:00;01': df has no such label: drop frame skips frames 00 and 01 of every minute "
+         "but each tenth; nearest: 01:22:59;29 and 01:23:00;02"},
+        {"00:01:00:03", "59.94df",
+         "'00:01:00:03': 5994 has no such label: drop frame skips frames 00 to 03 of every "
+         "minute but each tenth; nearest: 00:00:59;59 and 00:01:00;04"},
+        {"25:00:00:00", "ndf", "'25:00:00:00': hours 25 out of range (0 to 23)"},
+        {"99:99:99:99", "df", "'99:99:99:99': hours 99 out of range (0 to 23)"},
+        {"00:60:00:00", "pal", "'00:60:00:00': minutes 60 out of range (0 to 59)"},
+        {"00:00:60:00", "60", "'00:00:60:00': seconds 60 out of range (0 to 59)"},
+        {"00:00:00:25", "25", "'00:00:00:25': frames 25 out of range (0 to 24 in pal)"},
+        {"1:30", "ndf", "'1:30': frames 30 out of range (0 to 29 in ndf)"},
+        {"2589408", "df", "'2589408': past the largest label of df, 23:59:59;29 (2589407)"},
+        {"2160000", "pal", "'2160000': past the largest label of pal, 23:59:59:24 (2159999)"},
+    };
+    for (const Case& test : cases) {
+        const ToolRun run = RunTool({"tc", test.value, "--mode", test.mode});
+        EXPECT_EQ(run.code, 1) << test.value;
+        EXPECT_EQ(run.err, std::string("pellago: ") + test.message + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+    // The labels around the skipped ones, the tenth minute and the last label of a day.
+    const Case accepted[] = {
+        {"00:00:59;29", "df", "1799"},     {"00:01:00;02", "df", "1800"},
+        {"00:10:00;00", "df", "17982"},    {"23:59:59;29", "df", "2589407"},
+        {"2589407", "df", "23:59:59;29"},  {"00:01:00:00", "ndf", "1800"},
+        {"00:01:00:00", "2398df", "1440"}, {"23:59:59:24", "25", "2159999"},
+        {"00:00:00:99", "100ths", "99"},   {"01:00:00:00", "--rate 29.97", "108000"},
+    };
+    for (const Case& test : accepted) {
+        const std::string mode = test.mode;
+        const ToolRun run = mode.starts_with("--rate ")
+                                ? RunTool({"tc", test.value, "--rate", mode.substr(7)})
+                                : RunTool({"tc", test.value, "--mode", mode});
+        EXPECT_EQ(run.code, 0) << test.value << ": " << run.err;
+        EXPECT_EQ(run.out, std::string(test.message) + "\n") << test.value;
+    }
+}
+
+// ---- Messages -----------------------------------------------------------------------------
+
+TEST(CliMessages, CommandsByNameHelpAndVersion) {
+    const std::string commands = "commands: formats, info, events, convert, tc, help";
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string err;
+    } cases[] = {
+        {{"foo"}, 1, "pellago: unknown command 'foo'; " + commands + " (see pellago --help)\n"},
+        {{"--no-standard", "-"},
+         1,
+         "pellago: unknown command '-'; " + commands + " (see pellago --help)\n"},
+        {{"help", "foo"},
+         1,
+         "pellago: unknown command 'foo'; " + commands + " (see pellago --help)\n"},
+        {{}, 1, "pellago: no command given; " + commands + " (see pellago --help)\n"},
+        {{"--no-standard"},
+         1,
+         "pellago: no command given; " + commands + " (see pellago --help)\n"},
+    };
+    for (const Case& test : cases) {
+        const ToolRun run = RunTool(test.args);
+        EXPECT_EQ(run.code, test.code);
+        EXPECT_EQ(run.err, test.err);
+        EXPECT_EQ(run.out, "");
+    }
+    for (const char* version : {"-V", "--version"}) {
+        const ToolRun run = RunTool({version});
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.out, "pellago 1.0.0\n");
+    }
+    const ToolRun help = RunTool({"help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out, RunTool({"--help"}).out);
+    EXPECT_NE(help.out.find("\nCommands:\n  formats "), std::string::npos) << help.out;
+    const ToolRun convert = RunTool({"help", "convert"});
+    EXPECT_EQ(convert.code, 0);
+    EXPECT_EQ(convert.out, RunTool({"convert", "--help"}).out);
+    EXPECT_NE(
+        convert.out.find("Usage: pellago convert IN OUT --to FORMAT [OPTIONS]\n"
+                         "       pellago convert IN... --out-dir DIR --to FORMAT [OPTIONS]\n"),
+        std::string::npos)
+        << convert.out;
+}
+
+// The words of a text, in order.
+std::vector<std::string> WordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text + " ") {
+        if (c == ' ' || c == '\n') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return words;
+}
+
+// Each command's help shows an example and fits the terminal, broken between words only: the
+// words are those of the help at any width.
+TEST(CliMessages, HelpHasAnExampleAndWrapsBetweenWords) {
+    for (const char* command : {"formats", "info", "events", "convert", "tc", "help"}) {
+        SCOPED_TRACE(command);
+        std::string wide;
+        {
+            const ScopedVariable columns("COLUMNS", "500");
+            wide = RunTool({command, "--help"}).out;
+        }
+        for (const size_t width : {60, 90}) {
+            const ScopedVariable columns("COLUMNS", std::to_string(width));
+            const ToolRun run = RunTool({command, "--help"});
+            EXPECT_EQ(run.code, 0);
+            EXPECT_NE(run.out.find("\nExample"), std::string::npos);
+            EXPECT_NE(run.out.find("\n  pellago " + std::string(command)), std::string::npos);
+            for (const std::string& line : LinesOf(run.out)) EXPECT_LE(line.size(), width) << line;
+            EXPECT_EQ(WordsOf(run.out), WordsOf(wide));
+        }
+    }
+    // Wide enough, a description stands beside its name; else under it.
+    const ScopedVariable wide("COLUMNS", "80");
+    EXPECT_NE(RunTool({"tc", "--help"})
+                  .out.find("  --mode,--rate RATE          The rate and counting of the label "
+                            "(default df,\n"
+                            "                              29.97 drop frame): 23.976, 24, 25, "
+                            "29.97, 29.97df\n"),
+              std::string::npos);
+    const ScopedVariable columns("COLUMNS", "60");
+    EXPECT_EQ(RunTool({"tc", "--help"}).out,
+              "Timecode label to frames, or frames to label; refuses labels\n"
+              "the mode does not have\n"
+              "Usage: pellago tc [OPTIONS] VALUE\n"
+              "\n"
+              "Positionals:\n"
+              "  VALUE TEXT REQUIRED\n"
+              "      A label such as 01:00:00:00, or a frame count\n"
+              "\n"
+              "Options:\n"
+              "  -h,--help\n"
+              "      Print this help message and exit\n"
+              "  --mode,--rate RATE\n"
+              "      The rate and counting of the label (default df, 29.97\n"
+              "      drop frame): 23.976, 24, 25, 29.97, 29.97df (df), 30,\n"
+              "      50, 59.94, 59.94df, 60, 100ths; or a mode: ndf, pal,\n"
+              "      film, 5994, 2398, 2398df, or a mode's code (4, 2, 8,\n"
+              "      1, 16, 32, 64, 68, 128, 132)\n"
+              "  --no-standard\n"
+              "      Read and write lists exactly as the library does by\n"
+              "      default, instead of in the standard CMX 3600 dialect\n"
+              "      of editing systems (with its tab and comma-separated\n"
+              "      logs)\n"
+              "\n"
+              "Examples:\n"
+              "  pellago tc 01:00:00:00 --mode 25\n"
+              "  pellago tc 107892 --mode df\n"
+              "\n"
+              "Exit codes:\n"
+              "  0  success\n"
+              "  1  usage: a bad command line, a bad option value, a\n"
+              "     refused --to-rate, a timecode that the mode does not\n"
+              "     have, OUT is IN\n"
+              "  2  the input cannot be read: cannot open, format not\n"
+              "     recognised\n"
+              "  3  the output cannot be written: cannot create, write\n"
+              "     failed, read-only\n"
+              "  4  an unexpected failure: out of memory, an internal error\n"
+              "A batch conversion exits with the highest code of its files.\n"
+              "\n");
+}
+
+// CSV text is UTF-8, as JSON text is: Latin-1 bytes become their characters.
+TEST(CliEvents, CsvTextIsUtf8) {
+    const std::string path =
+        WriteFile(TempPath("latin1-csv.edl"),
+                  "TITLE: Caf\xE9\n"
+                  "001  AX01     V     C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00\n"
+                  "* FROM CLIP NAME: caf\xE9.mov\n");
+    const ToolRun run = RunTool({"events", path, "--csv"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::vector<std::string> rows = LinesOf(run.out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NE(rows[1].find(",caf\xC3\xA9.mov,FROM CLIP NAME: caf\xC3\xA9.mov,"), std::string::npos)
+        << rows[1];
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The tool's names for the library's codes.
 #include "catalogue.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -203,18 +204,59 @@ std::optional<uint32_t> ParseFormat(std::string_view text) {
         [&](const FormatInfo& format) { return NameKey(format.name).starts_with(key); });
 }
 
-std::string AcceptedFormats() {
-    std::string text = "a code from 1 to 251 or one of";
-    const char* separator = " ";
-    for (const FormatInfo& format : Formats()) {
-        if (format.code == EDL_FORMAT_UNKNOWN) continue;
-        text += separator;
-        text += '"';
-        text += format.name;
-        text += '"';
-        separator = ", ";
+namespace {
+
+// Letters that turn a into b: insertions, deletions and changes, each counting one.
+size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
     }
-    return text;
+    return row[b.size()];
+}
+
+} // namespace
+
+std::vector<std::string> ClosestFormats(std::string_view text, size_t limit, size_t& more) {
+    const std::string key = NameKey(text);
+    std::vector<std::pair<size_t, const FormatInfo*>> ranked;
+    const auto listed = [](const FormatInfo& format) {
+        return format.code != EDL_FORMAT_UNKNOWN && format.name[0];
+    };
+    // What text could mean: a name it starts or is part of, an extension it is.
+    if (!key.empty()) {
+        for (const FormatInfo& format : Formats()) {
+            if (!listed(format)) continue;
+            const std::string name = NameKey(format.name);
+            const bool extension =
+                NameKey(format.extension) == key || NameKey(format.secondExtension) == key;
+            if (extension || name.find(key) != std::string::npos)
+                ranked.emplace_back(name.starts_with(key) ? 0 : 1, &format);
+        }
+    }
+    // Else names a few letters away: a slip of the keys, a digit too many.
+    if (ranked.empty() && !key.empty()) {
+        const size_t allowed = std::max<size_t>(2, key.size() / 3);
+        for (const FormatInfo& format : Formats()) {
+            if (!listed(format)) continue;
+            const size_t distance = EditDistance(key, NameKey(format.name));
+            if (distance <= allowed) ranked.emplace_back(distance, &format);
+        }
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> names;
+    for (size_t i = 0; i < ranked.size() && i < limit; ++i)
+        names.emplace_back(ranked[i].second->name);
+    more = ranked.size() - names.size();
+    return names;
 }
 
 const TimecodeModeInfo* FindTimecodeMode(uint32_t mode) {
@@ -223,27 +265,125 @@ const TimecodeModeInfo* FindTimecodeMode(uint32_t mode) {
     return nullptr;
 }
 
-std::optional<uint32_t> ParseTimecodeMode(std::string_view text) {
-    const std::string key = NameKey(text);
+namespace {
+
+struct RateEntry {
+    const char* name;
+    Rate rate;
+};
+
+// The rates by name, in the order that help shows them; then the names that mean the same.
+const RateEntry RATES[] = {
+    {"23.976", {EDL_TC_NTSC_FILM, 2398}},
+    {"24", {EDL_TC_FILM, 2400}},
+    {"25", {EDL_TC_PAL, 2500}},
+    {"29.97", {EDL_TC_NDF, 2997}},
+    {"29.97df", {EDL_TC_DF, 2997}},
+    {"30", {EDL_TC_NDF, 3000}},
+    {"50", {EDL_TC_50, 5000}},
+    {"59.94", {EDL_TC_60, 5994}},
+    {"59.94df", {EDL_TC_5994, 5994}},
+    {"60", {EDL_TC_60, 6000}},
+    {"100ths", {EDL_TC_100THS, 10000}},
+    {"23.976df", {EDL_TC_2398DF, 2398}},
+    {"23.98", {EDL_TC_NTSC_FILM, 2398}},
+    {"23.98df", {EDL_TC_2398DF, 2398}},
+};
+constexpr size_t SHOWN_RATES = 11;
+
+// The frame rate of a list read in a mode named by its mode name or code.
+uint32_t ModeFrameRate(uint32_t mode) {
+    switch (mode) {
+    case EDL_TC_FILM:
+        return 2400;
+    case EDL_TC_PAL:
+        return 2500;
+    case EDL_TC_50:
+        return 5000;
+    case EDL_TC_5994:
+        return 5994;
+    case EDL_TC_60:
+        return 6000;
+    case EDL_TC_100THS:
+        return 10000;
+    case EDL_TC_NTSC_FILM:
+    case EDL_TC_2398DF:
+        return 2398;
+    default:
+        return 2997;
+    }
+}
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+} // namespace
+
+std::optional<Rate> ParseRate(std::string_view text) {
+    const std::string lower = Lower(text);
+    for (const RateEntry& entry : RATES)
+        if (lower == entry.name) return entry.rate;
+    if (lower == "df") return Rate{EDL_TC_DF, 2997};
     for (const TimecodeModeInfo& entry : MODES)
-        if (key == entry.name) return entry.code;
+        if (lower == entry.name) return Rate{entry.code, ModeFrameRate(entry.code)};
     if (std::optional<uint32_t> code = ParseDecimal(text))
-        if (*code <= 0xFFu && FindTimecodeMode(*code)) return code;
+        if (*code <= 0xFFu && FindTimecodeMode(*code)) return Rate{*code, ModeFrameRate(*code)};
     return std::nullopt;
 }
 
-std::string AcceptedTimecodeModes() {
-    std::string names;
+std::string AcceptedRates() {
+    std::string text;
+    for (size_t i = 0; i < SHOWN_RATES; ++i) {
+        if (i > 0) text += ", ";
+        text += RATES[i].name;
+        if (RATES[i].rate.mode == EDL_TC_DF) text += " (df)";
+    }
+    text += "; or a mode: ";
     std::string codes;
     for (const TimecodeModeInfo& entry : MODES) {
-        if (!names.empty()) {
-            names += ", ";
-            codes += ", ";
-        }
-        names += entry.name;
-        codes += std::to_string(entry.code);
+        codes += (codes.empty() ? "" : ", ") + std::to_string(entry.code);
+        if (entry.code == EDL_TC_DF || entry.code == EDL_TC_50 || entry.code == EDL_TC_60 ||
+            entry.code == EDL_TC_100THS)
+            continue; // named above
+        text += entry.name;
+        text += ", ";
     }
-    return names + " (or their codes " + codes + ")";
+    return text + "or a mode's code (" + codes + ")";
+}
+
+uint32_t NominalRate(uint32_t mode, uint32_t frameRate) {
+    switch (mode & 0xFFu) {
+    case EDL_TC_NDF:
+        return frameRate == 3000 ? 3000 : 2997;
+    case EDL_TC_60:
+        return frameRate == 6000 ? 6000 : 5994;
+    default:
+        return ModeFrameRate(mode & 0xFFu);
+    }
+}
+
+std::string NominalRateText(uint32_t nominal) {
+    if (nominal == 2398) return "23.976";
+    if (nominal == 10000) return "100ths";
+    char text[16];
+    if (nominal % 100)
+        snprintf(text, sizeof text, "%u.%02u", nominal / 100, nominal % 100);
+    else
+        snprintf(text, sizeof text, "%u", nominal / 100);
+    return text;
+}
+
+uint32_t DropTwin(uint32_t mode) {
+    static const uint32_t TWINS[][2] = {
+        {EDL_TC_NDF, EDL_TC_DF}, {EDL_TC_60, EDL_TC_5994}, {EDL_TC_NTSC_FILM, EDL_TC_2398DF}};
+    for (const auto& twin : TWINS) {
+        if ((mode & 0xFFu) == twin[0]) return twin[1];
+        if ((mode & 0xFFu) == twin[1]) return twin[0];
+    }
+    return 0;
 }
 
 uint32_t DisplayModeWord(uint32_t mode) {

@@ -27,8 +27,10 @@ std::pair<std::string, std::string> FormatExtensions(uint32_t code);
 // ignored), an extension that only one format has ("ale"), or the start of only one name
 // ("tab log"); nothing for anything else.
 std::optional<uint32_t> ParseFormat(std::string_view text);
-// The accepted values of ParseFormat, for an error message.
-std::string AcceptedFormats();
+// The names of the formats that text comes closest to, best first: every format it could mean
+// (the start of several names, an extension of several), else the names a few letters away.
+// At most limit of them; more receives how many were left out.
+std::vector<std::string> ClosestFormats(std::string_view text, size_t limit, size_t& more);
 
 struct TimecodeModeInfo {
     uint32_t code;
@@ -38,9 +40,26 @@ struct TimecodeModeInfo {
 
 // The entry of the low byte of mode; null when the library does not know it.
 const TimecodeModeInfo* FindTimecodeMode(uint32_t mode);
-// A mode name or its numeric code.
-std::optional<uint32_t> ParseTimecodeMode(std::string_view text);
-std::string AcceptedTimecodeModes();
+
+// A frame rate as the tool takes it: the timecode mode a list is opened with, and the list's
+// frame rate (frames a second times 100), which tells 29.97 from 30 and 59.94 from 60 where the
+// labels count alike.
+struct Rate {
+    uint32_t mode;
+    uint32_t frameRate;
+};
+// A rate (23.976, 24, 25, 29.97, 29.97df or df, 30, 50, 59.94, 59.94df, 60, 100ths), a mode name
+// (ndf, pal, film, 5994, 2398, 2398df) or a mode's code; letters in any case.
+std::optional<Rate> ParseRate(std::string_view text);
+std::string AcceptedRates();
+// The frames a second times 100 that a list read in mode with frameRate runs at: 2997 for df,
+// 3000 for ndf only when the frame rate says 30, and so on.
+uint32_t NominalRate(uint32_t mode, uint32_t frameRate);
+// "29.97", "25", "23.976" for a nominal rate.
+std::string NominalRateText(uint32_t nominal);
+// The mode that labels the same frames of the same rate the other way: df for ndf, 5994 for 60,
+// 2398df for 2398, and back; 0 for a mode without a drop-frame twin.
+uint32_t DropTwin(uint32_t mode);
 // The mode word that gives the usual text ("HH:MM:SS:FF", ";" before drop frames).
 uint32_t DisplayModeWord(uint32_t mode);
 // The frame count of a timecode text, or nothing when the text is none.

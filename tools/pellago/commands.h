@@ -4,20 +4,28 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "catalogue.h"
 
 enum class EventsForm { TABLE, JSON, CSV };
 
 struct ConvertOptions {
-    std::string input;
-    std::string output; // "-": standard output
+    std::vector<std::string> inputs; // "-": standard input
+    std::string output;              // "-": standard output; unused with outDir
+    std::optional<std::string> outDir;
     uint32_t format = 0;
+    std::string formatText; // --to as given: it may name the extension of batch outputs
     std::optional<std::string> title;
-    std::optional<uint32_t> tcMode;
+    Rate rate{}; // the timecode mode and frame rate of an input that names none
+    std::optional<Rate> toRate;
+    std::string toRateText;
+    bool force = false; // replace a read-only output
 };
 
 int RunFormats(bool json);
-// assumedMode: the timecode mode of a list that names none.
-int RunInfo(const std::string& path, uint32_t assumedMode, bool json);
-int RunEvents(const std::string& path, uint32_t assumedMode, EventsForm form);
+int RunInfo(const std::string& path, Rate rate, bool json);
+int RunEvents(const std::string& path, Rate rate, EventsForm form);
+// One line of result per input; the exit code of the worst.
 int RunConvert(const ConvertOptions& options);
 int RunTc(const std::string& value, uint32_t mode);

@@ -1,9 +1,14 @@
-// pellago convert: every event of one list written into another format.
+// pellago convert: every event of a list written into another format, of one list or of several
+// into a folder.
 //
-// The new list is written to a temporary file and takes the output's name only once it is
-// complete, so that a failed conversion leaves no partial file and keeps an existing one.
+// A regular output is written to a temporary file beside it that takes the output's name only
+// once it is complete, so that a failed conversion leaves no partial file and keeps an existing
+// one. Any other output (standard output, a pipe, a device) is written as the events come.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "catalogue.h"
@@ -14,38 +19,105 @@
 
 namespace {
 
-// Copies the finished list to a stream output.
-void CopyTo(const std::string& from, const std::string& output) {
-    FILE* source = OpenFile(from, "rb");
-    if (!source) throw ToolError(EXIT_OUTPUT, output + ": write failed");
-    FILE* target = output == "-" ? stdout : OpenFile(output, "wb");
-    if (!target) {
-        fclose(source);
-        throw ToolError(EXIT_OUTPUT, output + ": cannot create");
+// Where the new list goes: straight into a stream, or into a temporary file that takes the
+// output's place.
+class Destination {
+  public:
+    Destination(const std::string& output, bool force)
+        : shown_(output == "-" ? "standard output" : output),
+          toStandardOutput_(IsStandardOutput(output)) {
+        if (toStandardOutput_ || IsStreamFile(output)) {
+            stream_ = std::make_unique<StreamOutput>(output, shown_);
+            return;
+        }
+        if (StatusOf(output).directory)
+            throw ToolError(EXIT_OUTPUT, SystemError(output, "cannot write", EISDIR));
+        // A symbolic link stays; the file it names gets the list.
+        target_ = FollowLinks(output);
+        if (!force && IsReadOnly(target_))
+            throw ToolError(EXIT_OUTPUT, output + ": is read-only; not replacing it (--force "
+                                                  "replaces it)");
+        temporary_ = std::make_unique<TemporaryFile>(ParentFolder(target_), output);
     }
-    char buffer[1 << 16];
-    bool failed = false;
-    size_t count;
-    while (!failed && !StopRequested() && (count = fread(buffer, 1, sizeof buffer, source)) > 0)
-        failed = fwrite(buffer, 1, count, target) != count;
-    failed = failed || ferror(source);
-    fclose(source);
-    if (target == stdout)
-        failed = fflush(stdout) != 0 || failed;
-    else
-        failed = fclose(target) != 0 || failed;
-    if (StopRequested()) throw ToolError(EXIT_OUTPUT, output + ": interrupted");
-    if (failed) throw ToolError(EXIT_OUTPUT, output + ": write failed");
+
+    // The name the library writes to.
+    const std::string& Path() const { return stream_ ? stream_->Path() : temporary_->Path(); }
+    const std::string& Shown() const { return shown_; }
+    bool ToStandardOutput() const { return toStandardOutput_; }
+    // The output refused bytes; Commit says why.
+    bool Failed() const { return stream_ && stream_->Failed(); }
+
+    // Once the library closed Path().
+    void Commit() {
+        if (stream_)
+            stream_->Finish();
+        else if (!temporary_->MoveTo(target_))
+            throw ToolError(EXIT_OUTPUT, SystemError(shown_, "cannot write", errno));
+    }
+
+  private:
+    std::string shown_;
+    bool toStandardOutput_;
+    std::string target_;
+    std::unique_ptr<StreamOutput> stream_;
+    std::unique_ptr<TemporaryFile> temporary_;
+};
+
+// A list open for writing, closed on every way out.
+class WrittenList {
+  public:
+    WrittenList(const Destination& destination, EdlListStruct& list) : shown_(destination.Shown()) {
+        errno = 0;
+        handle_ = edlOpen(destination.Path().c_str(), nullptr, 1, &list);
+        if (!handle_) throw ToolError(EXIT_OUTPUT, SystemError(shown_, "cannot create", errno));
+    }
+    ~WrittenList() {
+        if (handle_) edlClose(handle_);
+    }
+    WrittenList(const WrittenList&) = delete;
+    WrittenList& operator=(const WrittenList&) = delete;
+
+    void Write(EdlLineStruct& event) {
+        errno = 0;
+        if (edlWriteLine(handle_, &event) != EDL_OK)
+            throw ToolError(EXIT_OUTPUT, SystemError(shown_, "write failed", errno));
+    }
+    void Close() {
+        errno = 0;
+        const uint32_t result = edlClose(handle_);
+        handle_ = nullptr;
+        if (result != EDL_OK)
+            throw ToolError(EXIT_OUTPUT, SystemError(shown_, "write failed", errno));
+    }
+
+  private:
+    std::string shown_;
+    EdlHandle* handle_ = nullptr;
+};
+
+// The timecode mode of the new list: the input's, so that every label stays, or with --to-rate
+// its drop-frame twin, which labels the same frames anew.
+uint32_t OutputMode(const EdlListStruct& input, const ConvertOptions& options,
+                    const std::string& name) {
+    if (!options.toRate) return input.tcMode;
+    const uint32_t from = NominalRate(input.tcMode, input.frameRate);
+    if (from != options.toRate->frameRate)
+        throw ToolError(EXIT_USAGE, "--to-rate " + options.toRateText + ": " + name + " is at " +
+                                        NominalRateText(from) +
+                                        " fps; only drop and non-drop frame of one rate can be "
+                                        "exchanged (the same frames under new labels): another "
+                                        "rate would need every event retimed");
+    return options.toRate->mode;
 }
 
 // The output list: the input's header with the new format, title and mode.
-EdlListStruct OutputList(const EdlListStruct& input, const ConvertOptions& options) {
+EdlListStruct OutputList(const EdlListStruct& input, const ConvertOptions& options, uint32_t mode) {
     EdlListStruct list;
     memset(&list, 0, sizeof list);
     edlInitEdlListStruct(&list);
     list.format = options.format;
     list.flags = ToolListFlags();
-    list.tcMode = options.tcMode ? *options.tcMode : input.tcMode;
+    list.tcMode = mode;
     list.frameRate = input.frameRate;
     list.audioRate = input.audioRate;
     // A column mask of 0 writes every column title the format has.
@@ -61,52 +133,137 @@ EdlListStruct OutputList(const EdlListStruct& input, const ConvertOptions& optio
     return list;
 }
 
-} // namespace
+// The frame count that the label of frames in mode from has in mode to.
+uint32_t SameLabel(uint32_t frames, uint32_t from, uint32_t to) {
+    char text[EDL_TIMECODE_TEXT_SIZE] = "";
+    edlFormatTimecode(frames, DisplayModeWord(from), text, sizeof text);
+    uint32_t relabelled = frames;
+    edlParseTimecode(text, DisplayModeWord(to), &relabelled);
+    return relabelled;
+}
 
-int RunConvert(const ConvertOptions& options) {
-    const std::string& output = options.output;
-    ListReader reader(options.input, options.tcMode.value_or(EDL_TC_DF));
-    if (output != "-" && SameFile(options.input, output))
+// An event read after an FCM line changed the mode keeps its labels in the list's mode. A record
+// out point smaller than its in point is a duration, which has no label.
+void KeepLabels(EdlLineStruct& event, uint32_t from, uint32_t to) {
+    const bool recordDuration = event.recOut < event.recIn;
+    event.srcIn = SameLabel(event.srcIn, from, to);
+    event.srcOut = SameLabel(event.srcOut, from, to);
+    event.recIn = SameLabel(event.recIn, from, to);
+    if (!recordDuration) event.recOut = SameLabel(event.recOut, from, to);
+}
+
+void ConvertOne(const std::string& input, const std::string& output,
+                const ConvertOptions& options) {
+    ListReader reader(input, options.rate);
+    if (input != "-" && output != "-" && SameFile(input, output))
         throw ToolError(EXIT_USAGE, output + ": is the input; not overwriting it");
-    const bool streamOutput = IsStreamOutput(output);
-    EdlListStruct list = OutputList(reader.List(), options);
+    const uint32_t mode = OutputMode(reader.List(), options, reader.Name());
+    EdlListStruct list = OutputList(reader.List(), options, mode);
 
-    const std::string folder = streamOutput ? TemporaryFolder() : ParentFolder(output);
-    TemporaryFile temporary(folder, output);
-    EdlHandle* handle = edlOpen(temporary.Path().c_str(), nullptr, 1, &list);
-    if (!handle) throw ToolError(EXIT_OUTPUT, output + ": cannot create");
-
+    Destination destination(output, options.force);
     uint64_t written = 0;
-    EventBuffers event;
-    try {
+    {
+        WrittenList writer(destination, list);
+        EventBuffers event;
         while (reader.Next(event)) {
-            if (StopRequested()) throw ToolError(EXIT_OUTPUT, output + ": interrupted");
+            if (StopRequested())
+                throw ToolError(EXIT_OUTPUT, destination.Shown() + ": interrupted");
+            if (destination.Failed()) break;
+            const uint32_t eventMode = reader.CurrentMode() & 0xFFu;
+            if (!options.toRate && eventMode != (mode & 0xFFu))
+                KeepLabels(event.Line(), eventMode, mode);
             // A clip log holds clip entries only; every event of the input becomes one.
             if (options.format == EDL_FORMAT_KVX_CLIP)
                 event.Line().eventFlags |= EDL_EVENT_CLIP_ENTRY;
-            const uint32_t result = edlWriteLine(handle, &event.Line());
-            if (result != EDL_OK) throw ToolError(EXIT_OUTPUT, output + ": write failed");
+            writer.Write(event.Line());
             ++written;
         }
-    } catch (...) {
-        edlClose(handle);
-        throw;
+        writer.Close();
     }
-    if (edlClose(handle) != 0) throw ToolError(EXIT_OUTPUT, output + ": write failed");
+    destination.Commit();
 
-    if (streamOutput) {
-        CopyTo(temporary.Path(), output);
-    } else if (!temporary.MoveTo(output)) {
-        throw ToolError(EXIT_OUTPUT, output + ": cannot write (" + strerror(errno) + ")");
-    }
     const std::string report = std::to_string(written) + (written == 1 ? " event" : " events") +
-                               " written to " + (output == "-" ? "standard output" : output) +
-                               " (format " + std::to_string(options.format) + ", " +
-                               FormatName(options.format) + ")\n";
+                               " written to " + destination.Shown() + " (format " +
+                               std::to_string(options.format) + ", " + FormatName(options.format) +
+                               ")\n";
     // With the list itself on standard output, the report goes beside it.
-    if (output == "-")
+    if (destination.ToStandardOutput()) {
         fputs(report.c_str(), stderr);
-    else
+    } else {
         WriteOut(report);
+        EndOfRecord();
+    }
+}
+
+std::filesystem::path NativePath(const std::string& path) {
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+std::string Utf8Text(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The extension of the files a batch writes: the one --to named, when it named one of the
+// format's, else the format's preferred one.
+std::string BatchExtension(const ConvertOptions& options) {
+    const auto [preferred, second] = FormatExtensions(options.format);
+    const std::string named = Lower(options.formatText);
+    if (!second.empty() && second != "*" && named == Lower(second)) return second;
+    return preferred.empty() || preferred == "*" ? "edl" : preferred;
+}
+
+// The folder of a batch, made when it is not there yet.
+void PrepareFolder(const std::string& folder) {
+    const FileStatus status = StatusOf(folder);
+    if (status.directory) return;
+    if (status.exists) throw ToolError(EXIT_OUTPUT, SystemError(folder, "cannot write", ENOTDIR));
+    std::error_code error;
+    std::filesystem::create_directories(NativePath(folder), error);
+    if (error) throw ToolError(EXIT_OUTPUT, SystemError(folder, "cannot create", error.value()));
+}
+
+int ConvertBatch(const ConvertOptions& options) {
+    std::string folder = *options.outDir;
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    PrepareFolder(folder);
+    const std::string extension = BatchExtension(options);
+    std::vector<std::pair<std::string, std::string>> written; // output, input
+    int worst = EXIT_OK;
+    for (const std::string& input : options.inputs) {
+        try {
+            if (input == "-")
+                throw ToolError(EXIT_USAGE,
+                                "standard input: needs an OUT of its own, not --out-dir");
+            const std::string stem = Utf8Text(NativePath(input).stem());
+            const std::string output =
+                (folder == "/" ? folder : folder + "/") + stem + "." + extension;
+            for (const auto& [earlier, from] : written)
+                if (earlier == output)
+                    throw ToolError(EXIT_USAGE, input + ": would write " + output +
+                                                    " again, which " + from + " was written to");
+            for (const std::string& other : options.inputs)
+                if (other != "-" && SameFile(other, output))
+                    throw ToolError(EXIT_USAGE, output + ": is an input; not overwriting it");
+            written.emplace_back(output, input);
+            ConvertOne(input, output, options);
+        } catch (const ToolError& error) {
+            fprintf(stderr, "pellago: %s\n", error.what());
+            worst = std::max(worst, error.ExitCode());
+        }
+    }
+    return worst;
+}
+
+} // namespace
+
+int RunConvert(const ConvertOptions& options) {
+    if (options.outDir) return ConvertBatch(options);
+    ConvertOne(options.inputs.at(0), options.output, options);
     return EXIT_OK;
 }

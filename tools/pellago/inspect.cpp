@@ -1,4 +1,4 @@
-// Commands that look at things: formats, info, events, tc.
+// Commands that look at things: formats, info, events.
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -392,9 +392,10 @@ class CsvPrinter : public EventPrinter {
     }
 
   private:
+    // List text, in UTF-8 as in JSON.
     void Field(std::string_view text) {
         row_ += ',';
-        AppendCsvField(row_, text);
+        AppendCsvUtf8(row_, text);
     }
     // A text of the tool's own, which never needs quotes.
     void Known(std::string_view text) {
@@ -525,8 +526,8 @@ int RunFormats(bool asJson) {
     return EXIT_OK;
 }
 
-int RunInfo(const std::string& path, uint32_t assumedMode, bool asJson) {
-    ListReader reader(path, assumedMode);
+int RunInfo(const std::string& path, Rate rate, bool asJson) {
+    ListReader reader(path, rate);
     uint64_t count = 0;
     EventBuffers event;
     while (reader.Next(event)) ++count;
@@ -542,7 +543,7 @@ int RunInfo(const std::string& path, uint32_t assumedMode, bool asJson) {
     const std::vector<std::string> order = ColumnOrder(list);
     const std::string titles = Text(list.columnTitles, sizeof list.columnTitles);
     const std::string flags = Joined(ListFlagNames(list.flags));
-    Table table({"file:", Printable(path)});
+    Table table({"file:", Printable(reader.Name())});
     table.AddRow({"format:", std::to_string(list.format) + " " + FormatName(list.format)});
     table.AddRow({"title:", Printable(Text(list.title, sizeof list.title))});
     table.AddRow({"timecode mode:",
@@ -558,8 +559,8 @@ int RunInfo(const std::string& path, uint32_t assumedMode, bool asJson) {
     return EXIT_OK;
 }
 
-int RunEvents(const std::string& path, uint32_t assumedMode, EventsForm form) {
-    ListReader reader(path, assumedMode);
+int RunEvents(const std::string& path, Rate rate, EventsForm form) {
+    ListReader reader(path, rate);
     // Output that goes to the terminal shows how far it got itself.
     if (isatty(STDOUT_FILENO)) reader.HideProgress();
     std::unique_ptr<EventPrinter> printer;
@@ -585,20 +586,5 @@ int RunEvents(const std::string& path, uint32_t assumedMode, EventsForm form) {
         ++count;
     }
     printer->End(reader.List(), count);
-    return EXIT_OK;
-}
-
-int RunTc(const std::string& value, uint32_t mode) {
-    const bool digitsOnly =
-        !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
-    if (digitsOnly) {
-        if (value.size() > 10 || std::stoull(value) > UINT32_MAX)
-            throw ToolError(EXIT_USAGE, "'" + value + "': frame count too large");
-        WriteOut(FramesToTimecodeText(static_cast<uint32_t>(std::stoull(value)), mode) + "\n");
-        return EXIT_OK;
-    }
-    const std::optional<uint32_t> frames = TimecodeTextToFrames(value, mode);
-    if (!frames) throw ToolError(EXIT_USAGE, "'" + value + "': not a timecode or a frame count");
-    WriteOut(std::to_string(*frames) + "\n");
     return EXIT_OK;
 }

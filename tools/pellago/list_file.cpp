@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 #include "platform.h"
 
@@ -66,25 +67,79 @@ void Progress::Finish() {
 
 uint64_t CheckReadableFile(const std::string& path) {
     const FileStatus status = StatusOf(path);
-    if (!status.exists || status.directory) throw ToolError(EXIT_INPUT, path + ": cannot open");
+    if (!status.exists) throw ToolError(EXIT_INPUT, SystemError(path, "cannot open", status.error));
+    if (status.directory) throw ToolError(EXIT_INPUT, SystemError(path, "cannot open", EISDIR));
     FILE* probe = OpenFile(path, "rb");
-    if (!probe) throw ToolError(EXIT_INPUT, path + ": cannot open");
+    if (!probe) throw ToolError(EXIT_INPUT, SystemError(path, "cannot open", errno));
     fclose(probe);
     return status.size;
 }
 
-ListReader::ListReader(const std::string& path, uint32_t assumedMode)
-    : path_(path), progress_("reading " + path, CheckReadableFile(path)) {
-    if (path.size() >= EDL_MAX_PATH)
-        throw ToolError(EXIT_INPUT, path + ": path too long (at most " +
+namespace {
+
+// Every byte of the input that the library cannot open itself, in a temporary file.
+std::unique_ptr<TemporaryFile> CopyInput(const std::string& path, const std::string& name) {
+    FILE* source = path == "-" ? stdin : OpenFile(path, "rb");
+    if (!source) throw ToolError(EXIT_INPUT, SystemError(name, "cannot open", errno));
+    const auto closeSource = [&] {
+        if (source != stdin) fclose(source);
+    };
+    const std::string folder = TemporaryFolder();
+    std::unique_ptr<TemporaryFile> copy;
+    try {
+        copy = std::make_unique<TemporaryFile>(folder, "copy of " + name + " in " + folder,
+                                               EXIT_INPUT);
+    } catch (...) {
+        closeSource();
+        throw;
+    }
+    FILE* target = OpenFile(copy->Path(), "wb");
+    int readError = 0;
+    int writeError = target ? 0 : errno;
+    std::vector<char> buffer(1 << 16);
+    while (!writeError && !StopRequested()) {
+        const size_t count = fread(buffer.data(), 1, buffer.size(), source);
+        if (count == 0) {
+            if (ferror(source)) readError = errno ? errno : EIO;
+            break;
+        }
+        if (fwrite(buffer.data(), 1, count, target) != count) writeError = errno ? errno : EIO;
+    }
+    if (target && fclose(target) != 0 && !writeError) writeError = errno ? errno : EIO;
+    closeSource();
+    if (StopRequested()) throw ToolError(EXIT_INPUT, name + ": interrupted");
+    if (readError) throw ToolError(EXIT_INPUT, SystemError(name, "cannot read", readError));
+    if (writeError)
+        throw ToolError(EXIT_INPUT, SystemError("copy of " + name + " in " + folder, "write failed",
+                                                writeError));
+    return copy;
+}
+
+} // namespace
+
+ListReader::ListReader(const std::string& path, Rate rate)
+    : path_(path), name_(path == "-" ? "standard input" : path) {
+    std::string readPath = path;
+    uint64_t size = 0;
+    if (path == "-" || IsStreamFile(path)) {
+        copy_ = CopyInput(path, name_);
+        readPath = copy_->Path();
+        size = StatusOf(readPath).size;
+    } else {
+        size = CheckReadableFile(path);
+    }
+    progress_ = std::make_unique<Progress>("reading " + name_, size);
+    if (readPath.size() >= EDL_MAX_PATH)
+        throw ToolError(EXIT_INPUT, name_ + ": path too long (at most " +
                                         std::to_string(EDL_MAX_PATH - 1) + " bytes)");
     // The initialiser leaves the column mask and the column titles as the memory held them.
     memset(&list_, 0, sizeof list_);
     edlInitEdlListStruct(&list_);
-    list_.tcMode = assumedMode;
+    list_.tcMode = rate.mode;
+    list_.frameRate = rate.frameRate;
     list_.flags = ToolListFlags();
-    handle_ = edlOpen(path.c_str(), nullptr, 0, &list_);
-    if (!handle_) throw ToolError(EXIT_INPUT, path + ": format not recognised");
+    handle_ = edlOpen(readPath.c_str(), nullptr, 0, &list_);
+    if (!handle_) throw ToolError(EXIT_INPUT, name_ + ": format not recognised");
 }
 
 ListReader::~ListReader() {
@@ -94,16 +149,16 @@ ListReader::~ListReader() {
 bool ListReader::Next(EventBuffers& event) {
     const uint32_t result = edlReadLine(handle_, &event.Line());
     if (result == EDL_ERR_END_OF_FILE || result == EDL_ERR_NO_MORE_LINES) {
-        progress_.Finish();
+        progress_->Finish();
         return false;
     }
     // The comma-separated reader takes only lists whose title row it found (XFile3 exports).
     if (result == EDL_ERR_NULL_HANDLE && list_.format == EDL_FORMAT_CSV)
-        throw ToolError(EXIT_INPUT, path_ + ": events cannot be read: a comma-separated list "
+        throw ToolError(EXIT_INPUT, name_ + ": events cannot be read: a comma-separated list "
                                             "needs the title row of an XFile3 export");
     if (result != EDL_OK)
         throw ToolError(EXIT_INPUT,
-                        path_ + ": events cannot be read (result " + std::to_string(result) + ")");
+                        name_ + ": events cannot be read (result " + std::to_string(result) + ")");
     // Every event takes at least one line; a reader that stands still would never end. The two
     // records of a transition pair come from lines read together, so one record may stand
     // where the one before it stood.
@@ -112,10 +167,10 @@ bool ListReader::Next(EventBuffers& event) {
         const bool stands = lastPosition_ >= 0 && position == static_cast<uint64_t>(lastPosition_);
         if ((lastPosition_ >= 0 && position < static_cast<uint64_t>(lastPosition_)) ||
             (stands && standing_))
-            throw ToolError(EXIT_INPUT, path_ + ": reading made no progress");
+            throw ToolError(EXIT_INPUT, name_ + ": reading made no progress");
         standing_ = stands;
         lastPosition_ = static_cast<int64_t>(position);
-        progress_.Update(position);
+        progress_->Update(position);
     }
     return true;
 }

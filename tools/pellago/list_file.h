@@ -3,29 +3,12 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <stdexcept>
+#include <memory>
 #include <string>
 
+#include "catalogue.h"
+#include "exit_codes.h"
 #include "pellago/pellago.h"
-
-// Exit codes, documented in --help.
-enum ExitCode : int {
-    EXIT_OK = 0,
-    EXIT_USAGE = 1,
-    EXIT_INPUT = 2,
-    EXIT_OUTPUT = 3,
-};
-
-// A failure that ends the command: main prints "pellago: " and the message as one line.
-class ToolError : public std::runtime_error {
-  public:
-    ToolError(int exitCode, const std::string& message)
-        : std::runtime_error(message), exitCode_(exitCode) {}
-    int ExitCode() const { return exitCode_; }
-
-  private:
-    int exitCode_;
-};
 
 // An event record with text buffers of its own.
 class EventBuffers {
@@ -72,32 +55,41 @@ void UseLibraryDefault();
 // Files larger than this draw a progress line.
 constexpr uint64_t PROGRESS_MIN_BYTES = 4u << 20;
 
-// The size of the file at path and whether it can be read; a ToolError (EXIT_INPUT) when not.
+// The size of the file at path and whether it can be read; a ToolError (EXIT_INPUT) with the
+// system's reason when not.
 uint64_t CheckReadableFile(const std::string& path);
+
+class TemporaryFile;
 
 class ListReader {
   public:
-    // Opens path with format detection. assumedMode is the timecode mode of a file that names
-    // none. ToolError (EXIT_INPUT) when the file cannot be opened or is no list.
-    ListReader(const std::string& path, uint32_t assumedMode);
+    // Opens path with format detection; "-" is standard input. An input that is no regular file
+    // (standard input, a pipe) is first copied to a temporary file, since the library opens
+    // lists by name and steps back in them. rate gives the timecode mode and frame rate of a list
+    // that names none. ToolError (EXIT_INPUT) when the file cannot be opened or is no list.
+    ListReader(const std::string& path, Rate rate);
     ~ListReader();
     ListReader(const ListReader&) = delete;
     ListReader& operator=(const ListReader&) = delete;
 
     const EdlListStruct& List() const { return list_; }
+    // The input as the user named it, and as messages name it ("standard input" for "-").
     const std::string& Path() const { return path_; }
+    const std::string& Name() const { return name_; }
     // The next event into event; false at the end of the list.
     bool Next(EventBuffers& event);
     // Timecode mode of the event read last (a frame-code-mode line may change it mid-file).
     uint32_t CurrentMode() const;
     // No progress line: for output that goes to the same terminal while the list is read.
-    void HideProgress() { progress_.Finish(); }
+    void HideProgress() { progress_->Finish(); }
 
   private:
     std::string path_;
+    std::string name_;
+    std::unique_ptr<TemporaryFile> copy_;
     EdlListStruct list_;
     EdlHandle* handle_ = nullptr;
-    Progress progress_;
+    std::unique_ptr<Progress> progress_;
     int64_t lastPosition_ = -1;
     bool standing_ = false; // the last record stood where the one before it stood
 };

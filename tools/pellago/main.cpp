@@ -1,91 +1,277 @@
 // pellago: looks inside edit decision lists, dumps their events, converts them between formats
 // and converts timecodes.
+//
+// Each command registers its options in a function of its own below and returns what runs it;
+// Run() adds every command to the list and runs the one the command line names.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <new>
 
 #include "catalogue.h"
 #include "commands.h"
+#include "exit_codes.h"
+#include "help.h"
 #include "list_file.h"
 #include "output.h"
 #include "platform.h"
 
 namespace {
 
-const char* const EXIT_CODES =
-    "Exit codes:\n"
-    "  0  success\n"
-    "  1  usage: a bad command line, a bad --to, --mode or --tc value, OUT is IN\n"
-    "  2  the input cannot be read: cannot open, format not recognised\n"
-    "  3  the output cannot be written\n";
+// A command: its parser and what runs it once the command line is parsed.
+struct Command {
+    CLI::App* app;
+    std::function<int()> run;
+};
 
-uint32_t ModeOption(const std::string& option, const std::string& value) {
-    if (std::optional<uint32_t> mode = ParseTimecodeMode(value)) return *mode;
-    throw ToolError(EXIT_USAGE, option + " '" + value + "': unknown timecode mode; accepted: " +
-                                    AcceptedTimecodeModes());
+// "Example:" lines and the exit codes, the footer of a command's help.
+std::string Footer(std::initializer_list<const char*> examples) {
+    std::string text = examples.size() == 1 ? "Example:\n" : "Examples:\n";
+    for (const char* example : examples) text += std::string("  ") + example + "\n";
+    return text + "\n" + EXIT_CODES_HELP;
+}
+
+std::string CommandNames(CLI::App& app) {
+    std::string names;
+    for (const CLI::App* command : app.get_subcommands({}))
+        names += (names.empty() ? "" : ", ") + command->get_name();
+    return names;
+}
+
+CLI::App* FindCommand(CLI::App& app, const std::string& name) {
+    for (CLI::App* command : app.get_subcommands({}))
+        if (command->get_name() == name) return command;
+    return nullptr;
+}
+
+ToolError UnknownCommand(CLI::App& app, const std::string& name) {
+    return ToolError(EXIT_USAGE, "unknown command '" + name + "'; commands: " + CommandNames(app) +
+                                     " (see pellago --help)");
+}
+
+// The first word of the command line that is no option must name a command. The tool's own
+// options take no value, so that word is easy to find.
+void CheckCommandName(CLI::App& app, int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "-h" || argument == "--help" || argument == "-V" || argument == "--version")
+            return; // CLI11 answers these
+        if (argument.size() > 1 && argument[0] == '-') continue;
+        if (!FindCommand(app, argument)) throw UnknownCommand(app, argument);
+        return;
+    }
+    throw ToolError(EXIT_USAGE,
+                    "no command given; commands: " + CommandNames(app) + " (see pellago --help)");
+}
+
+Rate RateOption(const std::string& option, const std::string& value) {
+    if (std::optional<Rate> rate = ParseRate(value)) return *rate;
+    throw ToolError(EXIT_USAGE,
+                    option + " '" + value + "': unknown rate; accepted: " + AcceptedRates());
 }
 
 uint32_t FormatOption(const std::string& value) {
     if (std::optional<uint32_t> format = ParseFormat(value)) return *format;
-    throw ToolError(EXIT_USAGE,
-                    "--to '" + value + "': unknown format; accepted: " + AcceptedFormats());
+    size_t more = 0;
+    const std::vector<std::string> closest = ClosestFormats(value, 3, more);
+    std::string names;
+    for (const std::string& name : closest) names += (names.empty() ? "\"" : ", \"") + name + "\"";
+    if (more > 0) names += " and " + std::to_string(more) + " more";
+    throw ToolError(EXIT_USAGE, "--to '" + value + "': unknown format" +
+                                    (names.empty() ? "" : "; closest: " + names) +
+                                    " (see pellago formats)");
+}
+
+// The rate a list is read in, for the commands that read lists.
+struct RateSetting {
+    std::string value = "29.97";
+
+    void AddTo(CLI::App* command) {
+        command
+            ->add_option("--rate,--tc", value,
+                         "The rate the list is opened with (default 29.97, non-drop frame, also "
+                         "for a list without an FCM line); its FCM lines then switch only drop or "
+                         "non-drop frame within that rate (with --no-standard an FCM line names "
+                         "the whole mode): " +
+                             AcceptedRates())
+            ->type_name("RATE");
+    }
+    Rate Get() const { return RateOption("--rate", value); }
+};
+
+Command AddFormats(CLI::App& app) {
+    auto json = std::make_shared<bool>(false);
+    CLI::App* command = app.add_subcommand(
+        "formats", "The format catalogue: code, name, extensions, track style, read back as");
+    command->add_flag("--json", *json, "One JSON document");
+    command->footer(Footer({"pellago formats --json"}));
+    return {command, [json] { return RunFormats(*json); }};
+}
+
+Command AddInfo(CLI::App& app) {
+    struct Options {
+        std::string path;
+        bool json = false;
+        RateSetting rate;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* command = app.add_subcommand("info", "What opening FILE learnt about the list");
+    command->add_option("FILE", options->path, "The list; - reads standard input")->required();
+    command->add_flag("--json", options->json, "One JSON document");
+    options->rate.AddTo(command);
+    command->footer(Footer({"pellago info cut.edl --rate 25"}));
+    return {command,
+            [options] { return RunInfo(options->path, options->rate.Get(), options->json); }};
+}
+
+Command AddEvents(CLI::App& app) {
+    struct Options {
+        std::string path;
+        bool json = false;
+        bool csv = false;
+        RateSetting rate;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* command = app.add_subcommand("events", "Every event of FILE");
+    command->add_option("FILE", options->path, "The list; - reads standard input")->required();
+    CLI::Option* json = command->add_flag("--json", options->json, "One JSON document");
+    CLI::Option* csv =
+        command->add_flag("--csv", options->csv, "CSV with a header row (RFC 4180, UTF-8)");
+    json->excludes(csv);
+    options->rate.AddTo(command);
+    command->footer(Footer({"pellago events cut.edl --csv > cut.csv"}));
+    return {command, [options] {
+                const EventsForm form = options->json  ? EventsForm::JSON
+                                        : options->csv ? EventsForm::CSV
+                                                       : EventsForm::TABLE;
+                return RunEvents(options->path, options->rate.Get(), form);
+            }};
+}
+
+Command AddConvert(CLI::App& app, HelpFormatter& help) {
+    struct Options {
+        std::vector<std::string> files;
+        std::string target;
+        std::optional<std::string> toRate;
+        RateSetting rate;
+        ConvertOptions convert;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* command = app.add_subcommand(
+        "convert", "Writes every event of IN to OUT in another format, keeping every timecode "
+                   "label; with --out-dir, every IN into that folder");
+    help.SetUsage(command, "pellago convert IN OUT --to FORMAT [OPTIONS]\n"
+                           "pellago convert IN... --out-dir DIR --to FORMAT [OPTIONS]");
+    command
+        ->add_option("FILES", options->files,
+                     "IN and OUT; - as IN reads standard input, as OUT writes standard output. "
+                     "With --out-dir, every file is an IN")
+        ->required();
+    command->add_option("--to", options->target, "Format: a code or a name from 'pellago formats'")
+        ->type_name("FORMAT")
+        ->required();
+    command
+        ->add_option("--out-dir", options->convert.outDir,
+                     "Write each IN to DIR, named as IN with the format's extension (DIR is made "
+                     "when missing); one line of result per file")
+        ->type_name("DIR");
+    command->add_option("--title", options->convert.title, "Title of the new list (default: IN's)")
+        ->type_name("TITLE");
+    options->rate.AddTo(command);
+    command
+        ->add_option("--to-rate", options->toRate,
+                     "Label the same frames in the other counting of IN's rate: drop or non-drop "
+                     "frame of 29.97, 59.94 or 23.976 (another rate is refused: it would need "
+                     "every event retimed)")
+        ->type_name("RATE");
+    command->add_flag("--force", options->convert.force, "Replace OUT even when it is read-only");
+    command->footer(Footer({"pellago convert cut.edl cut.ale --to ale",
+                            "pellago convert reel1.edl reel2.edl --to ds --out-dir for_ds",
+                            "pellago convert cut.edl - --to 7 --to-rate df | less"}));
+    return {command, [options] {
+                ConvertOptions& convert = options->convert;
+                const size_t count = options->files.size();
+                if (convert.outDir) {
+                    convert.inputs = options->files;
+                } else if (count == 2) {
+                    convert.inputs = {options->files[0]};
+                    convert.output = options->files[1];
+                } else {
+                    throw ToolError(EXIT_USAGE, "convert takes IN and OUT, or with --out-dir DIR "
+                                                "any number of IN (see pellago convert --help)");
+                }
+                convert.format = FormatOption(options->target);
+                convert.formatText = options->target;
+                convert.rate = options->rate.Get();
+                if (options->toRate) {
+                    convert.toRate = RateOption("--to-rate", *options->toRate);
+                    convert.toRateText = *options->toRate;
+                }
+                return RunConvert(convert);
+            }};
+}
+
+Command AddTc(CLI::App& app) {
+    struct Options {
+        std::string value;
+        std::string mode = "df";
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* command = app.add_subcommand(
+        "tc",
+        "Timecode label to frames, or frames to label; refuses labels the mode does not have");
+    command->add_option("VALUE", options->value, "A label such as 01:00:00:00, or a frame count")
+        ->required();
+    command
+        ->add_option("--mode,--rate", options->mode,
+                     "The rate and counting of the label (default df, 29.97 drop frame): " +
+                         AcceptedRates())
+        ->type_name("RATE");
+    command->footer(Footer({"pellago tc 01:00:00:00 --mode 25", "pellago tc 107892 --mode df"}));
+    return {command,
+            [options] { return RunTc(options->value, RateOption("--mode", options->mode).mode); }};
+}
+
+Command AddHelp(CLI::App& app) {
+    auto name = std::make_shared<std::string>();
+    CLI::App* command = app.add_subcommand("help", "The help of the tool, or of COMMAND");
+    command->add_option("COMMAND", *name, "A command");
+    command->footer(Footer({"pellago help convert"}));
+    return {command, [&app, name] {
+                const CLI::App* shown = &app;
+                std::string title = "pellago";
+                if (!name->empty()) {
+                    shown = FindCommand(app, *name);
+                    if (!shown) throw UnknownCommand(app, *name);
+                    title += " " + *name;
+                }
+                WriteOut(
+                    shown->get_formatter()->make_help(shown, title, CLI::AppFormatMode::Normal));
+                return EXIT_OK;
+            }};
 }
 
 int Run(int argc, char** argv) {
     CLI::App app{"Looks inside edit decision lists and clip logs, dumps their events, converts "
                  "them between formats and converts timecodes."};
     app.name("pellago");
+    // Every command inherits the formatter of the tool, so it comes first.
+    auto help = std::make_shared<HelpFormatter>();
+    help->label("SUBCOMMAND", "COMMAND");
+    app.formatter(help);
     // Arguments mean the same on every system: "/x" is a path, not an option.
     app.allow_windows_style_options(false);
-    app.footer(EXIT_CODES);
+    app.footer(Footer({"pellago info cut.edl", "pellago help convert"}));
     app.require_subcommand(1);
-    app.set_version_flag("--version", "pellago " + std::to_string(PELLAGO_VERSION_MAJOR) + "." +
-                                          std::to_string(PELLAGO_VERSION_MINOR) + "." +
-                                          std::to_string(PELLAGO_VERSION_PATCH));
-    const std::string assumedHelp =
-        "Timecode mode of the list (default df); its FCM line switches drop or non-drop frame "
-        "(with --no-standard, an FCM line names the whole mode): " +
-        AcceptedTimecodeModes();
+    app.set_version_flag("-V,--version", "pellago " + std::to_string(PELLAGO_VERSION_MAJOR) + "." +
+                                             std::to_string(PELLAGO_VERSION_MINOR) + "." +
+                                             std::to_string(PELLAGO_VERSION_PATCH));
 
-    bool json = false;
-    bool csv = false;
-    std::string path;
-    std::string mode = "df";
-    std::optional<std::string> tcOption;
-
-    CLI::App* formats = app.add_subcommand(
-        "formats", "The format catalogue: code, name, extensions, track style, read back as");
-    formats->add_flag("--json", json, "One JSON document");
-
-    CLI::App* info = app.add_subcommand("info", "What opening FILE learnt about the list");
-    info->add_option("FILE", path, "The list")->required();
-    info->add_flag("--json", json, "One JSON document");
-    info->add_option("--tc", mode, assumedHelp);
-
-    CLI::App* events = app.add_subcommand("events", "Every event of FILE");
-    events->add_option("FILE", path, "The list")->required();
-    CLI::Option* jsonFlag = events->add_flag("--json", json, "One JSON document");
-    CLI::Option* csvFlag = events->add_flag("--csv", csv, "CSV with a header row (RFC 4180)");
-    jsonFlag->excludes(csvFlag);
-    events->add_option("--tc", mode, assumedHelp);
-
-    ConvertOptions convertOptions;
-    std::string target;
-    CLI::App* convert = app.add_subcommand(
-        "convert", "Writes every event of IN to OUT in another format; OUT - is standard output");
-    convert->add_option("IN", convertOptions.input, "The list to read")->required();
-    convert->add_option("OUT", convertOptions.output, "The list to write")->required();
-    convert->add_option("--to", target, "Format: a code or a name from 'pellago formats'")
-        ->required();
-    convert->add_option("--title", convertOptions.title, "Title of the new list (default: IN's)");
-    convert->add_option("--tc", tcOption,
-                        "Timecode mode of the new list (default: IN's); frame counts are kept. "
-                        "Also the mode IN is read in, as for events --tc");
-
-    std::string value;
-    CLI::App* tc = app.add_subcommand("tc", "Timecode text to frames, or frames to text");
-    tc->add_option("VALUE", value, "A timecode such as 01:00:00:00, or a frame count")->required();
-    tc->add_option("--mode", mode, "Timecode mode (default df): " + AcceptedTimecodeModes());
+    const std::vector<Command> commands = {
+        AddFormats(app),        AddInfo(app), AddEvents(app),
+        AddConvert(app, *help), AddTc(app),   AddHelp(app),
+    };
 
     // One switch for every command, before or after its name.
     bool noStandard = false;
@@ -93,9 +279,12 @@ int Run(int argc, char** argv) {
         "Read and write lists exactly as the library does by default, instead of in the "
         "standard CMX 3600 dialect of editing systems (with its tab and comma-separated logs)";
     app.add_flag("--no-standard", noStandard, noStandardHelp);
-    for (CLI::App* command : {formats, info, events, convert, tc})
-        command->add_flag("--no-standard", noStandard, noStandardHelp);
+    for (const Command& command : commands) {
+        command.app->add_flag("--no-standard", noStandard, noStandardHelp);
+        command.app->group("Commands");
+    }
 
+    CheckCommandName(app, argc, argv);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -106,20 +295,8 @@ int Run(int argc, char** argv) {
 
     if (noStandard) UseLibraryDefault();
     int result = EXIT_OK;
-    if (*formats) {
-        result = RunFormats(json);
-    } else if (*info) {
-        result = RunInfo(path, ModeOption("--tc", mode), json);
-    } else if (*events) {
-        const EventsForm form = json ? EventsForm::JSON : csv ? EventsForm::CSV : EventsForm::TABLE;
-        result = RunEvents(path, ModeOption("--tc", mode), form);
-    } else if (*convert) {
-        convertOptions.format = FormatOption(target);
-        if (tcOption) convertOptions.tcMode = ModeOption("--tc", *tcOption);
-        result = RunConvert(convertOptions);
-    } else if (*tc) {
-        result = RunTc(value, ModeOption("--mode", mode));
-    }
+    for (const Command& command : commands)
+        if (*command.app) result = command.run();
     FinishOut();
     return result;
 }
@@ -136,9 +313,9 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         fputs("pellago: out of memory\n", stderr);
     } catch (const std::exception& error) {
-        fprintf(stderr, "pellago: %s\n", error.what());
+        fprintf(stderr, "pellago: internal error: %s\n", error.what());
     } catch (...) {
         fputs("pellago: unexpected failure\n", stderr);
     }
-    return EXIT_INPUT;
+    return EXIT_INTERNAL;
 }

@@ -2,6 +2,7 @@
 #include "output.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
@@ -130,6 +131,8 @@ size_t Utf8SequenceLength(std::string_view text, size_t i) {
     return length;
 }
 
+} // namespace
+
 bool IsUtf8(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         const size_t length = Utf8SequenceLength(text, i);
@@ -138,6 +141,8 @@ bool IsUtf8(std::string_view text) {
     }
     return true;
 }
+
+namespace {
 
 // Each byte as the Latin-1 character of its value.
 void AppendLatin1(std::string& out, std::string_view text) {
@@ -206,9 +211,11 @@ std::string& OutText() {
 void FlushBuffer() {
     std::string& text = OutText();
     const size_t size = text.size();
+    errno = 0;
     const bool written = size == 0 || fwrite(text.data(), 1, size, stdout) == size;
     text.clear();
-    if (!written) throw ToolError(EXIT_OUTPUT, "standard output: write failed");
+    if (!written)
+        throw ToolError(EXIT_OUTPUT, SystemError("standard output", "write failed", errno));
 }
 
 } // namespace
@@ -218,6 +225,16 @@ std::string ToUtf8(std::string_view text) {
     std::string latin1;
     AppendLatin1(latin1, text);
     return latin1;
+}
+
+void AppendCsvUtf8(std::string& row, std::string_view text) {
+    if (IsUtf8(text)) {
+        AppendCsvField(row, text);
+        return;
+    }
+    std::string latin1;
+    AppendLatin1(latin1, text);
+    AppendCsvField(row, latin1);
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {
@@ -247,6 +264,7 @@ void EndOfRecord() {
 
 void FinishOut() {
     FlushBuffer();
+    errno = 0;
     if (fflush(stdout) != 0 || ferror(stdout))
-        throw ToolError(EXIT_OUTPUT, "standard output: write failed");
+        throw ToolError(EXIT_OUTPUT, SystemError("standard output", "write failed", errno));
 }

@@ -43,7 +43,10 @@ std::string CsvField(std::string_view text);
 std::string CsvRow(const std::vector<std::string>& fields);
 
 // List texts are 8-bit: valid UTF-8 stays, anything else is taken as Latin-1.
+bool IsUtf8(std::string_view text);
 std::string ToUtf8(std::string_view text);
+// One CSV field of a list text, taken as ToUtf8 does.
+void AppendCsvUtf8(std::string& row, std::string_view text);
 // A JSON string literal of text (taken as ToUtf8 does), escaped as the JSON library escapes.
 void AppendJsonString(std::string& out, std::string_view text);
 
