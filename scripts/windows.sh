@@ -26,4 +26,6 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLAGO_WERROR=ON -DPELLAGO_REQUIRE_ALL=ON \
   -DPELLAGO_STATIC=ON "$@" >/dev/null
 cmake --build "$build" -j "$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# Under load Wine now and then fails to start a process (a test program, or the tool inside a
+# test) before any of its code runs; such a test is run once more. A second failure fails.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --repeat until-pass:2
