@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/line_tokens.h"
 #include "core/sources.h"
 #include "host/kx_util.h"
 #include "pellago/pellago.h"
@@ -58,6 +59,18 @@ struct PlaceTally {
     uint64_t fcmLines;         // frame-code-mode lines of the whole file
 };
 
+// A line stepped back over whose text stays in the caller's buffer: read again, it is taken
+// from there. What the line reader held behind it, to be restored then.
+struct KeptLine {
+    bool valid;
+    const char* buffer; // the caller's, and the size it was read with
+    int32_t size;
+    int64_t end;     // offset behind the line
+    LineCount count; // there
+    bool atEnd;      // the line ended the file
+    uint64_t number;
+};
+
 struct EdlHandle {
     // Both directions.
     uint32_t reading; // 1 = opened for reading, 0 = for writing
@@ -73,6 +86,15 @@ struct EdlHandle {
     int64_t lineEnd;         // offset behind it
     LineCount lineStartCount; // at lineStart
     uint64_t lineNumber;      // 1-based, of the line last read; 0 before the first
+    // Tells readings of lines apart: each line read gets a new serial, but a line read again
+    // right after a step back over it keeps its own, so what was learnt of it still holds.
+    uint64_t lineSerial;
+    uint64_t lastSerial;     // the highest serial given
+    bool unreadPending;      // a line was stepped back over and not read since
+    int64_t unreadStart;     // its offset
+    uint64_t unreadSerial;   // its serial
+    KeptLine kept;           // its text, where the caller keeps it (UnreadKeptLine)
+    TokenCache tokens;       // of the line of a serial (read/line_scan.h)
     uint32_t recordPosition; // running record time of readers without record times
     KxList sources;          // SourceEntry items of format 45, in the order they were added
     SourceIndex sourceIndex; // finds them by name

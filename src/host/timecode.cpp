@@ -117,19 +117,19 @@ void ReadDigitPairs(const char* begin, const char* end, Fields& fields) {
     }
 }
 
-// One pass from the left; each separator moves the fields read so far up one place
-// (seconds to minutes to hours), so that the last field ends up as the frames and fields
-// left of the fourth drop out. Characters are classed inline: this loop runs for every time
-// read.
-Fields ReadFields(const char* text) {
+// One pass from the left over the digits and separators from begin on, up to stop (null: the
+// first other character); each separator moves the fields read so far up one place (seconds
+// to minutes to hours), so that the last field ends up as the frames and fields left of the
+// fourth drop out. Characters are classed inline: this loop runs for every time read. *end
+// receives where the pass stopped.
+Fields ReadFieldRun(const unsigned char* begin, const unsigned char* stop,
+                    const unsigned char** end) {
     Fields fields = {{0, 0, 0, 0}, true};
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (IsBlank(*p)) ++p;
-    const unsigned char* begin = p;
+    const unsigned char* p = begin;
     const unsigned char* fieldBegin = p;
     uint64_t current = 0, seconds = 0, minutes = 0, hours = 0;
     uint32_t fieldCount = 1;
-    for (;; ++p) {
+    for (; p != stop; ++p) {
         unsigned c = *p;
         if (c - '0' < 10u) {
             if (current <= FIELD_LIMIT) current = current * 10 + (c - '0');
@@ -145,10 +145,8 @@ Fields ReadFields(const char* text) {
         fieldBegin = p + 1;
         if (fieldCount < 5) ++fieldCount;
     }
-    const unsigned char* end = p;
+    *end = p;
     if (p == fieldBegin || fieldCount > 4) fields.wellFormed = false;
-    while (IsBlank(*p)) ++p;
-    if (*p) fields.wellFormed = false;
 
     if (fieldCount > 1) {
         fields.value[0] = current < FIELD_LIMIT ? current : FIELD_LIMIT;
@@ -156,29 +154,24 @@ Fields ReadFields(const char* text) {
         fields.value[2] = minutes;
         fields.value[3] = hours;
     } else {
-        ReadDigitPairs(reinterpret_cast<const char*>(begin), reinterpret_cast<const char*>(end),
+        ReadDigitPairs(reinterpret_cast<const char*>(begin), reinterpret_cast<const char*>(p),
                        fields);
     }
     return fields;
 }
 
-} // namespace
-
-uint32_t TimecodeFrameRate(uint32_t modeWord) { return FindMode(modeWord).rate; }
-
-// True for the modes named drop frame (4, 32 and 132), also the one that drops no labels.
-bool TimecodeIsDropFrame(uint32_t modeWord) { return FindMode(modeWord).dropFrame; }
-
-// Fields over their range add up: "00:00:75:00" is 75 seconds, "00:00:00:45" at 30 labels
-// a second is 1 second 15 frames. Such a text still gives its count but is not well-formed;
-// so does a count past 32 bits, which stops at the largest count.
-uint32_t TimecodeFromText(const char* text, uint32_t modeWord, uint32_t* frames) {
-    return TimecodeFromTextChecked(text, modeWord, frames) & TC_WELL_FORMED;
+// A text with blanks around it and nothing else.
+Fields ReadFields(const char* text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (IsBlank(*p)) ++p;
+    Fields fields = ReadFieldRun(p, nullptr, &p);
+    while (IsBlank(*p)) ++p;
+    if (*p) fields.wellFormed = false;
+    return fields;
 }
 
-uint32_t TimecodeFromTextChecked(const char* text, uint32_t modeWord, uint32_t* frames) {
-    const TimecodeMode& mode = FindMode(modeWord);
-    Fields fields = ReadFields(text ? text : "");
+// The frame count of the fields in a mode, with the TC_* bits.
+uint32_t CountOfFields(const Fields& fields, const TimecodeMode& mode, uint32_t* frames) {
     const uint64_t* field = fields.value;
     bool wellFormed = fields.wellFormed;
     bool labelExists = field[2] < 60 && field[1] < 60 && field[0] < mode.rate;
@@ -206,6 +199,65 @@ uint32_t TimecodeFromTextChecked(const char* text, uint32_t modeWord, uint32_t* 
     }
     if (frames) *frames = static_cast<uint32_t>(count);
     return (wellFormed ? TC_WELL_FORMED : 0) | (labelExists ? TC_LABEL_EXISTS : 0);
+}
+
+} // namespace
+
+uint32_t TimecodeFrameRate(uint32_t modeWord) { return FindMode(modeWord).rate; }
+
+// True for the modes named drop frame (4, 32 and 132), also the one that drops no labels.
+bool TimecodeIsDropFrame(uint32_t modeWord) { return FindMode(modeWord).dropFrame; }
+
+// Fields over their range add up: "00:00:75:00" is 75 seconds, "00:00:00:45" at 30 labels
+// a second is 1 second 15 frames. Such a text still gives its count but is not well-formed;
+// so does a count past 32 bits, which stops at the largest count.
+uint32_t TimecodeFromText(const char* text, uint32_t modeWord, uint32_t* frames) {
+    return TimecodeFromTextChecked(text, modeWord, frames) & TC_WELL_FORMED;
+}
+
+uint32_t TimecodeFromTextChecked(const char* text, uint32_t modeWord, uint32_t* frames) {
+    return CountOfFields(ReadFields(text ? text : ""), FindMode(modeWord), frames);
+}
+
+uint32_t TimecodeFromLabel(uint32_t hours, uint32_t minutes, uint32_t seconds, uint32_t frameField,
+                           uint32_t modeWord, uint32_t* frames) {
+    const TimecodeMode& mode = FindMode(modeWord);
+    // A label of a mode without dropped labels, every field in its range and hours of two
+    // digits: the count CountOfFields gives, in 32 bits.
+    if (!mode.dropPerMinute && minutes < 60 && seconds < 60 && frameField < mode.rate &&
+        hours < 100) {
+        if (frames) *frames = ((hours * 60 + minutes) * 60 + seconds) * mode.rate + frameField;
+        return TC_WELL_FORMED | TC_LABEL_EXISTS;
+    }
+    const Fields fields = {{frameField, seconds, minutes, hours}, true};
+    return CountOfFields(fields, mode, frames);
+}
+
+uint32_t TimecodeFromRange(const char* begin, const char* end, uint32_t modeWord,
+                           uint32_t* frames) {
+    // Nearly every time of a list is written "HH:MM:SS:FF": the same fields without the pass.
+    const auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
+    const auto separator = [](char c) {
+        const unsigned index = static_cast<unsigned char>(c) - SEPARATOR_BASE;
+        return index < 32u && (SEPARATOR_MASK >> index & 1u);
+    };
+    if (end - begin == 11 && separator(begin[2]) && separator(begin[5]) && separator(begin[8])) {
+        unsigned pairs[4];
+        bool digits = true;
+        for (int i = 0; i < 4; ++i) {
+            const unsigned high = digit(begin[3 * i]);
+            const unsigned low = digit(begin[3 * i + 1]);
+            digits = digits && high < 10 && low < 10;
+            pairs[i] = high * 10 + low;
+        }
+        if (digits)
+            return TimecodeFromLabel(pairs[0], pairs[1], pairs[2], pairs[3], modeWord, frames);
+    }
+    const auto* stop = reinterpret_cast<const unsigned char*>(end);
+    const unsigned char* p = nullptr;
+    Fields fields = ReadFieldRun(reinterpret_cast<const unsigned char*>(begin), stop, &p);
+    if (p != stop) fields.wellFormed = false;
+    return CountOfFields(fields, FindMode(modeWord), frames);
 }
 
 uint32_t TimecodeToText(uint32_t frames, uint32_t modeWord, char* out) {

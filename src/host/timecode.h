@@ -20,5 +20,11 @@ constexpr uint32_t TC_WELL_FORMED = 0x1;  // TimecodeFromText's 1
 constexpr uint32_t TC_LABEL_EXISTS = 0x2; // every field in its range and no label drop frame
                                           // skips, whatever else the text holds
 uint32_t TimecodeFromTextChecked(const char* text, uint32_t modeWord, uint32_t* frames);
+// The same for the characters from begin to end, a token inside a line: the count is that of
+// the token's text alone.
+uint32_t TimecodeFromRange(const char* begin, const char* end, uint32_t modeWord, uint32_t* frames);
+// The same for the four fields of a label "HH:MM:SS:FF" read already.
+uint32_t TimecodeFromLabel(uint32_t hours, uint32_t minutes, uint32_t seconds, uint32_t frameField,
+                           uint32_t modeWord, uint32_t* frames);
 // Writes the label of frames into out (TIMECODE_TEXT_SIZE bytes). Returns the length.
 uint32_t TimecodeToText(uint32_t frames, uint32_t modeWord, char* out);

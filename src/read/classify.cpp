@@ -1,9 +1,9 @@
 // Line classifiers and field parsers of the event reader.
-#include <cctype>
 #include <cstring>
 
 #include "core/handle.h"
 #include "host/timecode.h"
+#include "read/line_scan.h"
 #include "read/line_tests.h"
 #include "text/text.h"
 
@@ -51,19 +51,19 @@ constexpr const char* annotationPrefixes[] = {
 
 } // namespace
 
-int IsAudLine(const char* line) { return StartsWithNoCase(line, "aud"); }
-int IsGpiLine(const char* line) { return StartsWithNoCase(line, "gpi"); }
-int IsM2Line(const char* line) { return StartsWithNoCase(line, "m2"); }
-int IsMsLine(const char* line) { return StartsWithNoCase(line, "m/s"); }
-int IsSwmLine(const char* line) { return StartsWithNoCase(line, "swm"); }
+int IsAudLine(const char* line) { return StartsWithKeyword(line, "aud"); }
+int IsGpiLine(const char* line) { return StartsWithKeyword(line, "gpi"); }
+int IsM2Line(const char* line) { return StartsWithKeyword(line, "m2"); }
+int IsMsLine(const char* line) { return StartsWithKeyword(line, "m/s"); }
+int IsSwmLine(const char* line) { return StartsWithKeyword(line, "swm"); }
 
 int IsCommentLine(EdlHandle* handle, const char* line) {
     if (!line || !line[0]) return 0;
     for (const char* prefix : annotationPrefixes) {
         if (StartsWithNoCase(line, prefix)) return 0;
     }
-    if (line[0] == ';' || line[0] == '*' || StartsWithNoCase(line, "rem") ||
-        StartsWithNoCase(line, "note"))
+    if (line[0] == ';' || line[0] == '*' || StartsWithKeyword(line, "rem") ||
+        StartsWithKeyword(line, "note"))
         return 1;
     uint32_t unusedMode = 0;
     if (IsAudLine(line) || ReadFcmLine(handle, line, 0, &unusedMode) || IsGpiLine(line) ||
@@ -80,17 +80,17 @@ int IsCommentToken(const char* token) {
     return 1;
 }
 
-bool IsTimecodeSeparator(char c) { return c != 0 && FindSeparator(c) != nullptr; }
+bool IsTimecodeSeparator(char c) { return ClassOf(c) & BYTE_TC_SEPARATOR; }
 
 bool IsTimecodeShaped(const char* begin, const char* end) {
     if (begin == end || !IsDigit(*begin)) return false;
-    bool separator = false;
+    uint8_t some = 0;
     for (const char* p = begin; p < end; ++p) {
-        if (IsDigit(*p)) continue;
-        if (!IsTimecodeSeparator(*p)) return false;
-        separator = true;
+        const uint8_t c = ClassOf(*p);
+        if (!(c & (BYTE_DIGIT | BYTE_TC_SEPARATOR))) return false;
+        some |= c;
     }
-    return separator;
+    return some & BYTE_TC_SEPARATOR;
 }
 
 int ParseNumberToken(const char* token, uint32_t* value) {
@@ -132,17 +132,61 @@ int ParseTimecodeToken(EdlHandle* handle, const char* token, uint32_t* frames, u
     return !foreign && seenDigit && seenSeparator ? 1 : 0;
 }
 
+void ConvertShapedTimecode(const EdlHandle* handle, const char* begin, const char* end,
+                           uint32_t* frames, bool* labelExists) {
+    const uint32_t flags = handle ? handle->list.flags : 0;
+    uint32_t mode = handle ? handle->modeWord : 0;
+    // As ParseTimecodeToken walks the token: the last separator that names a mode names it.
+    if (!(flags & (EDL_LIST_NO_TC_SEPARATOR_MODE | EDL_LIST_NO_TC_SEPARATORS)) &&
+        mode != EDL_TC_PAL && mode != EDL_TC_FILM) {
+        uint32_t candidate = 0;
+        for (const char* p = begin; p < end; ++p) {
+            if (IsDigit(*p)) continue;
+            if (const uint32_t named = FindSeparator(*p)->mode) candidate = named;
+        }
+        if (candidate) mode = candidate;
+    }
+    if (mode == 0) mode = EDL_TC_NDF;
+    *labelExists = TimecodeFromRange(begin, end, mode, frames) & TC_LABEL_EXISTS;
+}
+
 int ParseTrackToken(const char* token, uint32_t* video, uint32_t* audio) {
-    if (!token) return 0;
-    const size_t length = strlen(token);
-    const char* upperV = strchr(token, 'V');
-    const bool lowerV = strchr(token, 'v') != nullptr;
+    return token ? ParseTrackText(token, strlen(token), video, audio) : 0;
+}
+
+int ParseTrackText(const char* text, size_t length, uint32_t* video, uint32_t* audio) {
+    const char* end = text + length;
+    // The character at p, or the zero that would end the text.
+    const auto at = [end](const char* p) { return p < end ? *p : '\0'; };
+    // The first of each letter, in one pass: track tokens are short.
+    const char* upperV = nullptr;
+    bool lowerV = false;
+    const char* upperA = nullptr;
+    const char* lowerA = nullptr;
+    for (const char* p = text; p < end; ++p) {
+        switch (*p) {
+        case 'V':
+            if (!upperV) upperV = p;
+            break;
+        case 'v':
+            lowerV = true;
+            break;
+        case 'A':
+            if (!upperA) upperA = p;
+            break;
+        case 'a':
+            if (!lowerA) lowerA = p;
+            break;
+        default:
+            break;
+        }
+    }
     size_t recognised = upperV || lowerV ? 1 : 0;
     uint32_t videoBits = 0;
     uint32_t audioBits = 0;
 
     if (upperV) {
-        for (const char* p = upperV + 1; *p; ++p) {
+        for (const char* p = upperV + 1; p < end; ++p) {
             if (*p >= '1' && *p <= '8') {
                 videoBits |= 1u << (*p - '1');
                 ++recognised;
@@ -156,8 +200,7 @@ int ParseTrackToken(const char* token, uint32_t* video, uint32_t* audio) {
         videoBits = 1;
     }
 
-    const char* audioPart = strchr(token, 'A');
-    if (!audioPart) audioPart = strchr(token, 'a');
+    const char* audioPart = upperA ? upperA : lowerA;
     if (!audioPart) {
         if (!videoBits || length >= recognised + 2) return 0;
         *video = videoBits;
@@ -165,7 +208,7 @@ int ParseTrackToken(const char* token, uint32_t* video, uint32_t* audio) {
         return 1;
     }
 
-    for (const char* p = audioPart; *p;) {
+    for (const char* p = audioPart; p < end;) {
         if (*p == 'V' || *p == 'v') {
             videoBits |= 1;
             ++recognised;
@@ -173,13 +216,15 @@ int ParseTrackToken(const char* token, uint32_t* video, uint32_t* audio) {
             continue;
         }
         // Every "A" must carry its number, so "AA" and "AA/V" are no track tokens.
-        if ((*p != 'A' && *p != 'a') || !IsDigit(p[1]) || p[1] == '0') return 0;
-        if (p[1] == '1' && p[2] >= '0' && p[2] <= '6') {
-            audioBits |= 1u << (9 + (p[2] - '0')); // A10 to A16
+        const char digit = at(p + 1);
+        if ((*p != 'A' && *p != 'a') || !IsDigit(digit) || digit == '0') return 0;
+        const char second = at(p + 2);
+        if (digit == '1' && second >= '0' && second <= '6') {
+            audioBits |= 1u << (9 + (second - '0')); // A10 to A16
             recognised += 3;
             p += 3;
         } else {
-            audioBits |= 1u << (p[1] - '1'); // A1 to A9
+            audioBits |= 1u << (digit - '1'); // A1 to A9
             recognised += 2;
             p += 2;
         }
@@ -193,7 +238,7 @@ int ParseTrackToken(const char* token, uint32_t* video, uint32_t* audio) {
 int ParseEditType(const char* token, const char* lineEnd, char* editType, uint32_t* number,
                   int* dissolveOrWipe, int* key) {
     if (!token || !token[0] || (token[1] != 0 && token[1] != ' ')) return 0;
-    const char letter = static_cast<char>(toupper(static_cast<unsigned char>(token[0])));
+    const char letter = UpperAscii(token[0]);
     uint32_t value = 0;
     switch (letter) {
     case 'C':
@@ -216,4 +261,19 @@ int ParseEditType(const char* token, const char* lineEnd, char* editType, uint32
     *dissolveOrWipe = letter == 'D' || letter == 'W';
     *key = letter == 'K';
     return 1;
+}
+
+uint32_t EditTypeNumber(const char* token, const char* lineEnd) {
+    uint32_t value = 0;
+    switch (UpperAscii(token[0])) {
+    case 'C':
+        return 0xFFFFFFFFu;
+    case 'D':
+    case 'W':
+        // The number stands behind the letter and one separator.
+        if (lineEnd - token > 2) ReadNumber(token + 2, lineEnd, &value);
+        return value;
+    default:
+        return 0; // a "K" of one letter carries none
+    }
 }

@@ -34,13 +34,16 @@ const char* SkipFiller(const char* line) {
     return line;
 }
 
-EdlEventPlace PlaceOf(const EventLines& lines, uint32_t problems) {
-    EdlEventPlace place{};
+// Field by field: the place is written for every event.
+void SetPlace(EdlEventPlace& place, const EventLines& lines, uint32_t problems,
+              const PlaceTally* skipped) {
     place.size = sizeof place;
     place.problems = problems;
     place.firstLine = lines.firstLine;
     place.lastLine = lines.lastLine;
-    return place;
+    place.skippedLines = skipped ? skipped->skippedLines : 0;
+    place.firstSkippedLine = skipped ? skipped->firstSkippedLine : 0;
+    place.fcmLines = 0;
 }
 
 } // namespace
@@ -68,25 +71,18 @@ bool IsKnownLine(const char* line) {
 
 void PlaceEvent(EdlHandle* handle, const EventLines& lines, uint32_t problems) {
     PlaceTally& tally = handle->placeTally;
-    handle->place = PlaceOf(lines, problems);
-    handle->place.skippedLines = tally.skippedLines;
-    handle->place.firstSkippedLine = tally.firstSkippedLine;
+    SetPlace(handle->place, lines, problems, &tally);
     tally.skippedLines = 0;
     tally.firstSkippedLine = 0;
 }
 
 void KeepHeldPlace(EdlHandle* handle, const EventLines& lines, uint32_t problems) {
-    handle->heldPlace = PlaceOf(lines, problems);
+    SetPlace(handle->heldPlace, lines, problems, nullptr);
 }
 
 void PlaceHeldEvent(EdlHandle* handle) { handle->place = handle->heldPlace; }
 
-void PlaceEnd(EdlHandle* handle) {
-    const PlaceTally& tally = handle->placeTally;
-    handle->place = PlaceOf(EventLines{}, 0);
-    handle->place.skippedLines = tally.skippedLines;
-    handle->place.firstSkippedLine = tally.firstSkippedLine;
-}
+void PlaceEnd(EdlHandle* handle) { SetPlace(handle->place, EventLines{}, 0, &handle->placeTally); }
 
 bool EndsTheList(uint32_t result) {
     return result == EDL_ERR_END_OF_FILE || result == EDL_ERR_NO_MORE_LINES ||

@@ -1,8 +1,13 @@
 // edlReadLine: one event of a line-structured list per call, with the comment, note and name
 // lines that stand behind its event line.
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/cmx_dialect.h"
 #include "core/handle.h"
@@ -11,6 +16,7 @@
 #include "read/event_place.h"
 #include "read/event_readers.h"
 #include "read/line_reader.h"
+#include "read/line_scan.h"
 #include "read/line_tests.h"
 #include "text/text.h"
 
@@ -57,16 +63,53 @@ const char* SkipBlanks(const char* text) {
     return text;
 }
 
-const char* FindFirst(const char* text, const char* const* keywords, size_t count) {
-    for (size_t i = 0; i < count; ++i)
-        if (const char* found = strstr(text, keywords[i])) return found;
+bool StartsWith(const char* text, const char* keyword) {
+    for (; *keyword; ++text, ++keyword)
+        if (*text != *keyword) return false;
+    return true;
+}
+
+// The first place from at on where text (length characters) holds letter in either case.
+size_t FindLetter(const char* text, size_t at, size_t length, char letter) {
+#if defined(__SSE2__)
+    // Sixteen at a time, the last sixteen again where fewer are left: nothing behind the text
+    // is read.
+    const __m128i folded = _mm_set1_epi8(static_cast<char>(letter | 0x20));
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    while (length >= 16 && at < length) {
+        const size_t from = length - at >= 16 ? at : length - 16;
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+        int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(chunk, caseBit), folded));
+        hits &= static_cast<int>(~0u << (at - from)); // those in front of at were looked at
+        if (hits) return from + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(hits)));
+        at = from + 16;
+    }
+#endif
+    for (; at < length; ++at)
+        if ((text[at] | 0x20) == (letter | 0x20)) return at;
+    return length;
+}
+
+// Where text (length characters) holds the first of the keywords, the earlier ones first: the
+// first place of the first keyword found at all, as a search for each keyword in turn finds it,
+// in one pass. The keywords are one word in several cases, so only the places of its first
+// letter are looked at.
+template <size_t N>
+const char* FindFirst(const char* text, size_t length, const char* const (&keywords)[N]) {
+    const char letter = keywords[0][0];
+    const char* found[N] = {};
+    for (size_t at = 0; (at = FindLetter(text, at, length, letter)) < length; ++at) {
+        const char* p = text + at;
+        for (size_t i = 0; i < N; ++i) {
+            if (found[i] || !StartsWith(p, keywords[i])) continue;
+            if (i == 0) return p;
+            found[i] = p;
+        }
+    }
+    for (const char* place : found)
+        if (place) return place;
     return nullptr;
 }
-
-template <size_t N> const char* FindFirst(const char* text, const char* const (&keywords)[N]) {
-    return FindFirst(text, keywords, N);
-}
-
 
 // The tokens of the line in the line buffer. Each call zeroes only the separator behind the
 // token it returns, so the text behind the current token still stands as it was read: the
@@ -97,44 +140,19 @@ class LineTokens {
     char* pending_ = nullptr;
 };
 
-bool OpensComment(const char* begin, const char* end) {
-    if (*begin != ';' && *begin != '*' && *begin != '\'') return false;
-    // The comment-token test needs the token alone, and looks at no more than its first seven
-    // characters (a marker, one more and "clip:").
-    char token[9];
-    size_t length = static_cast<size_t>(end - begin);
-    if (length > sizeof token - 1) length = sizeof token - 1;
-    memcpy(token, begin, length);
-    token[length] = 0;
-    return IsCommentToken(token) != 0;
-}
-
-// Timecode tokens of the event line in front of its comment, counted before the line is cut.
-size_t CountTimecodes(const char* line, const char* end) {
-    size_t count = 0;
-    const char* p = line;
-    while (p < end) {
-        while (p < end && IsTokenSeparator(*p)) ++p;
-        if (p >= end) break;
-        const char* begin = p;
-        while (p < end && !IsTokenSeparator(*p)) ++p;
-        if (OpensComment(begin, p)) break;
-        if (IsTimecodeShaped(begin, p)) ++count;
-    }
-    return count;
-}
-
 // Comment lines are joined without a separator; where each one began is kept so that a name
 // taken from one line ends with that line.
 constexpr size_t MAX_COMMENT_LINE_STARTS = 32;
 
 struct EventReading {
+    EventReading(EdlHandle* handle, EdlLineStruct* event) : handle(handle), event(event) {}
+
     EdlHandle* handle;
     EdlLineStruct* event;
     bool haveEvent = false;
     bool done = false;
     size_t commentLength = 0;
-    size_t lineStarts[MAX_COMMENT_LINE_STARTS] = {};
+    size_t lineStarts[MAX_COMMENT_LINE_STARTS]; // the first lineStartCount of them
     size_t lineStartCount = 0;
     // The event or clip line being taken apart, as it was before its tokens were cut out.
     const char* wholeLine = nullptr;
@@ -148,18 +166,35 @@ struct EventReading {
     }
     // Where the comment line that holds offset ends; the comment may have been cut shorter
     // since its line starts were noted.
-    size_t LineEndAfter(size_t offset) const {
-        const size_t length = strlen(event->comment);
+    size_t LineEndAfter(size_t offset, size_t length) const {
         for (size_t i = 0; i < lineStartCount; ++i)
             if (lineStarts[i] > offset) return lineStarts[i] < length ? lineStarts[i] : length;
         return length;
     }
 };
 
-// The text of the line from token on, with its blanks, as it stood before tokens were cut out.
-// The copy in the file name holds only its first 772 characters, so a whole copy serves here.
+// The text of the clip line from token on, with its blanks, as it stood before tokens were cut
+// out. The copy in the file name holds only its first 772 characters, so a whole copy serves
+// here.
 const char* LineTextFrom(const EventReading& reading, const char* token) {
     return reading.wholeLine + (token - reading.handle->line);
+}
+
+// At most size - 1 characters of the token, as CopyBounded copies a token cut out of its line.
+void CopyToken(char* field, size_t size, const char* line, const LineToken& token) {
+    const size_t length = token.length < size - 1 ? token.length : size - 1;
+    memcpy(field, line + token.begin, length);
+    field[length] = 0;
+}
+
+// The token as edlFixString copies it when cut out of its line (no line end is inside it).
+void FixToken(char* field, size_t size, const char* line, const LineToken& token) {
+    const size_t length = token.length < size - 1 ? token.length : size - 1;
+    for (size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(line[token.begin + i]);
+        field[i] = (c < 32 || c == 255) ? '!' : static_cast<char>(c);
+    }
+    field[length] = 0;
 }
 
 // Stores text at the comment length; the length grows by the text as it was, also when the
@@ -169,8 +204,8 @@ void StoreComment(EventReading& reading, const char* text) {
     if (reading.commentLength > 0 && reading.lineStartCount < MAX_COMMENT_LINE_STARTS)
         reading.lineStarts[reading.lineStartCount++] = reading.commentLength;
     const size_t at = reading.commentLength;
-    edlFixString(reading.event->comment + at, text, static_cast<uint32_t>(COMMENT_LENGTH - at));
-    reading.commentLength += strlen(text);
+    const size_t read = FixText(reading.event->comment + at, text, SIZE_MAX, COMMENT_LENGTH - at);
+    reading.commentLength += text[read] ? strlen(text) : read;
 }
 
 void AppendCommentLine(EventReading& reading, const char* line) {
@@ -182,7 +217,7 @@ void AppendCommentLine(EventReading& reading, const char* line) {
 // A "FINAL CUT PRO REEL:" in the comment gathered so far names the reel and the clip.
 void ReelFromComment(EventReading& reading) {
     EdlLineStruct* event = reading.event;
-    const char* keyword = FindFirst(event->comment, fcpReelKeywords);
+    const char* keyword = FindFirst(event->comment, strlen(event->comment), fcpReelKeywords);
     if (!keyword) return;
     const char* text = SkipBlanks(keyword + FCP_REEL_KEYWORD_LENGTH);
     edlFixString(event->clipName, text, CLIP_NAME_FROM_KEYWORD_SIZE);
@@ -208,29 +243,29 @@ bool ParseTimecode(EdlHandle* handle, const char* token, uint32_t* frames,
     return ParseTimecodeToken(handle, token, frames, &mode, labelExists) != 0;
 }
 
-// Numbers behind a "D" or "W": the wipe number, then the wipe duration. Returns false when the
-// line has no token left.
-bool ReadWipeNumbers(EventReading& reading, LineTokens& tokens, size_t timecodeCount) {
+// Numbers behind a "D" or "W": the wipe number, then the wipe duration; *next is the index of
+// the token behind the edit type, and moves past the tokens taken; *mask is the record's field
+// mask. Returns false when the line has no token left.
+bool ReadWipeNumbers(EventReading& reading, const TokenizedLine& tokens, uint32_t* next,
+                     uint32_t* mask) {
     EdlLineStruct* event = reading.event;
-    char* token = tokens.Next();
-    if (!token) {
-        event->fieldMask |= EDL_FIELD_WIPE_NUMBERS;
+    if (*next >= tokens.count) {
+        *mask |= EDL_FIELD_WIPE_NUMBERS;
         return false;
     }
-    uint32_t value = 0;
-    if (!ParseNumberToken(token, &value)) {
-        tokens.PutBack(token);
-        return true;
+    const LineToken& number = tokens.tokens[*next];
+    if (number.kind != TokenKind::Number) return true;
+    ++*next;
+    event->wipeNumber = static_cast<int32_t>(number.value);
+    *mask |= EDL_FIELD_WIPE_NUMBERS;
+    if (*next >= tokens.count) return false;
+    const LineToken& duration = tokens.tokens[*next];
+    if (duration.kind == TokenKind::Number ||
+        (tokens.timecodesBeforeComment >= TIMECODES_WITH_WIPE_DURATION &&
+         duration.kind == TokenKind::Timecode)) {
+        event->wipeDuration = static_cast<int32_t>(duration.value);
+        ++*next;
     }
-    event->wipeNumber = static_cast<int32_t>(value);
-    event->fieldMask |= EDL_FIELD_WIPE_NUMBERS;
-    token = tokens.Next();
-    if (!token) return false;
-    if (ParseNumberToken(token, &value) || (timecodeCount >= TIMECODES_WITH_WIPE_DURATION &&
-                                            ParseTimecode(reading.handle, token, &value)))
-        event->wipeDuration = static_cast<int32_t>(value);
-    else
-        tokens.PutBack(token);
     return true;
 }
 
@@ -269,90 +304,102 @@ void NameFromSourceList(EventReading& reading) {
     reading.CommentReplaced();
 }
 
-void ReadEventLine(EventReading& reading) {
+bool IsEditTypeLetter(char c) {
+    const char letter = UpperAscii(c);
+    return letter == 'C' || letter == 'D' || letter == 'K' || letter == 'W';
+}
+
+// The event line in the handle's line buffer, from its tokens; the buffer stays as it is.
+void ReadEventLine(EventReading& reading, const TokenizedLine& tokens) {
     EdlHandle* handle = reading.handle;
     EdlLineStruct* event = reading.event;
     const uint32_t flags = handle->list.flags;
     reading.haveEvent = true;
 
-    char* line = handle->line;
-    char* lineEnd = line + strlen(line);
-    CopyBounded(event->fileName, line, EDL_FILE_NAME_SIZE);
-    char wholeLine[LINE_BUFFER_SIZE];
-    memcpy(wholeLine, line, static_cast<size_t>(lineEnd - line) + 1);
-    reading.wholeLine = wholeLine;
-    const size_t timecodeCount = CountTimecodes(line, lineEnd);
+    const char* line = handle->line;
+    const char* lineEnd = line + tokens.length;
+    const size_t kept =
+        tokens.length < EDL_FILE_NAME_SIZE - 1 ? tokens.length : EDL_FILE_NAME_SIZE - 1;
+    memcpy(event->fileName, line, kept);
+    event->fileName[kept] = 0;
 
-    LineTokens tokens(line, lineEnd);
+    // The field mask stays in a register while the tokens are taken; the texts written in
+    // between could be the record itself to the compiler.
+    uint32_t mask = event->fieldMask;
     size_t timecodeIndex = 0;
-    while (char* token = tokens.Next()) {
-        uint32_t value = 0;
-        if (IsCommentToken(token)) {
-            const char* text = token;
-            if (!token[1] && !(text = tokens.Next())) break;
-            StoreComment(reading, LineTextFrom(reading, text));
+    for (uint32_t next = 0; next < tokens.count;) {
+        const LineToken& token = tokens.tokens[next++];
+        const uint32_t value = token.value;
+        if (token.opensComment) {
+            // A marker alone opens the comment with the token behind it.
+            const LineToken* text = &token;
+            if (token.length == 1) {
+                if (next >= tokens.count) break;
+                text = &tokens.tokens[next];
+            }
+            StoreComment(reading, line + text->begin);
             break;
         }
-        if (ParseNumberToken(token, &value)) {
-            if (!(event->fieldMask & EDL_COL_CLIP)) {
+        if (token.kind == TokenKind::Number) {
+            if (!(mask & EDL_COL_CLIP)) {
                 event->clipNumber = value;
-                event->fieldMask |= EDL_COL_CLIP;
-            } else if (!(event->fieldMask & EDL_COL_TAPE)) {
-                CopyBounded(event->reelName, token, EDL_REEL_NAME_SIZE);
-                event->fieldMask |= EDL_COL_TAPE;
+                mask |= EDL_COL_CLIP;
+            } else if (!(mask & EDL_COL_TAPE)) {
+                CopyToken(event->reelName, EDL_REEL_NAME_SIZE, line, token);
+                mask |= EDL_COL_TAPE;
             }
             continue;
         }
-        bool labelExists = true;
-        if (ParseTimecode(handle, token, &value, &labelExists)) {
+        if (token.kind == TokenKind::Timecode) {
             if (timecodeIndex < std::size(timecodeSlots)) {
                 const TimecodeSlot& slot = timecodeSlots[timecodeIndex];
                 if (!(flags & slot.skipFlag)) {
                     event->*slot.field = value;
-                    event->fieldMask |= slot.fieldBit;
-                    if (!labelExists)
+                    mask |= slot.fieldBit;
+                    if (!token.labelExists)
                         reading.problems |= PlaceBitOfSlot(static_cast<uint32_t>(timecodeIndex));
                     if (timecodeIndex == 0) event->markIn = value;
                     if (timecodeIndex == 1) event->markOut = value;
                 }
             } else if (timecodeIndex == std::size(timecodeSlots)) {
                 event->auxTime = static_cast<int32_t>(value);
-                event->fieldMask |= EDL_COL_AUX_TC1;
+                mask |= EDL_COL_AUX_TC1;
             }
             ++timecodeIndex;
             continue;
         }
-        char editType = 'C';
-        int dissolveOrWipe = 0;
-        int key = 0;
-        if ((event->fieldMask & EDL_COL_TRACKS) &&
-            ParseEditType(token, lineEnd, &editType, &value, &dissolveOrWipe, &key)) {
+        const char* text = line + token.begin;
+        if ((mask & EDL_COL_TRACKS) && token.length == 1 && IsEditTypeLetter(*text)) {
+            const char editType = UpperAscii(*text);
             event->editType = editType;
-            event->wipeNumber = static_cast<int32_t>(value);
-            event->fieldMask |= EDL_COL_TYPE;
-            if (event->wipeNumber != 0) event->fieldMask |= EDL_FIELD_TYPE_NUMBER;
-            if (dissolveOrWipe && !ReadWipeNumbers(reading, tokens, timecodeCount)) break;
-            if (key) {
-                event->fieldMask |= EDL_FIELD_KEY_TEXT;
-                if (const char* text = tokens.Next())
-                    edlFixString(event->extraText, text, EDL_EXTRA_TEXT_SIZE);
+            event->wipeNumber = static_cast<int32_t>(EditTypeNumber(text, lineEnd));
+            mask |= EDL_COL_TYPE;
+            if (event->wipeNumber != 0) mask |= EDL_FIELD_TYPE_NUMBER;
+            if ((editType == 'D' || editType == 'W') &&
+                !ReadWipeNumbers(reading, tokens, &next, &mask))
+                break;
+            if (editType == 'K') {
+                mask |= EDL_FIELD_KEY_TEXT;
+                if (next < tokens.count)
+                    FixToken(event->extraText, EDL_EXTRA_TEXT_SIZE, line, tokens.tokens[next++]);
             }
             continue;
         }
         uint32_t video = 0;
         uint32_t audio = 0;
-        if (ParseTrackToken(token, &video, &audio)) {
+        if (ParseTrackText(text, token.length, &video, &audio)) {
             event->videoTracks |= video;
             event->audioTracks |= audio;
-            event->fieldMask |= EDL_COL_TRACKS;
+            mask |= EDL_COL_TRACKS;
             continue;
         }
-        if (!(event->fieldMask & EDL_COL_TAPE)) {
-            CopyBounded(event->reelName, token, EDL_REEL_NAME_SIZE);
-            event->fieldMask |= EDL_COL_TAPE;
+        if (!(mask & EDL_COL_TAPE)) {
+            CopyToken(event->reelName, EDL_REEL_NAME_SIZE, line, token);
+            mask |= EDL_COL_TAPE;
         }
     }
 
+    event->fieldMask = mask;
     NameFromSourceList(reading);
     PlaceRecordTimes(reading);
 }
@@ -394,7 +441,7 @@ void ReadClipLine(EventReading& reading) {
     while (char* token = tokens.Next()) {
         const bool first = firstToken;
         firstToken = false;
-        if ((first && (token[0] == '*' || token[0] == ';')) || StartsWithNoCase(token, "clip:"))
+        if ((first && (token[0] == '*' || token[0] == ';')) || StartsWithKeyword(token, "clip:"))
             continue;
         uint32_t frames = 0;
         bool labelExists = true;
@@ -449,8 +496,8 @@ void NamesFromComment(const EventReading& reading) {
     EdlHandle* handle = reading.handle;
     EdlLineStruct* event = reading.event;
     char* comment = event->comment;
-    if (comment[0]) {
-        size_t length = strlen(comment);
+    size_t length = strlen(comment);
+    if (length) {
         while (length > 1) {
             const unsigned char c = static_cast<unsigned char>(comment[length - 1]);
             if (c >= 32 && c <= 254) break;
@@ -465,31 +512,32 @@ void NamesFromComment(const EventReading& reading) {
                 CopyBounded(event->name, text, EDL_NAME_SIZE);
                 event->fieldMask |= EDL_COL_NAME;
                 CutCommentAt(comment, at);
+                length = strlen(comment);
             } else if (!nameLike) {
                 CopyBounded(event->clipName, text, EDL_CLIP_NAME_SIZE);
                 event->fieldMask |= EDL_COL_FRAMEGRAB;
                 CutCommentAt(comment, at);
+                length = strlen(comment);
             }
         }
     }
 
     if (!(event->fieldMask & EDL_COL_NAME)) {
         bool named = false;
-        if (const char* shot = FindFirst(comment, shotKeywords)) {
+        if (const char* shot = FindFirst(comment, length, shotKeywords)) {
             CopyBounded(event->name, shot + SHOT_KEYWORD_LENGTH, EDL_NAME_SIZE);
             named = true;
-        } else if (const char* from = FindFirst(comment, fromClipKeywords)) {
+        } else if (const char* from = FindFirst(comment, length, fromClipKeywords)) {
             // The name and the clip name end with the keyword's own comment line, not with a
             // «TO CLIP NAME:» or note line joined behind it.
-            const size_t lineEnd = reading.LineEndAfter(static_cast<size_t>(from - comment));
+            const size_t lineEnd =
+                reading.LineEndAfter(static_cast<size_t>(from - comment), length);
             const char* name = SkipBlanks(from + FROM_CLIP_KEYWORD_LENGTH);
             const char* end = comment + lineEnd;
             const size_t nameLength = name < end ? static_cast<size_t>(end - name) : 0;
-            char text[CLIP_NAME_FROM_KEYWORD_SIZE];
-            const size_t cut = nameLength < sizeof text - 1 ? nameLength : sizeof text - 1;
-            memcpy(text, name, cut);
-            text[cut] = 0;
-            edlFixString(event->clipName, text, CLIP_NAME_FROM_KEYWORD_SIZE);
+            const size_t most = CLIP_NAME_FROM_KEYWORD_SIZE - 1;
+            FixText(event->clipName, name, nameLength < most ? nameLength : most,
+                    CLIP_NAME_FROM_KEYWORD_SIZE);
             // The clip name the keyword gave is the event's media name; keep it.
             event->fieldMask |= EDL_COL_FRAMEGRAB;
             const size_t length = static_cast<size_t>(end - from);
@@ -535,20 +583,79 @@ void FinishEvent(const EventReading& reading) {
     }
 }
 
-bool IsClipNameLine(const char* line) {
-    return StartsWithNoCase(line, "* from clip name:") || StartsWithNoCase(line, "* to clip name:");
-}
+// What a line is to the event reader: the first of its tests that takes it, in their order.
+enum class LineKind : uint8_t {
+    Clip,     // IsClipLine
+    Aud,      // IsAudLine
+    Fcm,      // ReadFcmLine
+    Note,     // GPI, M2, M/S, SWM
+    Title,    // ReadTitleLine, which has stored the title
+    Event,    // IsEventLine
+    ClipName, // "* FROM CLIP NAME:", "* TO CLIP NAME:"
+    Comment,  // IsCommentLine
+    Other,
+};
 
-bool IsNoteLine(const char* line) {
-    return IsGpiLine(line) || IsM2Line(line) || IsMsLine(line) || IsSwmLine(line);
+// The tests are made in the reader's order, but only those that can take a line that begins
+// with its first character: a keyword test compares that character first, so a line of
+// another one is none of its lines.
+LineKind SortLine(EdlHandle* handle, const char* line, uint32_t* fcmMode) {
+    const char first = line[0];
+    const char folded = FoldAscii(first);
+    if ((first == '*' && StartsWithKeyword(line, "* clip:")) ||
+        (first == ';' && StartsWithKeyword(line, "; clip:")) ||
+        (folded == 'c' && StartsWithKeyword(line, "clip:")))
+        return LineKind::Clip;
+    // Tab logs of format 5 open a clip entry with any line that starts like a name.
+    const auto byte = static_cast<unsigned char>(first);
+    if ((byte == ' ' || (byte >= 'A' && byte <= 'y')) &&
+        handle->list.format == EDL_FORMAT_HEADING_LOG)
+        return LineKind::Clip;
+    switch (folded) {
+    case 'a':
+        if (IsAudLine(line)) return LineKind::Aud;
+        break;
+    case 'f':
+    case '*':
+        // "fcm" or "*fcm"
+        if (FoldAscii(line[first == '*' ? 1 : 0]) == 'f' &&
+            ReadFcmLine(handle, line, handle->list.tcMode, fcmMode))
+            return LineKind::Fcm;
+        break;
+    case 'g':
+    case 'm':
+    case 's':
+        if (IsGpiLine(line) || IsM2Line(line) || IsMsLine(line) || IsSwmLine(line))
+            return LineKind::Note;
+        break;
+    case 't':
+        if (ReadTitleLine(handle, line)) return LineKind::Title;
+        break;
+    default:
+        break;
+    }
+    if (IsEventLineInBuffer(handle)) return LineKind::Event;
+    // What IsCommentLine answers of a line that none of the tests above took.
+    if (first == '*' && (StartsWithKeyword(line, "* from clip name:") ||
+                         StartsWithKeyword(line, "* to clip name:")))
+        return LineKind::ClipName;
+    if (!first || (first == '*' && StartsWithKeyword(line, "*DS ")) ||
+        (folded == 'f' && StartsWithKeyword(line, "FINAL CUT PRO REEL:")))
+        return LineKind::Other;
+    if (first == ';' || first == '*' || StartsWithKeyword(line, "rem") ||
+        StartsWithKeyword(line, "note"))
+        return LineKind::Comment;
+    if (handle->list.flags & EDL_LIST_REFUSE_BLACK) return LineKind::Other;
+    return LineKind::Comment;
 }
 
 // Sorts one line into the event, or leaves it for the next call.
 void TakeLine(EventReading& reading) {
     EdlHandle* handle = reading.handle;
     const char* line = handle->line;
+    // The line is left for the next call as it stands: sorting it changed nothing in it.
     const auto stepBack = [&] {
-        UnreadLine(handle);
+        UnreadKeptLine(handle, line);
         reading.done = true;
     };
     const auto took = [&](LineSort sort) {
@@ -560,67 +667,51 @@ void TakeLine(EventReading& reading) {
         reading.lines.Own(handle);
     };
 
-    if (IsClipLine(handle, line)) {
-        if (reading.haveEvent) {
-            stepBack();
-        } else {
-            ReadClipLine(reading);
-            tookOwnLine();
-        }
-        return;
-    }
-    if (IsAudLine(line)) {
-        if (reading.haveEvent)
-            stepBack();
-        else
-            took(LineSort::Understood);
-        return;
-    }
-    // Only a frame-code-mode line changes the file's mode, and only for the events behind it:
-    // the drop-frame flag of an event tells the mode that its times were read in.
     uint32_t lineMode = 0;
-    if (ReadFcmLine(handle, line, handle->list.tcMode, &lineMode)) {
-        if (reading.haveEvent) {
-            stepBack();
-        } else {
-            handle->list.fileTcMode = lineMode;
-            RebuildModeWord(handle);
-            took(LineSort::FrameCodeMode);
-        }
+    const LineKind kind = SortLine(handle, line, &lineMode);
+    // Every line that begins an event, or tells of the events behind it, ends the one read.
+    if (reading.haveEvent && kind <= LineKind::Event) {
+        stepBack();
         return;
     }
-    if (IsNoteLine(line) || ReadTitleLine(handle, line)) {
-        if (reading.haveEvent)
-            stepBack();
-        else
-            took(LineSort::Understood);
+    switch (kind) {
+    case LineKind::Clip:
+        ReadClipLine(reading);
+        tookOwnLine();
         return;
-    }
-    if (IsEventLine(handle, line)) {
-        if (reading.haveEvent) {
-            stepBack();
-        } else {
-            ReadEventLine(reading);
-            tookOwnLine();
-        }
+    case LineKind::Aud:
+    case LineKind::Note:
+    case LineKind::Title:
+        took(LineSort::Understood);
         return;
-    }
-    // Clip-name lines are no comment lines to the classifier, yet they carry the name that
-    // the event's comment is searched for.
-    if (IsClipNameLine(line)) {
+    case LineKind::Fcm:
+        // Only a frame-code-mode line changes the file's mode, and only for the events behind
+        // it: the drop-frame flag of an event tells the mode that its times were read in.
+        handle->list.fileTcMode = lineMode;
+        RebuildModeWord(handle);
+        took(LineSort::FrameCodeMode);
+        return;
+    case LineKind::Event:
+        ReadEventLine(reading, TokensOfLine(handle));
+        tookOwnLine();
+        return;
+    case LineKind::ClipName:
+        // Clip-name lines are no comment lines to the classifier, yet they carry the name that
+        // the event's comment is searched for.
         AppendCommentLine(reading, line);
         took(LineSort::Understood);
         return;
-    }
-    // Any line the classifier knows no better use for is a comment line, also one without a
-    // marker: that one is kept, but it is no line the reader understood.
-    if (IsCommentLine(handle, line)) {
+    case LineKind::Comment:
+        // Any line the classifier knows no better use for is a comment line, also one without
+        // a marker: that one is kept, but it is no line the reader understood.
         AppendCommentLine(reading, line);
         took(SortOfOtherLine(line));
         return;
+    case LineKind::Other:
+        ReelFromComment(reading);
+        took(SortOfOtherLine(line));
+        return;
     }
-    ReelFromComment(reading);
-    took(SortOfOtherLine(line));
 }
 
 } // namespace
@@ -628,7 +719,7 @@ void TakeLine(EventReading& reading) {
 uint32_t ReadEventLineByKinds(EdlHandle* handle, EdlLineStruct* event) {
     EventReading reading{handle, event};
     reading.commentLength = strlen(event->comment);
-    ReadEventLine(reading);
+    ReadEventLine(reading, TokensOfLine(handle));
     return reading.problems;
 }
 

@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/handle.h"
 
 #if defined(__has_include)
@@ -48,6 +52,23 @@ bool SeekStream(FILE* stream, int64_t offset) {
 
 int64_t Position(const ReadBlock& in) { return in.offset + in.next; }
 
+#if defined(__SSE2__)
+// The index of the first CR or LF in bytes[from, to), or to: sixteen bytes at a time for both.
+uint32_t FindLineEnd(const char* bytes, uint32_t from, uint32_t to) {
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    uint32_t at = from;
+    for (; to - at >= 16; at += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        const int ends =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
+        if (ends) return at + static_cast<uint32_t>(__builtin_ctz(static_cast<unsigned>(ends)));
+    }
+    for (; at < to; ++at)
+        if (bytes[at] == '\r' || bytes[at] == '\n') return at;
+    return to;
+}
+#else
 // The index of the first CR or LF in bytes[from, to), or to. The search starts with a short
 // window, so that in a file of CR line ends each line does not search the whole block for an
 // LF.
@@ -66,6 +87,7 @@ uint32_t FindLineEnd(const char* bytes, uint32_t from, uint32_t to) {
     }
     return to;
 }
+#endif
 
 // One line as it was taken from the file.
 struct TakenLine {
@@ -163,6 +185,26 @@ TakenLine TakeLine(EdlHandle* handle, char* buffer, size_t room) {
     }
 }
 
+// TakeLine for a line that ends inside the block, the common case: false, with nothing taken,
+// for any other.
+inline bool TakeLineInBlock(ReadBlock& in, char* buffer, size_t room, TakenLine* line) {
+    const uint32_t start = in.next;
+    if (start >= in.filled) return false;
+    // The LF of a CR LF pair, or an empty line: every other line of many files.
+    const char first = in.bytes[start];
+    const uint32_t end =
+        first == '\r' || first == '\n' ? start : FindLineEnd(in.bytes, start, in.filled);
+    if (end == in.filled) return false;
+    const size_t length = end - start;
+    line->length = length;
+    line->stored = length < room ? length : room;
+    memcpy(buffer, in.bytes + start, line->stored);
+    line->any = line->terminated = true;
+    CountLineEnd(in.count, in.bytes[end], *line);
+    in.next = end + 1;
+    return true;
+}
+
 // Moves the reading position to offset, where count holds: inside the block without a call to
 // the stream.
 bool MoveTo(EdlHandle* handle, int64_t offset, const LineCount& count) {
@@ -212,10 +254,42 @@ char* ReadLineChars(char* buffer, int32_t size, FILE* stream) {
     return buffer;
 }
 
+// The serial of the line just read: its own again when it is the line stepped back over.
+void TakeSerial(EdlHandle* handle, bool afterUnread) {
+    if (afterUnread && handle->lineStart == handle->unreadStart)
+        handle->lineSerial = handle->unreadSerial;
+    else
+        handle->lineSerial = ++handle->lastSerial;
+}
+
+// The kept line, when it is the one ReadNextLine would take now into buffer: the line reader
+// stands where it stood behind it.
+bool TakeKeptLine(EdlHandle* handle, const char* buffer, int32_t size) {
+    KeptLine& kept = handle->kept;
+    if (!kept.valid) return false;
+    kept.valid = false;
+    ReadBlock& in = handle->input;
+    if (kept.buffer != buffer || kept.size != size || !handle->unreadPending ||
+        Position(in) != handle->unreadStart || kept.end > in.offset + in.filled)
+        return false;
+    handle->lineStart = handle->unreadStart;
+    handle->lineEnd = kept.end;
+    handle->lineNumber = kept.number;
+    handle->lineSerial = handle->unreadSerial;
+    handle->unreadPending = false;
+    in.next = static_cast<uint32_t>(kept.end - in.offset);
+    in.count = kept.count;
+    in.atEnd = kept.atEnd;
+    return true;
+}
+
 int ReadNextLine(EdlHandle* handle, char* buffer, int32_t size) {
     if (!handle || !handle->stream) return 0;
-    const ReadBlock& in = handle->input;
+    ReadBlock& in = handle->input;
     if (in.atEnd || in.failed) return 0;
+    if (handle->kept.valid && TakeKeptLine(handle, buffer, size)) return 1;
+    const bool afterUnread = handle->unreadPending;
+    handle->unreadPending = false;
     handle->lineStart = Position(in);
     handle->lineStartCount = in.count;
     if (size < 2) {
@@ -227,13 +301,15 @@ int ReadNextLine(EdlHandle* handle, char* buffer, int32_t size) {
         return 0;
     }
     const auto room = static_cast<size_t>(size - 1);
-    TakenLine line = TakeLine(handle, buffer, room);
+    TakenLine line;
+    if (!TakeLineInBlock(in, buffer, room, &line)) line = TakeLine(handle, buffer, room);
     if (!line.any) return 0;
     if (line.terminated && line.length == 0) {
         // A line end alone, the LF of a CR LF pair or an empty line: passed over once per call.
         handle->lineStart = Position(in);
         handle->lineStartCount = in.count;
-        line = TakeLine(handle, buffer, room);
+        line = TakenLine{};
+        if (!TakeLineInBlock(in, buffer, room, &line)) line = TakeLine(handle, buffer, room);
         if (!line.any) return 0;
     }
     handle->lineEnd = Position(in);
@@ -248,13 +324,36 @@ int ReadNextLine(EdlHandle* handle, char* buffer, int32_t size) {
         memmove(buffer, buffer + markLength, line.stored - markLength + 1);
         handle->lineStart = static_cast<int64_t>(markLength);
     }
+    TakeSerial(handle, afterUnread);
+    return 1;
+}
+
+int UnreadKeptLine(EdlHandle* handle, const char* buffer) {
+    if (!handle || !handle->stream) return 0;
+    KeptLine kept = {true,
+                     buffer,
+                     LINE_READ_SIZE,
+                     handle->lineEnd,
+                     handle->input.count,
+                     handle->input.atEnd,
+                     handle->lineNumber};
+    if (!UnreadLine(handle)) return 0;
+    // An empty line read again is passed over as any empty line is: it is taken afresh.
+    const ReadBlock& in = handle->input;
+    kept.valid =
+        buffer[0] != 0 && handle->lineStart >= in.offset && Position(in) == handle->lineStart;
+    handle->kept = kept;
     return 1;
 }
 
 int UnreadLine(EdlHandle* handle) {
     if (!handle || !handle->stream) return 0;
+    handle->kept.valid = false;
     if (!MoveTo(handle, handle->lineStart, handle->lineStartCount)) return 0;
     handle->lineEnd = handle->lineStart;
+    handle->unreadPending = true;
+    handle->unreadStart = handle->lineStart;
+    handle->unreadSerial = handle->lineSerial;
     return 1;
 }
 
@@ -269,6 +368,8 @@ int ReturnTo(EdlHandle* handle, const ReadMark& mark) {
     handle->lineEnd = mark.lineEnd;
     handle->lineStartCount = mark.lineStartCount;
     handle->lineNumber = mark.lineNumber;
+    handle->unreadPending = false;
+    handle->kept.valid = false;
     return MoveTo(handle, mark.position, mark.count) ? 1 : 0;
 }
 
@@ -278,6 +379,8 @@ int Rewind(EdlHandle* handle) {
     handle->lineEnd = 0;
     handle->lineStartCount = {};
     handle->lineNumber = 0;
+    handle->unreadPending = false;
+    handle->kept.valid = false;
     return MoveTo(handle, 0, LineCount{}) ? 1 : 0;
 }
 

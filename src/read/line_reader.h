@@ -17,6 +17,10 @@ char* ReadLineChars(char* buffer, int32_t size, FILE* stream);
 int ReadNextLine(EdlHandle* handle, char* buffer, int32_t size);
 // Steps back to the start of the line last read; 0 when that offset cannot be reached.
 int UnreadLine(EdlHandle* handle);
+// UnreadLine for a caller whose buffer, read with LINE_READ_SIZE, holds the line unchanged
+// until it reads the line again: that read takes the line from there, as it would from the
+// file.
+int UnreadKeptLine(EdlHandle* handle, const char* buffer);
 // Where reading stands, with the line last read: a reader that reads ahead comes back to it.
 struct ReadMark {
     int64_t position; // of the next byte that ReadNextLine takes

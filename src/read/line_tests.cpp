@@ -5,6 +5,7 @@
 #include <span>
 
 #include "core/handle.h"
+#include "read/line_scan.h"
 #include "text/text.h"
 
 namespace {
@@ -24,32 +25,6 @@ bool ContainsAny(const char* line, std::span<const char* const> marks) {
 
 int IsTypeLine(const char* line, std::span<const char* const> marks) {
     return line && StartsWithNoCase(line, "type:") && ContainsAny(line, marks) ? 1 : 0;
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsTokenSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-enum class TokenKind { Number, Timecode, Other };
-
-TokenKind ClassifyToken(const char* token, size_t length) {
-    if (IsTimecodeShaped(token, token + length)) return TokenKind::Timecode;
-    for (size_t i = 0; i < length; ++i)
-        if (!IsDigit(token[i])) return TokenKind::Other;
-    return TokenKind::Number;
-}
-
-// A "bl" (black) source token, unless it is a track designation. The one-character edit types
-// that are also let through can never begin with "bl", so only the track parser matters here.
-bool IsBlackToken(const char* token, size_t length) {
-    if (length < 2 || !StartsWithNoCase(token, "bl")) return false;
-    // The track parser needs the token on its own; the line itself is not ours to cut.
-    char copy[LINE_BUFFER_SIZE];
-    if (length >= sizeof copy) return true; // no working copy: the line is refused
-    memcpy(copy, token, length);
-    copy[length] = 0;
-    uint32_t video = 0;
-    uint32_t audio = 0;
-    return !ParseTrackToken(copy, &video, &audio);
 }
 
 } // namespace
@@ -75,31 +50,9 @@ int ReadTitleLine(EdlHandle* handle, const char* line) {
 
 int IsEventLine(EdlHandle* handle, const char* line) {
     if (!line || !line[0] || line[0] == ';' || line[1] == ';') return 0;
-    const bool refuseBlack = handle && (handle->list.flags & EDL_LIST_REFUSE_BLACK);
-    unsigned numbers = 0;
-    unsigned timecodes = 0;
-    // Tokens are looked at where they stand, so the line needs no copy.
-    for (const char* p = line; *p;) {
-        if (IsTokenSeparator(*p)) {
-            ++p;
-            continue;
-        }
-        const char* token = p;
-        while (*p && !IsTokenSeparator(*p)) ++p;
-        const size_t length = static_cast<size_t>(p - token);
-        switch (ClassifyToken(token, length)) {
-        case TokenKind::Number:
-            ++numbers;
-            break;
-        case TokenKind::Timecode:
-            ++timecodes;
-            break;
-        case TokenKind::Other:
-            if (refuseBlack && IsBlackToken(token, length)) return 0;
-            break;
-        }
-    }
-    return timecodes >= 2 && numbers >= 1 ? 1 : 0;
+    LineCounts counts;
+    CountLineTokens(handle, line, &counts);
+    return IsEventLineOf(handle, line, counts) ? 1 : 0;
 }
 
 int IsClipLine(EdlHandle* handle, const char* line) {

@@ -2,6 +2,7 @@
 // Each takes a zero-terminated line or token and answers 1 or 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct EdlHandle;
@@ -41,6 +42,14 @@ int ParseNumberToken(const char* token, uint32_t* value);
 int ParseTimecodeToken(EdlHandle* handle, const char* token, uint32_t* frames, uint32_t* mode,
                        bool* labelExists = nullptr);
 int ParseTrackToken(const char* token, uint32_t* video, uint32_t* audio);
+// ParseTrackToken for the length characters at text, which need no terminating zero.
+int ParseTrackText(const char* text, size_t length, uint32_t* video, uint32_t* audio);
+// ParseTimecodeToken for a timecode-shaped token from begin to end (IsTimecodeShaped), which
+// it always accepts: its frames, and whether its label exists in the mode it was read in.
+void ConvertShapedTimecode(const EdlHandle* handle, const char* begin, const char* end,
+                           uint32_t* frames, bool* labelExists);
+// The number ParseEditType gives a one-letter edit type at token (its letter in either case).
+uint32_t EditTypeNumber(const char* token, const char* lineEnd);
 // lineEnd points behind the last character of the line that holds the token: the number of a
 // "D" or "W" is read from the text behind the letter and one separator, never past lineEnd.
 int ParseEditType(const char* token, const char* lineEnd, char* editType, uint32_t* number,

@@ -3,7 +3,6 @@
 // with its numbers, then the times.
 #include "read/standard_event_line.h"
 
-#include <cctype>
 #include <climits>
 #include <cstring>
 #include <utility>
@@ -11,6 +10,7 @@
 #include "core/cmx_dialect.h"
 #include "core/handle.h"
 #include "read/event_place.h"
+#include "read/line_scan.h"
 #include "read/line_tests.h"
 #include "text/text.h"
 
@@ -19,11 +19,10 @@ namespace {
 struct Token {
     const char* begin = nullptr;
     const char* end = nullptr;
+    const LineToken* scanned = nullptr; // its kind and value, for a token of the line scanned
 
     size_t Length() const { return static_cast<size_t>(end - begin); }
-    char Upper(size_t at) const {
-        return static_cast<char>(toupper(static_cast<unsigned char>(begin[at])));
-    }
+    char Upper(size_t at) const { return UpperAscii(begin[at]); }
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -45,6 +44,25 @@ class TokenWalk {
     const char* cursor_;
 };
 
+// The same tokens, of the line the handle scanned.
+class ScannedTokens {
+  public:
+    ScannedTokens(const char* line, const TokenizedLine& tokens) : line_(line), tokens_(tokens) {}
+    bool Next(Token* token) {
+        if (next_ >= tokens_.count) return false;
+        const LineToken& scanned = tokens_.tokens[next_++];
+        token->begin = line_ + scanned.begin;
+        token->end = token->begin + scanned.length;
+        token->scanned = &scanned;
+        return true;
+    }
+
+  private:
+    const char* line_;
+    const TokenizedLine& tokens_;
+    uint32_t next_ = 0;
+};
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Decimal digits only, with a value that fits 31 bits.
@@ -64,15 +82,8 @@ bool ReadDigits(const Token& token, uint32_t* value) {
     return ReadDigits(token.begin, token.end, value);
 }
 
-// Zero-terminated copies for the parsers that take one; longer tokens are none of theirs.
+// Tokens this long or longer are no channels and no times.
 constexpr size_t SHORT_TOKEN_SIZE = 24;
-
-bool CopyShort(const Token& token, char (&copy)[SHORT_TOKEN_SIZE]) {
-    if (token.Length() >= SHORT_TOKEN_SIZE) return false;
-    memcpy(copy, token.begin, token.Length());
-    copy[token.Length()] = 0;
-    return true;
-}
 
 // "A1234V": the audio channels digit by digit, then the picture, as four-channel lists write.
 bool ReadDigitChannels(const Token& token, uint32_t* video, uint32_t* audio) {
@@ -92,8 +103,8 @@ bool ReadDigitChannels(const Token& token, uint32_t* video, uint32_t* audio) {
 bool ReadChannels(const Token& token, uint32_t* video, uint32_t* audio) {
     if (FindChannelCode(token.begin, token.end, video, audio)) return true;
     if (ReadDigitChannels(token, video, audio)) return true;
-    char copy[SHORT_TOKEN_SIZE];
-    return CopyShort(token, copy) && ParseTrackToken(copy, video, audio) != 0;
+    return token.Length() < SHORT_TOKEN_SIZE &&
+           ParseTrackText(token.begin, token.Length(), video, audio) != 0;
 }
 
 // The edit type and the numbers that follow it.
@@ -153,23 +164,23 @@ struct StandardLine {
     uint32_t video = 0;
     uint32_t audio = 0;
     EditField edit;
-    uint32_t times[MOST_TIMES] = {};
-    bool badLabels[MOST_TIMES] = {}; // the label of the time does not exist in its mode
+    uint32_t times[MOST_TIMES]; // the first timeCount of them
+    bool badLabels[MOST_TIMES]; // the label of the time does not exist in its mode
     size_t timeCount = 0;
 };
 
-bool ReadTime(EdlHandle* handle, const Token& token, uint32_t* frames, bool* badLabel) {
-    char copy[SHORT_TOKEN_SIZE];
-    if (!IsTimecodeShaped(token.begin, token.end) || !CopyShort(token, copy)) return false;
-    uint32_t mode = handle->modeWord;
-    bool labelExists = true;
-    const bool read = ParseTimecodeToken(handle, copy, frames, &mode, &labelExists) != 0;
-    *badLabel = !labelExists;
-    return read;
+// The scan converted every timecode-shaped token as ParseTimecodeToken converts it with the
+// handle's mode word; a longer token than a time's is none.
+bool ReadTime(const Token& token, uint32_t* frames, bool* badLabel) {
+    if (token.scanned->kind != TokenKind::Timecode || token.Length() >= SHORT_TOKEN_SIZE)
+        return false;
+    *frames = token.scanned->value;
+    *badLabel = !token.scanned->labelExists;
+    return true;
 }
 
 // A token behind the edit type: a key kind, a wipe code, a duration or a time.
-bool TakeEditOrTime(EdlHandle* handle, const Token& token, StandardLine* line) {
+bool TakeEditOrTime(const Token& token, StandardLine* line) {
     EditField& edit = line->edit;
     if (edit.wantsKind) {
         edit.wantsKind = false;
@@ -193,11 +204,11 @@ bool TakeEditOrTime(EdlHandle* handle, const Token& token, StandardLine* line) {
     edit.wantsCode = false;
     if (line->timeCount == MOST_TIMES) return false;
     const size_t at = line->timeCount++;
-    return ReadTime(handle, token, &line->times[at], &line->badLabels[at]);
+    return ReadTime(token, &line->times[at], &line->badLabels[at]);
 }
 
-bool ParseLine(EdlHandle* handle, const char* text, StandardLine* line) {
-    TokenWalk tokens(text);
+bool ParseLine(const char* text, const TokenizedLine& scanned, StandardLine* line) {
+    ScannedTokens tokens(text, scanned);
     Token token;
     if (!tokens.Next(&token) || !ReadDigits(token, &line->number)) return false;
     if (!tokens.Next(&line->reel)) return false;
@@ -208,10 +219,11 @@ bool ParseLine(EdlHandle* handle, const char* text, StandardLine* line) {
     const char* reelEnd = line->reel.end;
     bool found = false;
     while (!found && tokens.Next(&token)) {
-        EditField edit;
+        // Read in place: a copy of the field just written would wait for its bytes.
+        EditField& edit = line->edit;
+        edit = EditField{};
         if (candidate.begin && ReadEditType(token, &edit) &&
             ReadChannels(candidate, &line->video, &line->audio)) {
-            line->edit = edit;
             found = true;
             break;
         }
@@ -222,7 +234,7 @@ bool ParseLine(EdlHandle* handle, const char* text, StandardLine* line) {
     line->reel.end = reelEnd;
 
     while (tokens.Next(&token))
-        if (!TakeEditOrTime(handle, token, line)) return false;
+        if (!TakeEditOrTime(token, line)) return false;
 
     if (line->timeCount == MOST_TIMES) {
         EditField& edit = line->edit;
@@ -321,9 +333,13 @@ uint32_t StoreTimes(EdlHandle* handle, const StandardLine& line, EdlLineStruct* 
 bool ReadStandardEventLine(EdlHandle* handle, EdlLineStruct* event, uint32_t* problems) {
     const char* text = handle->line;
     StandardLine line;
-    if (!ParseLine(handle, text, &line)) return false;
+    const TokenizedLine& tokens = TokensOfLine(handle);
+    if (!ParseLine(text, tokens, &line)) return false;
 
-    CopyBounded(event->fileName, text, EDL_FILE_NAME_SIZE);
+    const size_t kept =
+        tokens.length < EDL_FILE_NAME_SIZE - 1 ? tokens.length : EDL_FILE_NAME_SIZE - 1;
+    memcpy(event->fileName, text, kept);
+    event->fileName[kept] = 0;
     event->clipNumber = line.number;
     const size_t reelLength =
         line.reel.Length() < EDL_REEL_NAME_SIZE - 1 ? line.reel.Length() : EDL_REEL_NAME_SIZE - 1;
@@ -344,7 +360,7 @@ bool LeadingEventNumber(const char* line, uint32_t* number) {
 }
 
 bool ReadAudLine(const char* line, uint32_t* audio) {
-    if (!StartsWithNoCase(line, "aud") || (line[3] && !IsBlank(line[3]))) return false;
+    if (!StartsWithKeyword(line, "aud") || (line[3] && !IsBlank(line[3]))) return false;
     TokenWalk tokens(line + 3);
     Token token;
     uint32_t bits = 0;

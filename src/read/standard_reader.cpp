@@ -13,6 +13,7 @@
 #include "read/event_place.h"
 #include "read/event_readers.h"
 #include "read/line_reader.h"
+#include "read/line_scan.h"
 #include "read/line_tests.h"
 #include "read/standard_event_line.h"
 #include "text/text.h"
@@ -29,11 +30,22 @@ const char* SkipBlanks(const char* text) {
     return text;
 }
 
-// Text bytes as the records keep them: control characters but the tab read as "!".
-char RecordChar(char c) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    return (u < 32 && c != '\t') || u == 255 ? '!' : c;
+// Text bytes as the records keep them: control characters but the tab read as "!". A table,
+// since every character of every comment line goes through it.
+struct RecordChars {
+    char of[256];
+};
+
+constexpr RecordChars MakeRecordChars() {
+    RecordChars chars{};
+    for (int u = 0; u < 256; ++u)
+        chars.of[u] = (u < 32 && u != '\t') || u == 255 ? '!' : static_cast<char>(u);
+    return chars;
 }
+
+constexpr RecordChars RECORD_CHARS = MakeRecordChars();
+
+char RecordChar(char c) { return RECORD_CHARS.of[static_cast<unsigned char>(c)]; }
 
 // One record being gathered from its lines.
 struct Gathering {
@@ -73,11 +85,12 @@ void AppendCommentLine(Gathering& gathering, const char* text) {
 }
 
 // The clip name behind a "FROM CLIP NAME:" (or "TO CLIP NAME:") keyword, whole.
-void TakeClipName(EdlHandle* handle, Gathering& gathering, const char* text, const char* keyword,
-                  size_t keywordLength) {
+template <size_t N>
+void TakeClipName(EdlHandle* handle, Gathering& gathering, const char* text,
+                  const char (&keyword)[N]) {
     if (gathering.named || (handle->list.flags & EDL_LIST_NO_COMMENT_NAMES)) return;
-    if (!StartsWithNoCase(text, keyword)) return;
-    const char* name = SkipBlanks(text + keywordLength);
+    if (!StartsWithKeyword(text, keyword)) return;
+    const char* name = SkipBlanks(text + N - 1);
     size_t length = BoundedLength(name, CLIP_NAME_LENGTH);
     while (length > 0 && IsBlank(name[length - 1])) --length;
     char* clipName = gathering.event->clipName;
@@ -93,13 +106,13 @@ void TakeCommentLine(StandardReading& reading, const char* line) {
     const char* text = SkipBlanks(line);
     if (!*text) return;
     EdlHandle* handle = reading.handle;
-    if (reading.pair && !StartsWithNoCase(text, FROM_CLIP_KEYWORD)) {
+    if (reading.pair && !StartsWithKeyword(text, FROM_CLIP_KEYWORD)) {
         AppendCommentLine(reading.incoming, text);
-        TakeClipName(handle, reading.incoming, text, TO_CLIP_KEYWORD, TO_CLIP_KEYWORD_LENGTH);
+        TakeClipName(handle, reading.incoming, text, TO_CLIP_KEYWORD);
         return;
     }
     AppendCommentLine(reading.outgoing, text);
-    TakeClipName(handle, reading.outgoing, text, FROM_CLIP_KEYWORD, FROM_CLIP_KEYWORD_LENGTH);
+    TakeClipName(handle, reading.outgoing, text, FROM_CLIP_KEYWORD);
 }
 
 // Edit types of a line read by the default rules, stored as the standard dialect stores them.
@@ -191,7 +204,8 @@ void TakeEventLine(StandardReading& reading) {
         reading.lines.lastLine = handle->lineNumber;
         return;
     }
-    UnreadLine(handle);
+    // Reading a line leaves it as it stands, so the next call takes it from the line buffer.
+    UnreadKeptLine(handle, handle->line);
     reading.done = true;
 }
 
@@ -206,7 +220,7 @@ void TakeLine(StandardReading& reading) {
     };
     if (line[0] == '*') {
         // "*DS" lines describe the list, not an event.
-        if (!StartsWithNoCase(line, "*DS ")) TakeCommentLine(reading, line);
+        if (!StartsWithKeyword(line, "*DS ")) TakeCommentLine(reading, line);
         took(LineSort::Understood);
         return;
     }
@@ -214,14 +228,16 @@ void TakeLine(StandardReading& reading) {
         NoteLine(handle, LineSort::Understood);
         return;
     }
+    // Only the keyword tests of a line's first letter can take it.
+    const char first = FoldAscii(line[0]);
     uint32_t audio = 0;
-    if (ReadAudLine(line, &audio)) {
+    if (first == 'a' && ReadAudLine(line, &audio)) {
         if (reading.haveEvent) reading.Current().event->audioTracks |= audio;
         took(LineSort::Understood);
         return;
     }
     uint32_t unusedMode = 0;
-    if (ReadFcmLine(handle, line, handle->list.tcMode, &unusedMode)) {
+    if (first == 'f' && ReadFcmLine(handle, line, handle->list.tcMode, &unusedMode)) {
         EdlListStruct& list = handle->list;
         const uint32_t current = (list.fileTcMode & 0xFFu) ? list.fileTcMode : list.tcMode;
         list.fileTcMode = StandardFcmMode(line, current);
@@ -230,21 +246,22 @@ void TakeLine(StandardReading& reading) {
         took(LineSort::FrameCodeMode);
         return;
     }
-    if (IsStandardNoteLine(line)) {
+    if ((first == 'm' || first == 's' || first == 'g' || first == 'e' || first == 'f') &&
+        IsStandardNoteLine(line)) {
         AppendCommentLine(reading.Current(), line);
         took(LineSort::Understood);
         return;
     }
-    if (ReadTitleLine(handle, line)) {
+    if (first == 't' && ReadTitleLine(handle, line)) {
         took(LineSort::Understood);
         return;
     }
-    if (IsEventLine(handle, line)) {
+    if (IsEventLineInBuffer(handle)) {
         TakeEventLine(reading);
         return;
     }
     // Lines refused as black source lines are no comment.
-    if (line[0] == ';' || StartsWithNoCase(line, "rem") || StartsWithNoCase(line, "note") ||
+    if (line[0] == ';' || StartsWithKeyword(line, "rem") || StartsWithKeyword(line, "note") ||
         !(handle->list.flags & EDL_LIST_REFUSE_BLACK))
         TakeCommentLine(reading, line);
     took(SortOfOtherLine(line));

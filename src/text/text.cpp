@@ -1,7 +1,7 @@
 // Exported text helpers and the small text operations the library shares.
 #include "text/text.h"
 
-#include <cctype>
+#include <cstdint>
 #include <cstring>
 
 #include "pellago/pellago.h"
@@ -25,26 +25,33 @@ void AppendBounded(char* field, size_t size, const char* text) {
     CopyBounded(field + used, text, size - used);
 }
 
-bool StartsWithNoCase(const char* text, const char* keyword) {
-    if (!text) return false;
-    for (; *keyword; ++text, ++keyword) {
-        if (tolower(static_cast<unsigned char>(*text)) !=
-            tolower(static_cast<unsigned char>(*keyword)))
-            return false;
-    }
-    return true;
-}
+void edlFixString(char* dst, const char* src, uint32_t size) { FixText(dst, src, SIZE_MAX, size); }
 
-void edlFixString(char* dst, const char* src, uint32_t size) {
-    if (!dst || size == 0) return;
+size_t FixText(char* dst, const char* src, size_t length, size_t size) {
+    if (!dst || size == 0) return 0;
+    if (!src) length = 0;
+    // Bytes 32 to 254 are copied as runs; below 32 (and the terminating zero) a byte maps to 0
+    // to 31 here, and 255 to 255.
+    const auto plain = [](char c) { return static_cast<unsigned char>(c - 32) < 223; };
     size_t written = 0;
-    // Line ends are dropped without leaving a gap, so the text stays contiguous.
-    for (const char* p = src ? src : ""; *p && written < size - 1; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
+    size_t read = 0;
+    while (written < size - 1 && read < length) {
+        const size_t most = size - 1 - written < length - read ? size - 1 - written : length - read;
+        size_t run = 0;
+        while (run < most && plain(src[read + run])) ++run;
+        memcpy(dst + written, src + read, run);
+        written += run;
+        read += run;
+        if (run == most) break;
+        const char c = src[read];
+        if (c == 0) break;
+        ++read;
+        // Line ends are dropped without leaving a gap, so the text stays contiguous.
         if (c == '\r' || c == '\n') continue;
-        dst[written++] = (c < 32 || c == 255) ? '!' : static_cast<char>(c);
+        dst[written++] = '!';
     }
     dst[written] = 0;
+    return read;
 }
 
 namespace {

@@ -19,8 +19,39 @@ void CopyBounded(char* dst, const char* src, size_t size);
 // Appends text (null: nothing) to the zero-terminated text in a field of size bytes, cut to fit.
 void AppendBounded(char* field, size_t size, const char* text);
 
-// Case-insensitive comparison of the start of text with keyword, for the keyword's length.
-bool StartsWithNoCase(const char* text, const char* keyword);
+// ASCII case folding, the same in every locale: keywords are ASCII, and the readers run it for
+// every character they compare.
+constexpr char FoldAscii(char c) {
+    return static_cast<char>(c | (static_cast<unsigned char>(c - 'A') < 26u ? 0x20 : 0));
+}
+constexpr char UpperAscii(char c) {
+    return static_cast<char>(c & (static_cast<unsigned char>(c - 'a') < 26u ? ~0x20 : ~0));
+}
+
+// edlFixString for the first length characters of src at most (it also ends at a zero), into
+// a field of size bytes. Returns the characters of src gone through: at its zero, all of them.
+size_t FixText(char* dst, const char* src, size_t length, size_t size);
+
+// Case-insensitive comparison of the start of text with keyword, for the keyword's length. A
+// null text matches nothing.
+inline bool StartsWithNoCase(const char* text, const char* keyword) {
+    if (!text) return false;
+    for (; *keyword; ++text, ++keyword)
+        if (FoldAscii(*text) != FoldAscii(*keyword)) return false;
+    return true;
+}
+
+// StartsWithNoCase for a keyword written where it is called: its letters are told from the
+// other characters when it is compiled, so each character costs one comparison.
+template <size_t N> inline bool StartsWithKeyword(const char* text, const char (&keyword)[N]) {
+    if (!text) return false;
+    for (size_t i = 0; i + 1 < N; ++i) {
+        const char k = keyword[i];
+        const bool letter = static_cast<unsigned char>((k | 0x20) - 'a') < 26u;
+        if (letter ? (text[i] | 0x20) != (k | 0x20) : text[i] != k) return false;
+    }
+    return true;
+}
 
 // Turns carriage returns and line feeds among the first size characters into blanks, so that a
 // caller's text written into a line cannot end the line or start another one.
