@@ -160,6 +160,25 @@ Fields ReadFieldRun(const unsigned char* begin, const unsigned char* stop,
     return fields;
 }
 
+bool IsDigit(char c) { return static_cast<unsigned>(c - '0') < 10u; }
+
+bool IsSeparator(char c) {
+    const unsigned index = static_cast<unsigned char>(c) - SEPARATOR_BASE;
+    return index < 32u && (SEPARATOR_MASK >> index & 1u);
+}
+
+// "HH:MM:SS:FF" with any separators at text, looked at from the left so that nothing behind a
+// shorter text is read.
+bool IsPlainLabel(const char* text) {
+    return IsDigit(text[0]) && IsDigit(text[1]) && IsSeparator(text[2]) && IsDigit(text[3]) &&
+           IsDigit(text[4]) && IsSeparator(text[5]) && IsDigit(text[6]) && IsDigit(text[7]) &&
+           IsSeparator(text[8]) && IsDigit(text[9]) && IsDigit(text[10]);
+}
+
+uint32_t PairAt(const char* text) {
+    return static_cast<uint32_t>(text[0] - '0') * 10 + static_cast<uint32_t>(text[1] - '0');
+}
+
 // A text with blanks around it and nothing else.
 Fields ReadFields(const char* text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text);
@@ -216,7 +235,12 @@ uint32_t TimecodeFromText(const char* text, uint32_t modeWord, uint32_t* frames)
 }
 
 uint32_t TimecodeFromTextChecked(const char* text, uint32_t modeWord, uint32_t* frames) {
-    return CountOfFields(ReadFields(text ? text : ""), FindMode(modeWord), frames);
+    if (!text) text = "";
+    // A field that holds "HH:MM:SS:FF" and nothing else, as logs write their times.
+    if (IsPlainLabel(text) && text[11] == 0)
+        return TimecodeFromLabel(PairAt(text), PairAt(text + 3), PairAt(text + 6), PairAt(text + 9),
+                                 modeWord, frames);
+    return CountOfFields(ReadFields(text), FindMode(modeWord), frames);
 }
 
 uint32_t TimecodeFromLabel(uint32_t hours, uint32_t minutes, uint32_t seconds, uint32_t frameField,
@@ -236,23 +260,9 @@ uint32_t TimecodeFromLabel(uint32_t hours, uint32_t minutes, uint32_t seconds, u
 uint32_t TimecodeFromRange(const char* begin, const char* end, uint32_t modeWord,
                            uint32_t* frames) {
     // Nearly every time of a list is written "HH:MM:SS:FF": the same fields without the pass.
-    const auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
-    const auto separator = [](char c) {
-        const unsigned index = static_cast<unsigned char>(c) - SEPARATOR_BASE;
-        return index < 32u && (SEPARATOR_MASK >> index & 1u);
-    };
-    if (end - begin == 11 && separator(begin[2]) && separator(begin[5]) && separator(begin[8])) {
-        unsigned pairs[4];
-        bool digits = true;
-        for (int i = 0; i < 4; ++i) {
-            const unsigned high = digit(begin[3 * i]);
-            const unsigned low = digit(begin[3 * i + 1]);
-            digits = digits && high < 10 && low < 10;
-            pairs[i] = high * 10 + low;
-        }
-        if (digits)
-            return TimecodeFromLabel(pairs[0], pairs[1], pairs[2], pairs[3], modeWord, frames);
-    }
+    if (end - begin == 11 && IsPlainLabel(begin))
+        return TimecodeFromLabel(PairAt(begin), PairAt(begin + 3), PairAt(begin + 6),
+                                 PairAt(begin + 9), modeWord, frames);
     const auto* stop = reinterpret_cast<const unsigned char*>(end);
     const unsigned char* p = nullptr;
     Fields fields = ReadFieldRun(reinterpret_cast<const unsigned char*>(begin), stop, &p);
