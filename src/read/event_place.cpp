@@ -59,8 +59,6 @@ void NoteLine(EdlHandle* handle, LineSort sort) {
     }
 }
 
-bool IsBlankText(const char* line) { return !*SkipFiller(line); }
-
 bool IsKnownLine(const char* line) {
     line = SkipFiller(line);
     if (!*line || *line == ';' || *line == '*') return true;

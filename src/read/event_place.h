@@ -15,7 +15,10 @@ void NoteLine(EdlHandle* handle, LineSort sort);
 
 // Nothing but blanks, tabs and the end-of-file mark (Ctrl-Z) that old systems pad the end of a
 // list with.
-bool IsBlankText(const char* line);
+inline bool IsBlankText(const char* line) {
+    while (*line == ' ' || *line == '\t' || *line == '\x1a') ++line;
+    return !*line;
+}
 
 // Lines that are understood without being an event: blank lines, comment lines with their
 // marker and keyword lines. The readers ask only of lines they found no other use for.

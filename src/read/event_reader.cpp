@@ -585,14 +585,13 @@ void FinishEvent(const EventReading& reading) {
 
 // What a line is to the event reader: the first of its tests that takes it, in their order.
 enum class LineKind : uint8_t {
-    Clip,     // IsClipLine
-    Aud,      // IsAudLine
-    Fcm,      // ReadFcmLine
-    Note,     // GPI, M2, M/S, SWM
-    Title,    // ReadTitleLine, which has stored the title
-    Event,    // IsEventLine
-    ClipName, // "* FROM CLIP NAME:", "* TO CLIP NAME:"
-    Comment,  // IsCommentLine
+    Clip,    // IsClipLine
+    Aud,     // IsAudLine
+    Fcm,     // ReadFcmLine
+    Note,    // GPI, M2, M/S, SWM
+    Title,   // ReadTitleLine, which has stored the title
+    Event,   // IsEventLine
+    Comment, // IsCommentLine, or a clip-name line: "* FROM CLIP NAME:", "* TO CLIP NAME:"
     Other,
 };
 
@@ -608,8 +607,8 @@ LineKind SortLine(EdlHandle* handle, const char* line, uint32_t* fcmMode) {
         return LineKind::Clip;
     // Tab logs of format 5 open a clip entry with any line that starts like a name.
     const auto byte = static_cast<unsigned char>(first);
-    if ((byte == ' ' || (byte >= 'A' && byte <= 'y')) &&
-        handle->list.format == EDL_FORMAT_HEADING_LOG)
+    if (handle->list.format == EDL_FORMAT_HEADING_LOG &&
+        (byte == ' ' || (byte >= 'A' && byte <= 'y')))
         return LineKind::Clip;
     switch (folded) {
     case 'a':
@@ -635,10 +634,9 @@ LineKind SortLine(EdlHandle* handle, const char* line, uint32_t* fcmMode) {
         break;
     }
     if (IsEventLineInBuffer(handle)) return LineKind::Event;
-    // What IsCommentLine answers of a line that none of the tests above took.
-    if (first == '*' && (StartsWithKeyword(line, "* from clip name:") ||
-                         StartsWithKeyword(line, "* to clip name:")))
-        return LineKind::ClipName;
+    // What IsCommentLine answers of a line that none of the tests above took. Clip-name lines
+    // are no comment lines to it, yet they carry the name that the event's comment is searched
+    // for: like every other line of a "*" that is no "*DS" line, they join the comment.
     if (!first || (first == '*' && StartsWithKeyword(line, "*DS ")) ||
         (folded == 'f' && StartsWithKeyword(line, "FINAL CUT PRO REEL:")))
         return LineKind::Other;
@@ -694,12 +692,6 @@ void TakeLine(EventReading& reading) {
     case LineKind::Event:
         ReadEventLine(reading, TokensOfLine(handle));
         tookOwnLine();
-        return;
-    case LineKind::ClipName:
-        // Clip-name lines are no comment lines to the classifier, yet they carry the name that
-        // the event's comment is searched for.
-        AppendCommentLine(reading, line);
-        took(LineSort::Understood);
         return;
     case LineKind::Comment:
         // Any line the classifier knows no better use for is a comment line, also one without
