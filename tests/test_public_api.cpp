@@ -258,6 +258,40 @@ TEST(PublicReadingState, ModeOfTheEventReadLastUnderTheStandardDialect) {
         EXPECT_STREQ(event.line.name, record.name) << event.line.reelName;
     }
     EXPECT_EQ(edlClose(handle), EDL_OK);
+// The standard dialect reads the lines behind an event line with it, frame-code-mode lines among
+// them; those switch the mode of the events behind them only, a pair's incoming half included,
+// and neither the mode reported of the event nor the name made of its source in.
+TEST(PublicReadingState, ModeOfTheEventReadLastInBothDialects) {
+    const std::string path =
+        WriteFile(TempPath("modes_pair.edl"),
+                  "FCM: NON-DROP FRAME\n"
+                  "001  AX  V  C        01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00\n"
+                  "* the first\n"
+                  "FCM: DROP FRAME\n"
+                  "002  BX  V  C        01:00:01;00 01:00:01;00 00:00:01;00 00:00:01;00\n"
+                  "FCM: NON-DROP FRAME\n"
+                  "002  CX  V  D 030    02:00:00:00 02:00:01:00 00:00:01:00 00:00:02:00\n");
+    const uint32_t modes[] = {EDL_TC_NDF, EDL_TC_DF, EDL_TC_NDF};
+    const uint32_t sourceIns[] = {108000, 107922, 216000};
+    const char* const names[] = {"01000000", "01000100", "02000000"}; // the source in's label
+    for (const uint32_t flags : {0u, EDL_LIST_STANDARD_CMX}) {
+        SCOPED_TRACE(flags);
+        EdlListStruct list;
+        edlInitEdlListStruct(&list);
+        list.flags = flags;
+        EdlHandle* handle = edlOpen(path.c_str(), nullptr, 0, &list);
+        ASSERT_NE(handle, nullptr);
+        for (size_t i = 0; i < 3; ++i) {
+            EdlLineStructVB event{};
+            ASSERT_EQ(edlReadLineVB(handle, &event), EDL_OK);
+            uint32_t mode = 0;
+            ASSERT_EQ(edlGetEventTcMode(handle, &mode), EDL_OK);
+            EXPECT_EQ(mode, modes[i]) << "record " << i;
+            EXPECT_EQ(event.line.srcIn, sourceIns[i]) << "record " << i;
+            EXPECT_STREQ(event.line.name, names[i]) << "record " << i;
+        }
+        EXPECT_EQ(edlClose(handle), EDL_OK);
+    }
 }
 
 } // namespace
