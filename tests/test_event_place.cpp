@@ -261,6 +261,38 @@ TEST(EventPlace, LabelsThatDoNotExistInTheirMode) {
     }
 }
 
+// The readers put record in plus the source's length in place of a record out in front of its
+// in; the place keeps what the line said. A reversed source stays in the record as it is.
+TEST(EventPlace, RecordOutInFrontOfItsIn) {
+    struct Case {
+        const char* label;
+        const char* times;
+        uint32_t flags;
+        uint32_t problems;
+    } cases[] = {
+        {"record out before in", "01:00:00:00 01:00:01:00 01:00:05:00 01:00:04:00", 0,
+         EDL_PLACE_REC_OUT_BEFORE_IN},
+        {"times swapped", "01:00:05:00 01:00:04:00 01:00:00:00 01:00:01:00", EDL_LIST_SWAP_SRC_REC,
+         EDL_PLACE_REC_OUT_BEFORE_IN},
+        {"record out at its in", "01:00:00:00 01:00:01:00 01:00:05:00 01:00:05:00", 0, 0},
+        {"a label that does not exist", "01:00:00:00 01:00:01:00 01:00:05:00 01:00:03:45", 0,
+         EDL_PLACE_BAD_REC_OUT},
+        {"source reversed", "01:00:01:00 01:00:00:00 01:00:05:00 01:00:06:00", 0, 0},
+        {"no record times", "01:00:00:00 01:00:01:00", 0, 0},
+    };
+    for (const Case& c : cases) {
+        for (const uint32_t dialect : {DEFAULT, STANDARD}) {
+            SCOPED_TRACE(std::string(c.label) + (dialect ? ", standard" : ", default"));
+            const std::string bytes =
+                std::string("FCM: NON-DROP FRAME\n001  AX  V  C  ") + c.times + "\n";
+            const std::vector<Place> places =
+                PlacesOf(WriteFile(NewPath(".edl"), bytes), c.flags | dialect);
+            ASSERT_EQ(places.size(), 2u);
+            EXPECT_EQ(places[0].problems, c.problems);
+        }
+    }
+}
+
 TEST(EventPlace, ClipLineIsTheRecordsOwnLine) {
     const std::string path = WriteFile(NewPath(".edl"), "; clips\n"
                                                         "* Clip: 'One' 01:00:00:00 01:00:05:40\n"

@@ -316,6 +316,10 @@ typedef struct EdlEventPlace {
 #define EDL_PLACE_BAD_SRC_OUT 0x2u
 #define EDL_PLACE_BAD_REC_IN 0x4u
 #define EDL_PLACE_BAD_REC_OUT 0x8u
+/* Also in EdlEventPlace.problems: the event line's record out stood in front of its record in,
+ * both labels that exist. The record holds the record in plus the length of the source instead,
+ * so its times do not show the fault. */
+#define EDL_PLACE_REC_OUT_BEFORE_IN 0x10u
 
 typedef struct EdlHandle EdlHandle;
 

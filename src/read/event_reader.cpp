@@ -277,6 +277,10 @@ void PlaceRecordTimes(EventReading& reading) {
         std::swap(event->srcOut, event->recOut);
         reading.problems = SwapPlaceBits(reading.problems);
     }
+    // A record time of 0 is one the line did not give.
+    if (event->recIn != 0 && event->recOut != 0 && event->recOut < event->recIn &&
+        !(reading.problems & (EDL_PLACE_BAD_REC_IN | EDL_PLACE_BAD_REC_OUT)))
+        reading.problems |= EDL_PLACE_REC_OUT_BEFORE_IN;
     if (event->recIn == 0) event->recIn = handle->recordPosition;
     if (event->recOut != 0 && event->recOut > event->recIn) return;
     const uint32_t length =

@@ -319,6 +319,9 @@ uint32_t StoreTimes(EdlHandle* handle, const StandardLine& line, EdlLineStruct* 
         problems = SwapPlaceBits(problems);
     }
     if (!hasRecIn) event->recIn = handle->recordPosition;
+    if (hasRecIn && hasRecOut && event->recOut < event->recIn &&
+        !(problems & (EDL_PLACE_BAD_REC_IN | EDL_PLACE_BAD_REC_OUT)))
+        problems |= EDL_PLACE_REC_OUT_BEFORE_IN;
     if (!hasRecOut || event->recOut < event->recIn) {
         const uint32_t length = event->srcOut > event->srcIn ? event->srcOut - event->srcIn
                                                              : event->srcIn - event->srcOut;
