@@ -29,3 +29,11 @@ int RunEvents(const std::string& path, Rate rate, EventsForm form);
 // One line of result per input; the exit code of the worst.
 int RunConvert(const ConvertOptions& options);
 int RunTc(const std::string& value, uint32_t mode);
+
+// lint and diff: the exit code when they found something.
+constexpr int EXIT_FOUND = 1;
+int RunLint(const std::string& path, Rate rate, bool json);
+int RunDiff(const std::string& first, const std::string& second, Rate rate, bool json);
+// The end of their --help: what they report, exit codes, an example.
+extern const char* const LINT_FOOTER;
+extern const char* const DIFF_FOOTER;

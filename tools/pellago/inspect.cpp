@@ -9,6 +9,7 @@
 
 #include "catalogue.h"
 #include "commands.h"
+#include "event_text.h"
 #include "list_file.h"
 #include "output.h"
 
@@ -119,45 +120,10 @@ std::string_view Bounded(const char* text, size_t capacity) {
     return std::string_view(text, strnlen(text, capacity));
 }
 
-int32_t NotNegative(int32_t value) { return value < 0 ? 0 : value; }
-
 // A text that snprintf wrote into buffer.
 std::string_view Written(const char* buffer, int length, size_t size) {
     if (length < 0) return {};
     return std::string_view(buffer, std::min(static_cast<size_t>(length), size - 1));
-}
-
-// The edit as a standard event line writes it: "C", "D 030", "W001 015", "K B", "K O 010". A
-// key's extra text of the library's default reading stands behind the "K" as it was read.
-std::string_view TransitionText(const EdlLineStruct& event, char (&text)[48]) {
-    const int32_t duration = NotNegative(event.wipeDuration);
-    int length;
-    switch (event.editType) {
-    case 0:
-    case 'C':
-        return "C";
-    case 'D':
-        length = snprintf(text, sizeof text, "D %03d",
-                          NotNegative(duration ? duration : event.wipeNumber));
-        break;
-    case 'W':
-        length = snprintf(text, sizeof text, "W%03d %03d", NotNegative(event.wipeNumber), duration);
-        break;
-    case 'K': {
-        const std::string_view extra = Bounded(event.extraText, sizeof event.extraText);
-        const int shown = static_cast<int>(std::min<size_t>(extra.size(), 32));
-        if (duration > 0)
-            length = snprintf(text, sizeof text, "K%s%.*s %03d", shown ? " " : "", shown,
-                              extra.data(), duration);
-        else
-            length = snprintf(text, sizeof text, "K%s%.*s", shown ? " " : "", shown, extra.data());
-        break;
-    }
-    default:
-        length = snprintf(text, sizeof text, "%c", event.editType);
-        break;
-    }
-    return Written(text, length, sizeof text);
 }
 
 // The channel field of the standard event line, with the AUD line's channels behind it.

@@ -180,3 +180,11 @@ uint32_t ListReader::CurrentMode() const {
     edlGetEventTcMode(handle_, &mode);
     return mode;
 }
+
+EdlEventPlace ListReader::Place() const {
+    EdlEventPlace place;
+    memset(&place, 0, sizeof place);
+    place.size = sizeof place;
+    edlGetEventPlace(handle_, &place);
+    return place;
+}

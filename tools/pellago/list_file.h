@@ -80,6 +80,8 @@ class ListReader {
     bool Next(EventBuffers& event);
     // Timecode mode of the event read last (a frame-code-mode line may change it mid-file).
     uint32_t CurrentMode() const;
+    // Where the event read last stood in the file (after the end: the lines behind the last).
+    EdlEventPlace Place() const;
     // No progress line: for output that goes to the same terminal while the list is read.
     void HideProgress() { progress_->Finish(); }
 

@@ -233,6 +233,46 @@ Command AddTc(CLI::App& app) {
             [options] { return RunTc(options->value, RateOption("--mode", options->mode).mode); }};
 }
 
+// lint and diff end their help with their own exit codes: 1 means they found something.
+Command AddLint(CLI::App& app) {
+    struct Options {
+        std::string path;
+        bool json = false;
+        RateSetting rate;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* command = app.add_subcommand(
+        "lint", "What a conform would trip over in FILE, one finding a line: LINE: reason");
+    command->add_option("FILE", options->path, "The list; - reads standard input")->required();
+    command->add_flag("--json", options->json,
+                      "A JSON array of findings: line, kind, message, event");
+    options->rate.AddTo(command);
+    command->footer(LINT_FOOTER);
+    return {command,
+            [options] { return RunLint(options->path, options->rate.Get(), options->json); }};
+}
+
+Command AddDiff(CLI::App& app) {
+    struct Options {
+        std::string first;
+        std::string second;
+        bool json = false;
+        RateSetting rate;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* command = app.add_subcommand(
+        "diff", "The changes from list A to list B, events matched by record in and tracks");
+    command->add_option("A", options->first, "The earlier list")->required();
+    command->add_option("B", options->second, "The later list")->required();
+    command->add_flag("--json", options->json, "One JSON document");
+    options->rate.AddTo(command);
+    command->footer(DIFF_FOOTER);
+    return {command, [options] {
+                return RunDiff(options->first, options->second, options->rate.Get(),
+                               options->json);
+            }};
+}
+
 Command AddHelp(CLI::App& app) {
     auto name = std::make_shared<std::string>();
     CLI::App* command = app.add_subcommand("help", "The help of the tool, or of COMMAND");
@@ -270,7 +310,8 @@ int Run(int argc, char** argv) {
 
     const std::vector<Command> commands = {
         AddFormats(app),        AddInfo(app), AddEvents(app),
-        AddConvert(app, *help), AddTc(app),   AddHelp(app),
+        AddConvert(app, *help), AddTc(app),   AddLint(app),
+        AddDiff(app),           AddHelp(app),
     };
 
     // One switch for every command, before or after its name.

@@ -1,0 +1,56 @@
+// Fields of an event as the outputs write them.
+#include "event_text.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "catalogue.h"
+
+namespace {
+
+int32_t NotNegative(int32_t value) { return value < 0 ? 0 : value; }
+
+} // namespace
+
+std::string_view TransitionText(const EdlLineStruct& event, char (&text)[48]) {
+    const int32_t duration = NotNegative(event.wipeDuration);
+    int length;
+    switch (event.editType) {
+    case 0:
+    case 'C':
+        return "C";
+    case 'D':
+        length = snprintf(text, sizeof text, "D %03d",
+                          NotNegative(duration ? duration : event.wipeNumber));
+        break;
+    case 'W':
+        length = snprintf(text, sizeof text, "W%03d %03d", NotNegative(event.wipeNumber), duration);
+        break;
+    case 'K': {
+        const std::string_view extra(event.extraText,
+                                     strnlen(event.extraText, sizeof event.extraText));
+        const int shown = static_cast<int>(std::min<size_t>(extra.size(), 32));
+        if (duration > 0)
+            length = snprintf(text, sizeof text, "K%s%.*s %03d", shown ? " " : "", shown,
+                              extra.data(), duration);
+        else
+            length = snprintf(text, sizeof text, "K%s%.*s", shown ? " " : "", shown, extra.data());
+        break;
+    }
+    default:
+        length = snprintf(text, sizeof text, "%c", event.editType);
+        break;
+    }
+    if (length < 0) return {};
+    return std::string_view(text, std::min(static_cast<size_t>(length), sizeof text - 1));
+}
+
+uint32_t SameLabel(uint32_t frames, uint32_t from, uint32_t to) {
+    if ((from & 0xFFu) == (to & 0xFFu)) return frames;
+    char text[EDL_TIMECODE_TEXT_SIZE] = "";
+    edlFormatTimecode(frames, DisplayModeWord(from), text, sizeof text);
+    uint32_t label = 0;
+    edlParseTimecode(text, DisplayModeWord(to), &label);
+    return label;
+}

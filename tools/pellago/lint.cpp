@@ -1,0 +1,389 @@
+// pellago lint: what a conform would trip over in a list, each finding with its line.
+//
+// The list is read once, as it streams. Each event is checked on its own as it comes; the track
+// checks keep something of every event (its record times per track, its line and number), since
+// they follow the events of a track in record order, which need not be the list's order. Their
+// findings are known only at the end, so every finding is kept, in a few words, to be sorted by
+// line; its text is made as it is printed.
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "catalogue.h"
+#include "commands.h"
+#include "event_text.h"
+#include "list_file.h"
+#include "output.h"
+
+namespace {
+
+// In the order that findings of one line are printed in.
+enum class Kind : uint8_t {
+    NO_FCM,
+    NOT_UNDERSTOOD,
+    TIMECODE,
+    OUT_BEFORE_IN,
+    DURATION,
+    NUMBER_USED,
+    GAP,
+    OVERLAP,
+};
+
+const char* KindName(Kind kind) {
+    switch (kind) {
+    case Kind::NO_FCM:
+        return "no-fcm";
+    case Kind::NOT_UNDERSTOOD:
+        return "not-understood";
+    case Kind::TIMECODE:
+        return "bad-timecode";
+    case Kind::OUT_BEFORE_IN:
+        return "out-before-in";
+    case Kind::DURATION:
+        return "duration-mismatch";
+    case Kind::NUMBER_USED:
+        return "duplicate-event";
+    case Kind::GAP:
+        return "gap";
+    case Kind::OVERLAP:
+        return "overlap";
+    }
+    return "";
+}
+
+constexpr uint32_t NO_EVENT = UINT32_MAX;
+
+// What a finding says, by its kind.
+struct Finding {
+    uint64_t line;
+    // NOT_UNDERSTOOD: how many lines and the last line of their record (0: the end of the list);
+    // NUMBER_USED: the line of the number's first event.
+    uint64_t lines[2] = {};
+    uint32_t event = NO_EVENT; // index into the events
+    // TIMECODE: the frames read; OUT_BEFORE_IN: source out and in (none for the record);
+    // DURATION: source and record frames; GAP, OVERLAP: frames, tracks (bit 0 V1 ... bit 8 A1),
+    // the event before.
+    uint32_t values[3] = {};
+    uint32_t mode = 0; // the timecode mode of the times
+    Kind kind;
+    uint8_t field = 0; // TIMECODE: 0 source in ... 3 record out; OUT_BEFORE_IN: 1 the record
+};
+
+constexpr unsigned TRACK_COUNT = 24; // V1 to V8, then A1 to A16
+
+std::string_view TrackOf(unsigned track) {
+    return track < 8 ? TrackName('V', track) : TrackName('A', track - 8);
+}
+
+const char* const TIME_NAMES[] = {"source in", "source out", "record in", "record out"};
+
+// An event as the findings name it.
+struct EventRef {
+    uint64_t line;
+    uint32_t number;
+    bool numbered;          // clip entries of logs have no number
+    bool pairsWithPrevious; // the incoming half of a transition pair
+
+    std::string Name() const {
+        return numbered ? "event " + std::to_string(number) + " (line " + std::to_string(line) + ")"
+                        : "the event at line " + std::to_string(line);
+    }
+};
+
+// Record in and out of one event on one track.
+struct Span {
+    uint32_t in;
+    uint32_t out;
+    uint32_t event; // index into the events
+};
+
+std::string RateText(uint32_t mode) {
+    const uint32_t word = DisplayModeWord(mode);
+    return std::to_string(edlGetTimecodeRate(word)) + " frames a second, " +
+           (edlIsDropFrame(word) ? "drop frame" : "non-drop frame");
+}
+
+// The event has a motion line: the standard dialect keeps M2 lines in the comment as they stood.
+bool HasMotionLine(const char* comment) {
+    for (const char* line = comment; line;) {
+        if ((line[0] == 'M' || line[0] == 'm') && line[1] == '2' &&
+            (line[2] == 0 || line[2] == ' ' || line[2] == '\t' || line[2] == '\n'))
+            return true;
+        line = strchr(line, '\n');
+        if (line) ++line;
+    }
+    return false;
+}
+
+bool IsTransition(char editType) { return editType == 'D' || editType == 'W' || editType == 'K'; }
+
+// Only the CMX family has frame-code-mode lines.
+bool IsCmxFormat(uint32_t format) {
+    EdlFormatInfo info;
+    return edlGetFormatInfoFlags(format, EDL_LIST_STANDARD_CMX, &info) &&
+           info.trackStyle == EDL_TRACKS_STANDARD;
+}
+
+class Linter {
+  public:
+    explicit Linter(ListReader& reader) : reader_(reader) {}
+
+    void Event(const EdlLineStruct& event) {
+        const EdlEventPlace place = reader_.Place();
+        const uint32_t mode = reader_.CurrentMode();
+        const uint64_t line = place.firstLine;
+        const uint32_t number = event.clipNumber;
+        // Clip entries of logs carry no event number.
+        const bool numbered =
+            (event.fieldMask & (EDL_COL_CLIP | EDL_COL_CLIP_ENTRY)) == EDL_COL_CLIP;
+        const bool pair = numbered && !events_.empty() && events_.back().numbered &&
+                          number == events_.back().number && IsTransition(event.editType);
+        const uint32_t index = static_cast<uint32_t>(events_.size());
+        events_.push_back({line, number, numbered, pair});
+        const auto add = [&](Kind kind) -> Finding& {
+            Finding& finding = findings_.emplace_back();
+            finding.line = line;
+            finding.kind = kind;
+            finding.event = index;
+            finding.mode = mode;
+            return finding;
+        };
+
+        if (place.skippedLines)
+            NotUnderstood(place.firstSkippedLine, place.skippedLines, place.lastLine);
+        const uint32_t recordOut = OutPoint(event.recIn, event.recOut);
+        const uint32_t times[] = {event.srcIn, event.srcOut, event.recIn, recordOut};
+        for (uint8_t field = 0; field < 4; ++field) {
+            if (place.problems & (EDL_PLACE_BAD_SRC_IN << field)) {
+                Finding& finding = add(Kind::TIMECODE);
+                finding.field = field;
+                finding.values[0] = times[field];
+            }
+        }
+
+        const bool motion = HasMotionLine(event.comment);
+        const bool sourceTimes = (event.fieldMask & (EDL_COL_SRC_IN | EDL_COL_SRC_OUT)) ==
+                                 (EDL_COL_SRC_IN | EDL_COL_SRC_OUT);
+        const bool recordTimes = (event.fieldMask & (EDL_COL_REC_IN | EDL_COL_REC_OUT)) ==
+                                 (EDL_COL_REC_IN | EDL_COL_REC_OUT);
+        // A reversed source is reverse motion when the event has its motion line.
+        if (sourceTimes && event.srcOut < event.srcIn && !motion) {
+            Finding& finding = add(Kind::OUT_BEFORE_IN);
+            finding.values[0] = event.srcOut;
+            finding.values[1] = event.srcIn;
+        }
+        if (place.problems & EDL_PLACE_REC_OUT_BEFORE_IN) add(Kind::OUT_BEFORE_IN).field = 1;
+
+        if (sourceTimes && recordTimes && !motion) {
+            const uint32_t source = event.srcOut > event.srcIn ? event.srcOut - event.srcIn
+                                                               : event.srcIn - event.srcOut;
+            const uint32_t record = recordOut - event.recIn;
+            if (source != record) {
+                Finding& finding = add(Kind::DURATION);
+                finding.values[0] = source;
+                finding.values[1] = record;
+            }
+        }
+        if (numbered && !pair) {
+            const auto [first, added] = numbers_.try_emplace(number, line);
+            if (!added) add(Kind::NUMBER_USED).lines[0] = first->second;
+        }
+
+        if (!recordTimes) return;
+        // Record times run on by their labels when a frame-code-mode line switches between drop
+        // and non-drop frame: the tracks are followed in the mode of the first event.
+        if (!trackMode_) trackMode_ = mode;
+        const Span span{SameLabel(event.recIn, mode, *trackMode_),
+                        SameLabel(recordOut, mode, *trackMode_), index};
+        for (unsigned track = 0; track < TRACK_COUNT; ++track) {
+            const bool on = track < 8 ? (event.videoTracks >> track) & 1u
+                                      : (event.audioTracks >> (track - 8)) & 1u;
+            if (on) tracks_[track].push_back(span);
+        }
+    }
+
+    // The lines behind the last event, the list as a whole and the tracks.
+    std::vector<Finding> End() {
+        const EdlEventPlace place = reader_.Place();
+        if (place.skippedLines) NotUnderstood(place.firstSkippedLine, place.skippedLines, 0);
+        if (IsCmxFormat(reader_.List().format) && place.fcmLines == 0) {
+            Finding& finding = findings_.emplace_back();
+            finding.line = 1;
+            finding.kind = Kind::NO_FCM;
+            finding.mode = reader_.CurrentMode();
+        }
+        CheckTracks();
+        std::stable_sort(findings_.begin(), findings_.end(),
+                         [](const Finding& a, const Finding& b) {
+                             return a.line != b.line ? a.line < b.line : a.kind < b.kind;
+                         });
+        return std::move(findings_);
+    }
+
+    // The event a finding is about; null for none.
+    const EventRef* EventOf(const Finding& finding) const {
+        return finding.event == NO_EVENT ? nullptr : &events_[finding.event];
+    }
+
+    std::string Message(const Finding& f) const {
+        const EventRef* event = EventOf(f);
+        std::string text =
+            event && event->numbered ? "event " + std::to_string(event->number) + ": " : "";
+        const auto frames = [](uint32_t count) {
+            return std::to_string(count) + (count == 1 ? " frame" : " frames");
+        };
+        switch (f.kind) {
+        case Kind::NO_FCM:
+            return "no FCM line; times read as " + RateText(f.mode);
+        case Kind::NOT_UNDERSTOOD:
+            text += "line not understood, skipped";
+            if (f.lines[0] > 1)
+                text += " (with " + std::to_string(f.lines[0] - 1) + " more up to " +
+                        (f.lines[1] ? "line " + std::to_string(f.lines[1]) : "the end") + ")";
+            return text;
+        case Kind::TIMECODE:
+            return text + TIME_NAMES[f.field] + " is no timecode at " + RateText(f.mode) +
+                   " (read as " + FramesToTimecodeText(f.values[0], f.mode) + ")";
+        case Kind::OUT_BEFORE_IN:
+            if (f.field == 1)
+                return text + "record out before record in; read as long as the source";
+            return text + "source out " + FramesToTimecodeText(f.values[0], f.mode) +
+                   " before source in " + FramesToTimecodeText(f.values[1], f.mode) +
+                   " without an M2 line";
+        case Kind::DURATION:
+            return text + "source lasts " + frames(f.values[0]) + ", record " +
+                   std::to_string(f.values[1]) + ", and no M2 line";
+        case Kind::NUMBER_USED:
+            return text + "number used before, at line " + std::to_string(f.lines[0]);
+        case Kind::GAP:
+        case Kind::OVERLAP: {
+            std::string tracks;
+            for (unsigned track = 0; track < TRACK_COUNT; ++track)
+                if (f.values[1] & (1u << track))
+                    tracks += (tracks.empty() ? "" : " ") + std::string(TrackOf(track));
+            const std::string other = events_[f.values[2]].Name();
+            if (f.kind == Kind::GAP)
+                return text + "gap of " + frames(f.values[0]) + " on " + tracks + " after " + other;
+            return text + "overlaps " + other + " by " + frames(f.values[0]) + " on " + tracks;
+        }
+        }
+        return text;
+    }
+
+  private:
+    // upTo: the last line of the record that counts them; 0 behind the last record.
+    void NotUnderstood(uint64_t first, uint64_t count, uint64_t upTo) {
+        Finding& finding = findings_.emplace_back();
+        finding.line = first;
+        finding.kind = Kind::NOT_UNDERSTOOD;
+        finding.lines[0] = count;
+        finding.lines[1] = upTo;
+    }
+
+    bool IsPair(uint32_t first, uint32_t second) const {
+        if (first > second) std::swap(first, second);
+        return second == first + 1 && events_[second].pairsWithPrevious;
+    }
+
+    // Each track's events in record order: an event that starts after the latest record out
+    // before it leaves a gap, one that starts before it overlaps the event that holds it.
+    void CheckTracks() {
+        // One per track first; those of one event that say the same are joined below.
+        std::vector<Finding> found;
+        const auto add = [&](Kind kind, const Span& span, const Span& before, uint32_t frames,
+                             unsigned track) {
+            Finding& finding = found.emplace_back();
+            finding.line = events_[span.event].line;
+            finding.kind = kind;
+            finding.event = span.event;
+            finding.values[0] = frames;
+            finding.values[1] = 1u << track;
+            finding.values[2] = before.event;
+        };
+        for (unsigned track = 0; track < TRACK_COUNT; ++track) {
+            std::vector<Span>& spans = tracks_[track];
+            std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
+                return a.in != b.in ? a.in < b.in : a.event < b.event;
+            });
+            for (size_t i = 1, latest = 0; i < spans.size(); ++i) {
+                const Span& span = spans[i];
+                const Span& before = spans[latest];
+                if (span.in > before.out) {
+                    add(Kind::GAP, span, before, span.in - before.out, track);
+                } else if (span.in < before.out && !IsPair(before.event, span.event)) {
+                    const uint32_t frames = std::min(before.out, span.out) - span.in;
+                    if (frames) add(Kind::OVERLAP, span, before, frames, track);
+                }
+                if (span.out > before.out) latest = i;
+            }
+            std::vector<Span>().swap(spans);
+        }
+        // Found track by track: the same gap or overlap of one event on several tracks comes
+        // together once sorted.
+        const auto key = [](const Finding& f) {
+            return std::tie(f.event, f.kind, f.values[2], f.values[0]);
+        };
+        std::stable_sort(found.begin(), found.end(),
+                         [&](const Finding& a, const Finding& b) { return key(a) < key(b); });
+        for (size_t i = 0; i < found.size(); ++i) {
+            if (i > 0 && key(found[i - 1]) == key(found[i]))
+                findings_.back().values[1] |= found[i].values[1];
+            else
+                findings_.push_back(found[i]);
+        }
+    }
+
+    ListReader& reader_;
+    std::vector<Finding> findings_;
+    std::vector<EventRef> events_;
+    std::vector<Span> tracks_[TRACK_COUNT];
+    // Event numbers seen, with the line of their first event: as many as the list has numbers.
+    std::unordered_map<uint32_t, uint64_t> numbers_;
+    std::optional<uint32_t> trackMode_;
+};
+
+} // namespace
+
+const char* const LINT_FOOTER =
+    "Findings: lines not understood, timecodes the rate does not have, an out point before its "
+    "in point, gaps and overlaps on a track, an event number used twice, source and record "
+    "durations that differ without an M2 line, no FCM line.\n"
+    "Exit codes: 0 nothing found, 1 findings, 2, 3 and 4 as for every command.\n"
+    "Example:\n"
+    "  $ pellago lint examples/standard.edl\n"
+    "  18: event 4: gap of 90 frames on A1 after event 2 (line 8)\n"
+    "  22: event 1000: gap of 210 frames on A2 after event 2 (line 8)\n";
+
+int RunLint(const std::string& path, Rate rate, bool asJson) {
+    ListReader reader(path, rate);
+    Linter linter(reader);
+    EventBuffers event;
+    while (reader.Next(event)) linter.Event(event.Line());
+    const std::vector<Finding> findings = linter.End();
+    // Printed as they are made: the findings of a long list make a long text.
+    std::string& out = Out();
+    if (asJson) {
+        // Laid out as the JSON library lays out an array of objects.
+        out += findings.empty() ? "[]\n" : "[\n";
+        for (size_t i = 0; i < findings.size(); ++i) {
+            const Finding& finding = findings[i];
+            const EventRef* event = linter.EventOf(finding);
+            out += "  {\n    \"line\": " + std::to_string(finding.line) + ",\n    \"kind\": \"" +
+                   KindName(finding.kind) + "\",\n    \"message\": ";
+            AppendJsonString(out, linter.Message(finding));
+            out += ",\n    \"event\": ";
+            out += event && event->numbered ? std::to_string(event->number) : "null";
+            out += i + 1 < findings.size() ? "\n  },\n" : "\n  }\n]\n";
+            EndOfRecord();
+        }
+    } else {
+        for (const Finding& finding : findings) {
+            out += std::to_string(finding.line) + ": " + linter.Message(finding) + "\n";
+            EndOfRecord();
+        }
+    }
+    return findings.empty() ? EXIT_OK : EXIT_FOUND;
+}
