@@ -258,6 +258,8 @@ TEST(PublicReadingState, ModeOfTheEventReadLastUnderTheStandardDialect) {
         EXPECT_STREQ(event.line.name, record.name) << event.line.reelName;
     }
     EXPECT_EQ(edlClose(handle), EDL_OK);
+}
+
 // The standard dialect reads the lines behind an event line with it, frame-code-mode lines among
 // them; those switch the mode of the events behind them only, a pair's incoming half included,
 // and neither the mode reported of the event nor the name made of its source in.

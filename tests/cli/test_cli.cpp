@@ -1682,7 +1682,7 @@ TEST(CliTc, RefusesWhatTheModeDoesNotHave) {
 // ---- Messages -----------------------------------------------------------------------------
 
 TEST(CliMessages, CommandsByNameHelpAndVersion) {
-    const std::string commands = "commands: formats, info, events, convert, tc, help";
+    const std::string commands = "commands: formats, info, events, convert, tc, lint, diff, help";
     struct Case {
         std::vector<std::string> args;
         int code;
