@@ -21,106 +21,17 @@
 #endif
 
 #include "support.h"
+#include "tool_run.h"
 
 using nlohmann::json;
 using testing_support::ReadFile;
+using testing_support::RunTool;
+using testing_support::ShellQuoted;
 using testing_support::TempPath;
+using testing_support::ToolRun;
 using testing_support::WriteFile;
 
 namespace {
-
-struct ToolRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-#ifdef _WIN32
-std::wstring Wide(const std::string& text) {
-    const int count =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(count), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), count);
-    return wide;
-}
-
-// One argument of a command line as the C runtime splits it again.
-std::wstring Quoted(const std::wstring& text) {
-    std::wstring quoted = L"\"";
-    size_t backslashes = 0;
-    for (wchar_t c : text) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        // Backslashes in front of a quote, and the quote, are escaped.
-        quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-        backslashes = 0;
-        quoted += c;
-    }
-    quoted.append(2 * backslashes, L'\\');
-    return quoted + L"\"";
-}
-
-HANDLE Inheritable(const std::string& path, DWORD access, DWORD disposition) {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    return CreateFileW(Wide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-// Runs the tool with stdout and stderr in files and standard input from the file input (no
-// console input by default). Tests that need a POSIX shell (shellPrefix) are skipped on Windows
-// before they get here.
-ToolRun RunTool(const std::vector<std::string>& args, const std::string& shellPrefix = "",
-                const std::string& input = "") {
-    EXPECT_EQ(shellPrefix, "");
-    static int counter = 0;
-    const std::string out = TempPath("run" + std::to_string(++counter) + ".out");
-    const std::string err = out.substr(0, out.size() - 4) + ".err";
-    std::wstring command = Quoted(Wide(PELLAGO_TOOL));
-    for (const std::string& arg : args) command += L" " + Quoted(Wide(arg));
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = Inheritable(input.empty() ? "NUL" : input, GENERIC_READ, OPEN_EXISTING);
-    startup.hStdOutput = Inheritable(out, GENERIC_WRITE, CREATE_ALWAYS);
-    startup.hStdError = Inheritable(err, GENERIC_WRITE, CREATE_ALWAYS);
-    PROCESS_INFORMATION process{};
-    DWORD code = 127;
-    if (CreateProcessW(Wide(PELLAGO_TOOL).c_str(), command.data(), nullptr, nullptr, TRUE, 0,
-                       nullptr, nullptr, &startup, &process)) {
-        WaitForSingleObject(process.hProcess, INFINITE);
-        GetExitCodeProcess(process.hProcess, &code);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
-        CloseHandle(handle);
-    return {static_cast<int>(code), ReadFile(out), ReadFile(err)};
-}
-#else
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// Runs the tool with stdout and stderr in files and standard input from the file input
-// (/dev/null by default); shellPrefix runs first in the same shell.
-ToolRun RunTool(const std::vector<std::string>& args, const std::string& shellPrefix = "",
-                const std::string& input = "") {
-    static int counter = 0;
-    const std::string out = TempPath("run" + std::to_string(++counter) + ".out");
-    const std::string err = out.substr(0, out.size() - 4) + ".err";
-    std::string command = shellPrefix + "exec " + Quoted(PELLAGO_TOOL);
-    for (const std::string& arg : args) command += " " + Quoted(arg);
-    command += " >" + Quoted(out) + " 2>" + Quoted(err) + " <" +
-               Quoted(input.empty() ? "/dev/null" : input);
-    const int status = std::system(command.c_str());
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return {code, ReadFile(out), ReadFile(err)};
-}
-#endif
 
 // Three events: a cut with a clip name, an audio cut whose comment has commas and quotes, and a
 // dissolve.
@@ -1570,9 +1481,10 @@ TEST(CliOutput, AClosedPipeIsAWriteError) {
     const std::string code = TempPath("pipe.code");
     // The list is many times the size of a pipe's buffer, so the tool is still writing when
     // head has its bytes and goes.
-    const std::string command = "(" + Quoted(PELLAGO_TOOL) + " convert " + Quoted(LargeList()) +
-                                " - --to 7 2>" + Quoted(err) + "; echo $? >" + Quoted(code) +
-                                ") | head -c 100 >" + Quoted(out);
+    const std::string command = "(" + ShellQuoted(PELLAGO_TOOL) + " convert " +
+                                ShellQuoted(LargeList()) + " - --to 7 2>" + ShellQuoted(err) +
+                                "; echo $? >" + ShellQuoted(code) + ") | head -c 100 >" +
+                                ShellQuoted(out);
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadFile(code), "3\n");
     EXPECT_EQ(ReadFile(err), "pellago: standard output: write failed (Broken pipe)\n");

@@ -1,6 +1,8 @@
 // The tool as a child process: through CreateProcessW on Windows, a POSIX shell elsewhere.
 #include "tool_run.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #ifdef _WIN32
 #include <windows.h>
@@ -45,27 +47,29 @@ HANDLE Inheritable(const std::string& path, DWORD access, DWORD disposition) {
     return CreateFileW(Wide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                        disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
-#else
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 #endif
 
 } // namespace
 
-ToolRun RunTool(const std::vector<std::string>& args) {
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& shellPrefix,
+                const std::string& input) {
     static int counter = 0;
-    const std::string out = TempPath("tool" + std::to_string(++counter) + ".out");
+    const std::string out = TempPath("run" + std::to_string(++counter) + ".out");
     const std::string err = out.substr(0, out.size() - 4) + ".err";
 #ifdef _WIN32
+    EXPECT_EQ(shellPrefix, "");
     std::wstring command = Quoted(Wide(PELLAGO_TOOL));
     for (const std::string& arg : args) command += L" " + Quoted(Wide(arg));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = Inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+    startup.hStdInput = Inheritable(input.empty() ? "NUL" : input, GENERIC_READ, OPEN_EXISTING);
     startup.hStdOutput = Inheritable(out, GENERIC_WRITE, CREATE_ALWAYS);
     startup.hStdError = Inheritable(err, GENERIC_WRITE, CREATE_ALWAYS);
     PROCESS_INFORMATION process{};
@@ -81,9 +85,10 @@ ToolRun RunTool(const std::vector<std::string>& args) {
         CloseHandle(handle);
     return {static_cast<int>(code), ReadFile(out), ReadFile(err)};
 #else
-    std::string command = "exec " + Quoted(PELLAGO_TOOL);
-    for (const std::string& arg : args) command += " " + Quoted(arg);
-    command += " >" + Quoted(out) + " 2>" + Quoted(err) + " </dev/null";
+    std::string command = shellPrefix + "exec " + ShellQuoted(PELLAGO_TOOL);
+    for (const std::string& arg : args) command += " " + ShellQuoted(arg);
+    command += " >" + ShellQuoted(out) + " 2>" + ShellQuoted(err) + " <" +
+               ShellQuoted(input.empty() ? "/dev/null" : input);
     const int status = std::system(command.c_str());
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return {code, ReadFile(out), ReadFile(err)};

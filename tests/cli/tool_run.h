@@ -12,7 +12,12 @@ struct ToolRun {
     std::string err;
 };
 
-// The tool with these arguments, standard input empty.
-ToolRun RunTool(const std::vector<std::string>& args);
+// The tool with these arguments; standard input from the file input (empty: none).
+// shellPrefix runs first in the same POSIX shell; tests that need it skip on Windows.
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& shellPrefix = "",
+                const std::string& input = "");
+
+// text as one word of a POSIX shell command line.
+std::string ShellQuoted(const std::string& text);
 
 } // namespace testing_support
