@@ -763,15 +763,9 @@ uint32_t ReadEvent(EdlHandle* handle, EdlLineStruct* event) {
 
     EventReading reading{handle, event};
     while (!(reading.done && reading.haveEvent)) {
-        // A stream that failed may have broken off the event's own lines.
-        if (AtEnd(handle)) {
-            if (!reading.haveEvent || ReadFailed(handle))
-                return EndOfLines(handle, EDL_ERR_END_OF_FILE);
-            break;
-        }
-        if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE)) {
-            if (!reading.haveEvent || ReadFailed(handle))
-                return EndOfLines(handle, EDL_ERR_NO_MORE_LINES);
+        uint32_t result = EDL_OK;
+        if (!NextEventLine(handle, reading.haveEvent, &result)) {
+            if (result != EDL_OK) return result;
             break;
         }
         TakeLine(reading);

@@ -392,4 +392,15 @@ uint32_t EndOfLines(const EdlHandle* handle, uint32_t endCode) {
     return ReadFailed(handle) ? EDL_ERR_READ_FAILED : endCode;
 }
 
+bool NextEventLine(EdlHandle* handle, bool haveEvent, uint32_t* result) {
+    *result = EDL_OK;
+    uint32_t endCode = EDL_ERR_END_OF_FILE;
+    if (!AtEnd(handle)) {
+        if (ReadNextLine(handle, handle->line, LINE_READ_SIZE)) return true;
+        endCode = EDL_ERR_NO_MORE_LINES;
+    }
+    if (!haveEvent || ReadFailed(handle)) *result = EndOfLines(handle, endCode);
+    return false;
+}
+
 int64_t ReadPosition(const EdlHandle* handle) { return Position(handle->input); }

@@ -45,5 +45,9 @@ bool ReadFailed(const EdlHandle* handle);
 // What a reader that has no line returns: EDL_ERR_READ_FAILED when the stream failed, else
 // endCode.
 uint32_t EndOfLines(const EdlHandle* handle, uint32_t endCode);
+// The next line of an event into the handle's line buffer. False when there is none: then
+// *result is the code to return, or EDL_OK when the event gathered so far ends there (an event
+// was found and the stream did not fail, which may have broken off the event's own lines).
+bool NextEventLine(EdlHandle* handle, bool haveEvent, uint32_t* result);
 // The offset of the next byte that ReadNextLine takes.
 int64_t ReadPosition(const EdlHandle* handle);

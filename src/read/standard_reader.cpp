@@ -325,14 +325,9 @@ uint32_t ReadStandardEvent(EdlHandle* handle, EdlLineStruct* event) {
     event->extraText[0] = 0;
     StandardReading reading{handle, Gathering{event}, Gathering{}};
     while (!reading.done) {
-        if (AtEnd(handle)) {
-            if (!reading.haveEvent || ReadFailed(handle))
-                return EndOfLines(handle, EDL_ERR_END_OF_FILE);
-            break;
-        }
-        if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE)) {
-            if (!reading.haveEvent || ReadFailed(handle))
-                return EndOfLines(handle, EDL_ERR_NO_MORE_LINES);
+        uint32_t result = EDL_OK;
+        if (!NextEventLine(handle, reading.haveEvent, &result)) {
+            if (result != EDL_OK) return result;
             break;
         }
         TakeLine(reading);
