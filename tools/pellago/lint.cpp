@@ -261,9 +261,11 @@ class Linter {
         case Kind::GAP:
         case Kind::OVERLAP: {
             std::string tracks;
-            for (unsigned track = 0; track < TRACK_COUNT; ++track)
-                if (f.values[1] & (1u << track))
-                    tracks += (tracks.empty() ? "" : " ") + std::string(TrackOf(track));
+            for (unsigned track = 0; track < TRACK_COUNT; ++track) {
+                if (!(f.values[1] & (1u << track))) continue;
+                if (!tracks.empty()) tracks += ' ';
+                tracks += TrackOf(track);
+            }
             const std::string other = events_[f.values[2]].Name();
             if (f.kind == Kind::GAP)
                 return text + "gap of " + frames(f.values[0]) + " on " + tracks + " after " + other;
