@@ -1,5 +1,6 @@
-/* Prints every field of every record that each reader gives for a file, in both dialects, so
- * that two builds of the library can be compared byte for byte (bench/compare_dumps.sh).
+/* Prints every field of every record that each reader gives for a file, in both dialects, with
+ * its place in the file (edlGetEventPlace), so that two builds of the library can be compared
+ * byte for byte (bench/compare_dumps.sh).
  * Usage: dump_events [--setup WORK_FILE] FILE...
  * --setup reads each FILE as a fuzz_read input: its first 8 bytes choose the name (bit 0 of
  * the first byte: ".csv"), the caller's format, timecode mode and list flags, and the rest is
@@ -93,9 +94,17 @@ static void Dump(const char* path, const Setup* setup, int reader, long most) {
             result = edlReadColumnLine(handle, &record.line);
         else
             result = edlReadLine(handle, &record.line);
+        EdlEventPlace place;
+        memset(&place, 0, sizeof place);
+        place.size = sizeof place;
         edlGetReadPosition(handle, &position);
         edlGetEventTcMode(handle, &mode);
-        printf(" result=%u position=%llu mode=%u\n", result, (unsigned long long)position, mode);
+        edlGetEventPlace(handle, &place);
+        printf(" result=%u position=%llu mode=%u place=%x:%llu-%llu skipped=%llu@%llu fcm=%llu\n",
+               result, (unsigned long long)position, mode, place.problems,
+               (unsigned long long)place.firstLine, (unsigned long long)place.lastLine,
+               (unsigned long long)place.skippedLines, (unsigned long long)place.firstSkippedLine,
+               (unsigned long long)place.fcmLines);
         if (result == EDL_OK) PrintEvent(&record.line);
     }
     printf("close=%u\n", edlClose(handle));
