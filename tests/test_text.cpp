@@ -57,6 +57,36 @@ TEST(FixString, FillsExactlyItsField) {
     EXPECT_STREQ(field, "ABCDEFGHIJ");
 }
 
+// A source whose whole length may be read is taken in blocks: each kind of byte on every place
+// of them, and fields that cut it there, give what the byte-by-byte rule gives.
+TEST(FixString, ReadableTextIsFixedByteForByte) {
+    const char specials[] = {'\0', '\x01', '\r', '\n', '\x1f', '\xff', '\xfe', ' '};
+    for (size_t length = 0; length <= 40; ++length) {
+        for (size_t at = 0; at <= length; ++at) {
+            for (const char special : specials) {
+                std::string source(length, 'a');
+                for (size_t i = 0; i < length; ++i) source[i] = static_cast<char>('A' + i % 26);
+                if (at < length) source[at] = special;
+                for (const size_t size : {size_t{1}, at + 1, length + 1, size_t{64}}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << length << " " << at << " " << int(special) << " " << size);
+                    std::string expected;
+                    size_t read = 0;
+                    for (; read < length && expected.size() + 1 < size; ++read) {
+                        const auto c = static_cast<unsigned char>(source[read]);
+                        if (c == 0) break;
+                        if (c == '\r' || c == '\n') continue;
+                        expected += c < 32 || c == 255 ? '!' : static_cast<char>(c);
+                    }
+                    char dst[64];
+                    EXPECT_EQ(FixReadableText(dst, source.data(), length, size), read);
+                    EXPECT_EQ(std::string(dst), expected);
+                }
+            }
+        }
+    }
+}
+
 struct ExtensionCase {
     uint32_t format;
     const char* extension;

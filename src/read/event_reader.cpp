@@ -204,8 +204,9 @@ void StoreComment(EventReading& reading, const char* text) {
     if (reading.commentLength > 0 && reading.lineStartCount < MAX_COMMENT_LINE_STARTS)
         reading.lineStarts[reading.lineStartCount++] = reading.commentLength;
     const size_t at = reading.commentLength;
-    const size_t read = FixText(reading.event->comment + at, text, SIZE_MAX, COMMENT_LENGTH - at);
-    reading.commentLength += text[read] ? strlen(text) : read;
+    const size_t length = strlen(text);
+    FixReadableText(reading.event->comment + at, text, length, COMMENT_LENGTH - at);
+    reading.commentLength += length;
 }
 
 void AppendCommentLine(EventReading& reading, const char* line) {
@@ -324,7 +325,7 @@ void ReadEventLine(EventReading& reading, const TokenizedLine& tokens) {
     const char* lineEnd = line + tokens.length;
     const size_t kept =
         tokens.length < EDL_FILE_NAME_SIZE - 1 ? tokens.length : EDL_FILE_NAME_SIZE - 1;
-    memcpy(event->fileName, line, kept);
+    CopyBytes(event->fileName, line, kept);
     event->fileName[kept] = 0;
 
     // The field mask stays in a register while the tokens are taken; the texts written in
@@ -540,8 +541,8 @@ void NamesFromComment(const EventReading& reading) {
             const char* end = comment + lineEnd;
             const size_t nameLength = name < end ? static_cast<size_t>(end - name) : 0;
             const size_t most = CLIP_NAME_FROM_KEYWORD_SIZE - 1;
-            FixText(event->clipName, name, nameLength < most ? nameLength : most,
-                    CLIP_NAME_FROM_KEYWORD_SIZE);
+            FixReadableText(event->clipName, name, nameLength < most ? nameLength : most,
+                            CLIP_NAME_FROM_KEYWORD_SIZE);
             // The clip name the keyword gave is the event's media name; keep it.
             event->fieldMask |= EDL_COL_FRAMEGRAB;
             const size_t length = static_cast<size_t>(end - from);

@@ -341,7 +341,7 @@ bool ReadStandardEventLine(EdlHandle* handle, EdlLineStruct* event, uint32_t* pr
 
     const size_t kept =
         tokens.length < EDL_FILE_NAME_SIZE - 1 ? tokens.length : EDL_FILE_NAME_SIZE - 1;
-    memcpy(event->fileName, text, kept);
+    CopyBytes(event->fileName, text, kept);
     event->fileName[kept] = 0;
     event->clipNumber = line.number;
     const size_t reelLength =

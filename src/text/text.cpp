@@ -6,6 +6,10 @@
 
 #include "pellago/pellago.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 size_t BoundedLength(const char* text, size_t max) {
     if (!text) return 0;
     const void* zero = memchr(text, 0, max);
@@ -19,6 +23,8 @@ void CopyBounded(char* dst, const char* src, size_t size) {
     dst[length] = 0;
 }
 
+void CopyBytes(char* dst, const char* src, size_t count) { memcpy(dst, src, count); }
+
 void AppendBounded(char* field, size_t size, const char* text) {
     if (!field || size == 0) return;
     const size_t used = BoundedLength(field, size - 1);
@@ -27,18 +33,70 @@ void AppendBounded(char* field, size_t size, const char* text) {
 
 void edlFixString(char* dst, const char* src, uint32_t size) { FixText(dst, src, SIZE_MAX, size); }
 
-size_t FixText(char* dst, const char* src, size_t length, size_t size) {
+namespace {
+
+// Bytes 32 to 254 are copied as they are.
+bool IsPlainByte(char c) { return static_cast<unsigned char>(c - 32) < 223; }
+
+#if defined(__SSE2__)
+// Bit i: byte i of chunk is no plain byte. A byte plus one is at most 32 for the bytes 0 to 31
+// and for 255.
+unsigned OtherBytes(__m128i chunk) {
+    const __m128i next = _mm_add_epi8(chunk, _mm_set1_epi8(1));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(next, _mm_set1_epi8(32)), next)));
+}
+
+// The plain run of the most (at least 8) characters at text, all of which may be read: sixteen
+// or eight at a time, the last ones in a block that ends with them (those looked at again in
+// it are plain).
+size_t ReadablePlainRun(const char* text, size_t most) {
+    const auto first = [](unsigned others) { return static_cast<size_t>(__builtin_ctz(others)); };
+    if (most < 16) {
+        const unsigned head = OtherBytes(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(text)));
+        if (head & 0xFFu) return first(head);
+        const size_t from = most - 8;
+        const unsigned tail =
+            OtherBytes(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + from))) & 0xFFu;
+        return tail ? from + first(tail) : most;
+    }
+    size_t run = 0;
+    for (; most - run >= 16; run += 16) {
+        const unsigned others =
+            OtherBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + run)));
+        if (others) return run + first(others);
+    }
+    if (run == most) return most;
+    const size_t from = most - 16;
+    const unsigned others =
+        OtherBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from)));
+    return others ? from + first(others) : most;
+}
+#endif
+
+// How many of the first most characters of text are plain bytes. READABLE: all most of them
+// may be read, so they are looked at in blocks; else none behind a byte that is not plain.
+template <bool READABLE> size_t PlainRun(const char* text, size_t most) {
+#if defined(__SSE2__)
+    if constexpr (READABLE) {
+        if (most >= 8) return ReadablePlainRun(text, most);
+    }
+#endif
+    size_t run = 0;
+    while (run < most && IsPlainByte(text[run])) ++run;
+    return run;
+}
+
+template <bool READABLE> size_t Fix(char* dst, const char* src, size_t length, size_t size) {
     if (!dst || size == 0) return 0;
     if (!src) length = 0;
-    // Bytes 32 to 254 are copied as runs; below 32 (and the terminating zero) a byte maps to 0
-    // to 31 here, and 255 to 255.
-    const auto plain = [](char c) { return static_cast<unsigned char>(c - 32) < 223; };
+    // Plain bytes are copied as runs; below 32 (and the terminating zero) a byte maps to 0 to
+    // 31 here, and 255 to 255.
     size_t written = 0;
     size_t read = 0;
     while (written < size - 1 && read < length) {
         const size_t most = size - 1 - written < length - read ? size - 1 - written : length - read;
-        size_t run = 0;
-        while (run < most && plain(src[read + run])) ++run;
+        const size_t run = PlainRun<READABLE>(src + read, most);
         memcpy(dst + written, src + read, run);
         written += run;
         read += run;
@@ -52,6 +110,16 @@ size_t FixText(char* dst, const char* src, size_t length, size_t size) {
     }
     dst[written] = 0;
     return read;
+}
+
+} // namespace
+
+size_t FixText(char* dst, const char* src, size_t length, size_t size) {
+    return Fix<false>(dst, src, length, size);
+}
+
+size_t FixReadableText(char* dst, const char* src, size_t length, size_t size) {
+    return Fix<true>(dst, src, length, size);
 }
 
 namespace {

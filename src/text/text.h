@@ -16,6 +16,11 @@ size_t BoundedLength(const char* text, size_t max);
 // Copies at most size - 1 characters of src (null: empty) and ends dst with a zero.
 void CopyBounded(char* dst, const char* src, size_t size);
 
+// memcpy for a count known only when it runs, up to a field's size: made by the C library,
+// whose short copies start faster than the string instructions a compiler puts in for a copy
+// it knows the largest size of.
+void CopyBytes(char* dst, const char* src, size_t count);
+
 // Appends text (null: nothing) to the zero-terminated text in a field of size bytes, cut to fit.
 void AppendBounded(char* field, size_t size, const char* text);
 
@@ -31,6 +36,9 @@ constexpr char UpperAscii(char c) {
 // edlFixString for the first length characters of src at most (it also ends at a zero), into
 // a field of size bytes. Returns the characters of src gone through: at its zero, all of them.
 size_t FixText(char* dst, const char* src, size_t length, size_t size);
+// FixText for a src whose first length characters may all be read, a zero among them or not;
+// it is looked at in blocks.
+size_t FixReadableText(char* dst, const char* src, size_t length, size_t size);
 
 // Case-insensitive comparison of the start of text with keyword, for the keyword's length. A
 // null text matches nothing.
