@@ -290,8 +290,19 @@ int ReadNextLine(EdlHandle* handle, char* buffer, int32_t size) {
     if (handle->kept.valid && TakeKeptLine(handle, buffer, size)) return 1;
     const bool afterUnread = handle->unreadPending;
     handle->unreadPending = false;
+    // The LF of a CR LF pair in the block, behind nearly every line of many files, is passed
+    // over here as the empty line it would be taken as below. The count is set from its fields:
+    // read whole, just after the line end behind the last line wrote them one by one, it would
+    // wait for those writes.
+    bool passedOver = false;
+    if (size >= 2 && in.count.afterCr && in.next < in.filled && in.bytes[in.next] == '\n') {
+        ++in.next;
+        in.count.afterCr = false;
+        passedOver = true;
+    }
     handle->lineStart = Position(in);
-    handle->lineStartCount = in.count;
+    handle->lineStartCount.ends = in.count.ends;
+    handle->lineStartCount.afterCr = in.count.afterCr;
     if (size < 2) {
         // Room for the terminating zero at most: no line fits, and nothing is read.
         if (size == 1) {
@@ -304,10 +315,11 @@ int ReadNextLine(EdlHandle* handle, char* buffer, int32_t size) {
     TakenLine line;
     if (!TakeLineInBlock(in, buffer, room, &line)) line = TakeLine(handle, buffer, room);
     if (!line.any) return 0;
-    if (line.terminated && line.length == 0) {
+    if (line.terminated && line.length == 0 && !passedOver) {
         // A line end alone, the LF of a CR LF pair or an empty line: passed over once per call.
         handle->lineStart = Position(in);
-        handle->lineStartCount = in.count;
+        handle->lineStartCount.ends = in.count.ends;
+        handle->lineStartCount.afterCr = in.count.afterCr;
         line = TakenLine{};
         if (!TakeLineInBlock(in, buffer, room, &line)) line = TakeLine(handle, buffer, room);
         if (!line.any) return 0;
