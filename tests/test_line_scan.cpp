@@ -121,6 +121,42 @@ TEST(LineScan, TokensAgreeWithTheTokenParsers) {
     }
 }
 
+// A line that begins with no number is scanned whole only when three of its tokens begin with a
+// digit; its tokens and gaps, long ones among them, fall on every place of the blocks that it
+// is looked at in.
+TEST(LineScan, DigitTokensBehindGapsOfEveryLength) {
+    auto handle = std::make_unique<EdlHandle>();
+    std::vector<char> buffer(LINE_BUFFER_SIZE);
+    handle->line = buffer.data();
+    handle->list.flags = EDL_LIST_NO_TC_SEPARATOR_MODE;
+    handle->modeWord = READING_MODE_WORD;
+    const std::string gaps[] = {" ", "\t", " \t\r ", std::string(17, ' '), std::string(33, '\t')};
+    for (size_t lead = 0; lead < 40; ++lead) {
+        for (const std::string& gap : gaps) {
+            for (const bool third : {false, true}) {
+                // "x1" and "a:1" begin with no digit; "7" and the times do.
+                std::string line =
+                    std::string(lead, ' ') + "x1" + gap + "7" + gap + "a:1" + gap + "01:00:00:00";
+                if (third) line += gap + "01:00:00:05";
+                SCOPED_TRACE(line);
+                ++handle->lineSerial;
+                strcpy(handle->line, line.c_str());
+                EXPECT_EQ(MayBeEventLine(line.c_str()), third);
+                EXPECT_EQ(IsEventLineInBuffer(handle.get()), third);
+                const TokenizedLine& tokens = TokensOfLine(handle.get());
+                ASSERT_EQ(tokens.count, third ? 5u : 4u);
+                EXPECT_EQ(tokens.length, line.size());
+                const size_t last = line.rfind(gap) + gap.size();
+                EXPECT_EQ(tokens.tokens[tokens.count - 1].begin, last);
+                EXPECT_EQ(tokens.tokens[tokens.count - 1].kind, TokenKind::Timecode);
+                EXPECT_EQ(tokens.tokens[tokens.count - 1].value, third ? 108005u : 108000u);
+                EXPECT_EQ(tokens.numbers, 1u);
+                EXPECT_EQ(tokens.timecodes, third ? 2u : 1u);
+            }
+        }
+    }
+}
+
 // A line, as the reader last gave it.
 struct Read {
     std::string text;

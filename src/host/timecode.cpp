@@ -257,6 +257,11 @@ uint32_t TimecodeFromLabel(uint32_t hours, uint32_t minutes, uint32_t seconds, u
     return CountOfFields(fields, mode, frames);
 }
 
+uint32_t PlainLabelRate(uint32_t modeWord) {
+    const TimecodeMode& mode = FindMode(modeWord);
+    return mode.dropPerMinute ? 0 : mode.rate;
+}
+
 uint32_t TimecodeFromRange(const char* begin, const char* end, uint32_t modeWord,
                            uint32_t* frames) {
     // Nearly every time of a list is written "HH:MM:SS:FF": the same fields without the pass.

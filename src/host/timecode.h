@@ -26,5 +26,9 @@ uint32_t TimecodeFromRange(const char* begin, const char* end, uint32_t modeWord
 // The same for the four fields of a label "HH:MM:SS:FF" read already.
 uint32_t TimecodeFromLabel(uint32_t hours, uint32_t minutes, uint32_t seconds, uint32_t frameField,
                            uint32_t modeWord, uint32_t* frames);
+// The labels a second of a mode word that drops none, else 0: a label of it whose minutes and
+// seconds are below 60, its frames below the rate and its hours below 100 counts
+// ((hours * 60 + minutes) * 60 + seconds) * rate + frames, as TimecodeFromLabel counts it.
+uint32_t PlainLabelRate(uint32_t modeWord);
 // Writes the label of frames into out (TIMECODE_TEXT_SIZE bytes). Returns the length.
 uint32_t TimecodeToText(uint32_t frames, uint32_t modeWord, char* out);

@@ -2,6 +2,13 @@
 // in one pass, a table look-up per character.
 #include "read/line_scan.h"
 
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "host/timecode.h"
 #include "read/line_tests.h"
 #include "text/text.h"
@@ -30,12 +37,59 @@ bool IsDigit(char c) { return ClassOf(c) & BYTE_DIGIT; }
 bool IsSeparator(char c) { return ClassOf(c) & BYTE_TC_SEPARATOR; }
 bool EndsToken(char c) { return ClassOf(c) & (BYTE_TOKEN_GAP | BYTE_LINE_END); }
 
-// "HH:MM:SS:FF" with any separators, a token of its own: nearly every time of a list. The
-// characters are looked at in order, so none behind the end of a shorter token is read.
-bool IsPlainTimecode(const char* p) {
-    return IsDigit(p[0]) && IsDigit(p[1]) && IsSeparator(p[2]) && IsDigit(p[3]) && IsDigit(p[4]) &&
-           IsSeparator(p[5]) && IsDigit(p[6]) && IsDigit(p[7]) && IsSeparator(p[8]) &&
-           IsDigit(p[9]) && IsDigit(p[10]) && EndsToken(p[11]);
+// "HH:MM:SS:FF" with any separators, a token of its own: nearly every time of a list. end is
+// the line's terminating zero; the twelve characters looked at lie in front of it or on it.
+bool IsPlainTimecode(const char* p, const char* end) {
+    if (end - p < 11) return false;
+    if constexpr (std::endian::native == std::endian::little) {
+        // The six digits of the first eight characters together: a digit less '0' is below
+        // 10, so adding 0x76 leaves its top bit clear, and so does the digit itself.
+        uint64_t head;
+        memcpy(&head, p, sizeof head);
+        const uint64_t x = head ^ 0x3030303030303030u;
+        if ((((x & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | x) & 0x8080008080008080u)
+            return false;
+    } else if (!(IsDigit(p[0]) && IsDigit(p[1]) && IsDigit(p[3]) && IsDigit(p[4]) &&
+                 IsDigit(p[6]) && IsDigit(p[7]))) {
+        return false;
+    }
+    return IsSeparator(p[2]) && IsSeparator(p[5]) && IsSeparator(p[8]) && IsDigit(p[9]) &&
+           IsDigit(p[10]) && EndsToken(p[11]);
+}
+
+#if defined(__SSE2__)
+// Bit i: byte i of chunk is a blank, tab, CR or LF.
+unsigned GapMask(__m128i chunk) {
+    const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
+                                        _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')));
+    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')),
+                                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(blanks, ends)));
+}
+
+// Bit i: byte i of chunk is a digit.
+unsigned DigitMask(__m128i chunk) {
+    const __m128i fromZero = _mm_sub_epi8(chunk, _mm_set1_epi8('0'));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(fromZero, _mm_set1_epi8(9)), fromZero)));
+}
+#endif
+
+// The first character behind the gap character at p that is no gap; end is the line's
+// terminating zero. Most gaps are one character; the long ones that line up the columns of a
+// list are passed sixteen characters at a time.
+const char* SkipGap(const char* p, const char* end) {
+    if (!(ClassOf(*++p) & BYTE_TOKEN_GAP)) return p;
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16) {
+        const unsigned gaps = GapMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        if (gaps != 0xFFFFu) return p + std::countr_one(gaps);
+    }
+#else
+    (void)end;
+#endif
+    while (ClassOf(*p) & BYTE_TOKEN_GAP) ++p;
+    return p;
 }
 
 uint32_t PairAt(const char* p) { return static_cast<uint32_t>(p[0] - '0') * 10 + (p[1] - '0'); }
@@ -49,24 +103,28 @@ void Scan(const EdlHandle* handle, const char* line, LineCounts* out, LineToken*
     const uint32_t modeWord = handle ? handle->modeWord : 0;
     const bool fixedMode = (flags & (EDL_LIST_NO_TC_SEPARATOR_MODE | EDL_LIST_NO_TC_SEPARATORS)) ||
                            modeWord == EDL_TC_PAL || modeWord == EDL_TC_FILM;
+    // Plain labels of a mode that drops none are counted here.
+    const uint32_t labelMode = modeWord ? modeWord : EDL_TC_NDF;
+    const uint32_t plainRate = KEEP && fixedMode ? PlainLabelRate(labelMode) : 0;
     uint32_t count = 0, numbers = 0, timecodes = 0, beforeComment = 0;
     bool black = false;
     bool inComment = false;
+    const char* const end = line + strlen(line);
     const char* p = line;
     for (;;) {
-        while (ClassOf(*p) & BYTE_TOKEN_GAP) ++p;
-        if (!*p) break;
+        if (ClassOf(*p) & BYTE_TOKEN_GAP) p = SkipGap(p, end);
+        if (p == end) break;
         const char* begin = p;
         TokenKind kind = TokenKind::Other;
         uint32_t number = 0;
         bool plainTimecode = false;
-        if (IsPlainTimecode(p)) {
+        if (!IsDigit(*p)) {
+            // Neither a number nor a timecode: only its end matters.
+            while (!EndsToken(*p)) ++p;
+        } else if (IsPlainTimecode(p, end)) {
             kind = TokenKind::Timecode;
             plainTimecode = true;
             p += 11;
-        } else if (!IsDigit(*p)) {
-            // Neither a number nor a timecode: only its end matters.
-            while (!EndsToken(*p)) ++p;
         } else {
             uint8_t every = BYTE_DIGIT; // all characters are digits
             uint8_t some = 0;           // some character is a timecode separator
@@ -106,10 +164,15 @@ void Scan(const EdlHandle* handle, const char* line, LineCounts* out, LineToken*
                 token.labelExists = true;
                 token.value = number;
                 if (plainTimecode && fixedMode) {
-                    const uint32_t read = TimecodeFromLabel(
-                        PairAt(begin), PairAt(begin + 3), PairAt(begin + 6), PairAt(begin + 9),
-                        modeWord ? modeWord : EDL_TC_NDF, &token.value);
-                    token.labelExists = read & TC_LABEL_EXISTS;
+                    const uint32_t hours = PairAt(begin), minutes = PairAt(begin + 3);
+                    const uint32_t seconds = PairAt(begin + 6), frames = PairAt(begin + 9);
+                    if (plainRate && minutes < 60 && seconds < 60 && frames < plainRate) {
+                        token.value = ((hours * 60 + minutes) * 60 + seconds) * plainRate + frames;
+                    } else {
+                        const uint32_t read = TimecodeFromLabel(hours, minutes, seconds, frames,
+                                                                labelMode, &token.value);
+                        token.labelExists = read & TC_LABEL_EXISTS;
+                    }
                 } else if (kind == TokenKind::Timecode) {
                     ConvertShapedTimecode(handle, begin, p, &token.value, &token.labelExists);
                 }
@@ -167,14 +230,28 @@ bool IsEventLineInBuffer(EdlHandle* handle) {
 }
 
 bool MayBeEventLine(const char* line) {
-    // A number and two timecodes: three tokens that begin with a digit.
-    int digitTokens = 0;
-    for (const char* p = line;;) {
-        while (ClassOf(*p) & BYTE_TOKEN_GAP) ++p;
-        if (!*p) return false;
-        if (IsDigit(*p) && ++digitTokens == 3) return true;
-        while (!EndsToken(*p)) ++p;
+    // A number and two timecodes: three tokens that begin with a digit, a digit that begins
+    // the line or stands behind a gap.
+    const size_t length = strlen(line);
+    uint32_t digitTokens = 0;
+    bool afterGap = true;
+    size_t at = 0;
+#if defined(__SSE2__)
+    for (; length - at >= 16; at += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
+        const unsigned gaps = GapMask(chunk);
+        for (unsigned starts = DigitMask(chunk) & (gaps << 1 | static_cast<unsigned>(afterGap));
+             starts; starts &= starts - 1)
+            if (++digitTokens == 3) return true;
+        afterGap = gaps >> 15 & 1u;
     }
+#endif
+    for (; at < length; ++at) {
+        const uint8_t c = ClassOf(line[at]);
+        if ((c & BYTE_DIGIT) && afterGap && ++digitTokens == 3) return true;
+        afterGap = c & BYTE_TOKEN_GAP;
+    }
+    return false;
 }
 
 bool IsEventLineOf(const EdlHandle* handle, const char* line, const LineCounts& counts) {
