@@ -156,6 +156,14 @@ int ParseTrackToken(const char* token, uint32_t* video, uint32_t* audio) {
 
 int ParseTrackText(const char* text, size_t length, uint32_t* video, uint32_t* audio) {
     const char* end = text + length;
+    // Most tokens asked about, reels and edit types, have neither letter.
+    const auto trackLetter = [](char c) {
+        const char folded = static_cast<char>(c | 0x20);
+        return folded == 'v' || folded == 'a';
+    };
+    const char* letter = text;
+    while (letter < end && !trackLetter(*letter)) ++letter;
+    if (letter == end) return 0;
     // The character at p, or the zero that would end the text.
     const auto at = [end](const char* p) { return p < end ? *p : '\0'; };
     // The first of each letter, in one pass: track tokens are short.
@@ -163,7 +171,7 @@ int ParseTrackText(const char* text, size_t length, uint32_t* video, uint32_t* a
     bool lowerV = false;
     const char* upperA = nullptr;
     const char* lowerA = nullptr;
-    for (const char* p = text; p < end; ++p) {
+    for (const char* p = letter; p < end; ++p) {
         switch (*p) {
         case 'V':
             if (!upperV) upperV = p;
