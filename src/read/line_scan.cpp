@@ -76,20 +76,21 @@ unsigned DigitMask(__m128i chunk) {
 #endif
 
 // The first character behind the gap character at p that is no gap; end is the line's
-// terminating zero. Most gaps are one character; the long ones that line up the columns of a
-// list are passed sixteen characters at a time.
+// terminating zero. Gaps are mostly blanks: eight are looked at together.
 const char* SkipGap(const char* p, const char* end) {
-    if (!(ClassOf(*++p) & BYTE_TOKEN_GAP)) return p;
-#if defined(__SSE2__)
-    for (; end - p >= 16; p += 16) {
-        const unsigned gaps = GapMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-        if (gaps != 0xFFFFu) return p + std::countr_one(gaps);
+    for (++p;; ++p) {
+        if constexpr (std::endian::native == std::endian::little) {
+            for (; end - p >= 8; p += 8) {
+                uint64_t eight;
+                memcpy(&eight, p, sizeof eight);
+                if (const uint64_t other = eight ^ 0x2020202020202020u) {
+                    p += std::countr_zero(other) / 8;
+                    break;
+                }
+            }
+        }
+        if (!(ClassOf(*p) & BYTE_TOKEN_GAP)) return p;
     }
-#else
-    (void)end;
-#endif
-    while (ClassOf(*p) & BYTE_TOKEN_GAP) ++p;
-    return p;
 }
 
 uint32_t PairAt(const char* p) { return static_cast<uint32_t>(p[0] - '0') * 10 + (p[1] - '0'); }
