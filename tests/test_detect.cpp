@@ -181,7 +181,11 @@ TEST(DetectFormat, CuesAndWhereTheStreamStands) {
         {WithEvent("[Adobe Pro]\n"), 256, 1, "caller", true, EVENT},
         {WithEvent("[Premiere Adobe]\n"), 256, 256, "caller", false, EVENT},
         {WithEvent("OLEDB,1\n"), 256, 1, "caller", true, EVENT},
-        {WithEvent("x \"OLEDB\n"), 256, 256, "caller", false, EVENT},
+        {WithEvent("\"OLEDB:Rev1\"\n"), 256, 256, "caller", false, EVENT},
+        {WithEvent("  \"OLEDB\"\n"), 256, 256, "caller", false, EVENT},
+        // The letters inside another list's line, such as its title, are no OLEDB row.
+        {WithEvent("x \"OLEDB\n"), 256, 1, "caller", true, EVENT},
+        {WithEvent("TITLE: \"OLEDB\" export\n"), 256, 251, "\"OLEDB\" export", true, EVENT},
         {"Media 100 file: clip list\nnext\n", 256, 23, "clip list", true, "next"},
         {"Media 100 file\nnext\n", 256, 23, "", true, "next"},
         {"Media 100 fileX\nnext\n", 256, 23, "", true, "next"},

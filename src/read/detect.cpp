@@ -61,6 +61,13 @@ bool IsPremiereMarker(const char* line) {
     return line[0] == '[' && strstr(line, "Adobe") && strstr(line, "Premiere");
 }
 
+// Quoted OLEDB text opens with its "OLEDB rows; the same letters inside a title, reel or comment
+// of another list are no such row, and must not make that list unreadable.
+bool IsOledbRow(const char* line) {
+    while (*line == ' ' || *line == '\t') ++line;
+    return strncmp(line, "\"OLEDB", 6) == 0;
+}
+
 // "Media 100 file: name": the title stands behind "file" and one more character, and like the
 // text of a title line it begins with its first character that is no blank.
 void TakeMedia100Title(EdlListStruct& list, const char* line) {
@@ -144,7 +151,7 @@ uint32_t DetectFormat(EdlHandle* handle) {
             ParseHeadingBlock(handle);
             return EDL_FORMAT_HEADING_LOG;
         }
-        if (strstr(line, "\"OLEDB")) return EDL_FORMAT_UNKNOWN;
+        if (IsOledbRow(line)) return EDL_FORMAT_UNKNOWN;
         if (strstr(line, "Media") && strstr(line, "100")) {
             TakeMedia100Title(list, line);
             NoteLine(handle, LineSort::Understood);
