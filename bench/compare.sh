@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Times whole commands side by side with hyperfine: reading the generated 1,000,000-event CMX 3600
 # list through the C API (both modes) against a bare line count and the minimal C parser, the
-# two logs, and writing 1,000,000 events through the C API against a plain fprintf loop.
+# two logs, writing 1,000,000 events through the C API against a plain fprintf loop, and
+# `pellago events` in its three output forms against the C API reading the same list with list
+# flag 0x10, as the tool reads, and `pellago convert` to CMX 3600 against a read and a write
+# through the C API.
 # Usage: bench/compare.sh FOLDER [BUILD_DIR]. The lists are generated into FOLDER (once); the
-# programs come from BUILD_DIR (default build-bench, configured with -DPELLAGO_BENCH=ON).
+# programs and the tool come from BUILD_DIR (default build-bench, configured with
+# -DPELLAGO_BENCH=ON).
 # RUNS sets the runs per command (default 10); CORE pins every run to one core (default 2).
 set -euo pipefail
 folder=${1:?usage: bench/compare.sh FOLDER [BUILD_DIR]}
 bin=${2:-build-bench}/bench
+tool=${2:-build-bench}/tools/pellago/pellago
 runs=${RUNS:-10}
 pin=(taskset -c "${CORE:-2}")
 mkdir -p "$folder"
@@ -27,3 +32,13 @@ list=$folder/cmx3600.edl
 "${pin[@]}" hyperfine -N --warmup 1 --runs "$runs" \
   -n "fprintf loop" "$bin/write_list fprintf $folder/written.edl" \
   -n "C API writer" "$bin/write_list api $folder/written.edl"
+if [ -x "$tool" ]; then
+  "${pin[@]}" hyperfine -N --warmup 1 --runs "$runs" \
+    -n "C API, flag 0x10" "$bin/read_list --standard $list" \
+    -n "pellago events --csv" "sh -c '$tool events --csv $list > /dev/null'" \
+    -n "pellago events" "sh -c '$tool events $list > /dev/null'" \
+    -n "pellago events --json" "sh -c '$tool events --json $list > /dev/null'"
+  "${pin[@]}" hyperfine -N --warmup 1 --runs "$runs" \
+    -n "C API read and write" "$bin/convert_list --standard $list $folder/converted.edl 7" \
+    -n "pellago convert" "$tool convert $list $folder/converted.edl --to 7 --force"
+fi

@@ -95,6 +95,19 @@ char* WriteAllDigits(char* out, uint32_t value) {
     return out;
 }
 
+// The common rates divide by a constant, which becomes a multiplication: a division by a
+// variable costs more than the rest of a label.
+uint32_t DivideByRate(uint32_t value, uint32_t rate) {
+    switch (rate) {
+    case 24: return value / 24;
+    case 25: return value / 25;
+    case 30: return value / 30;
+    case 50: return value / 50;
+    case 60: return value / 60;
+    default: return value / rate;
+    }
+}
+
 // At least two digits, more when the hours need them.
 char* WriteHours(char* out, uint32_t hours) {
     return hours < 100 ? WriteTwoDigits(out, hours) : WriteAllDigits(out, hours);
@@ -298,7 +311,7 @@ uint32_t TimecodeToText(uint32_t frames, uint32_t modeWord, char* out) {
     uint32_t frameField;
     if (label <= 0xFFFFFFFFu) {
         uint32_t narrow = static_cast<uint32_t>(label);
-        seconds = narrow / rate;
+        seconds = DivideByRate(narrow, rate);
         frameField = narrow - seconds * rate;
     } else {
         seconds = static_cast<uint32_t>(label / rate);

@@ -1738,4 +1738,35 @@ TEST(CliEvents, CsvTextIsUtf8) {
         << rows[1];
 }
 
+// Numbers are written eight digits at a time below 10^8 and by std::to_chars above: each side
+// of that edge and the leading zeros that must not be written.
+TEST(CliEvents, NumbersKeepEveryDigit) {
+    const std::string path =
+        WriteFile(TempPath("numbers.edl"),
+                  "TITLE: numbers\n"
+                  "FCM: NON-DROP FRAME\n"
+                  "0 AX V C 00:00:00:00 00:00:00:01 00:00:00:00 00:00:00:01\n"
+                  "10 AX V C 00:00:00:09 00:00:00:10 00:00:00:01 00:00:00:02\n"
+                  "12345678 AX V C 00:00:03:10 00:00:03:11 00:00:00:02 00:00:00:03\n"
+                  "99999999 AX V C 10:00:00:00 10:00:00:01 00:00:00:03 00:00:00:04\n"
+                  "100000000 AX V C 00:00:00:00 00:00:00:01 00:00:00:04 00:00:00:05\n");
+    const ToolRun run = RunTool({"events", path, "--csv"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    std::vector<std::string> numbers;
+    for (const std::string& row : LinesOf(run.out)) {
+        std::vector<std::string> fields(1);
+        for (char c : row) {
+            if (c == ',')
+                fields.emplace_back();
+            else
+                fields.back().push_back(c);
+        }
+        ASSERT_GE(fields.size(), 15u) << row;
+        numbers.push_back(fields[0] + " " + fields[11] + " " + fields[14]);
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{
+                           "number source_in_frames record_out_frames", "0 0 1", "10 9 2",
+                           "12345678 100 3", "99999999 1080000 4", "100000000 0 5"}));
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // Commands that look at things: formats, info, events.
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -97,6 +98,110 @@ json ListJson(const EdlListStruct& list, uint64_t eventCount) {
 // once whatever the size of the list. The texts of one event are made in buffers that every
 // event reuses.
 
+// A text that snprintf wrote into buffer.
+std::string_view Written(const char* buffer, int length, size_t size) {
+    if (length < 0) return {};
+    return std::string_view(buffer, std::min(static_cast<size_t>(length), size - 1));
+}
+
+// Texts made from a key (a set of tracks, a field mask) of which a list uses few: the texts
+// of the last keys are kept, so that an event rarely makes one.
+class KeptTexts {
+  public:
+    template <typename Make> std::string_view Of(uint64_t key, Make make) {
+        if (entries_[last_].used && entries_[last_].key == key) return entries_[last_].text;
+        for (size_t i = 0; i < KEPT; ++i) {
+            if (entries_[i].used && entries_[i].key == key) {
+                last_ = i;
+                return entries_[i].text;
+            }
+        }
+        last_ = next_++ % KEPT;
+        Entry& entry = entries_[last_];
+        entry.used = true;
+        entry.key = key;
+        entry.text.clear();
+        make(entry.text);
+        return entry.text;
+    }
+
+  private:
+    static constexpr size_t KEPT = 8;
+    struct Entry {
+        bool used = false;
+        uint64_t key = 0;
+        std::string text;
+    };
+    Entry entries_[KEPT];
+    size_t next_ = 0;
+    size_t last_ = 0;
+};
+
+uint64_t TracksKey(uint32_t video, uint32_t audio) { return uint64_t{video} << 32 | audio; }
+
+// The channel field of the standard event line, with the AUD line's channels behind it.
+void MakeChannels(std::string& out, uint32_t video, uint32_t audio) {
+    char text[EDL_CHANNEL_CODE_SIZE + 16];
+    const uint32_t aud = edlChannelCode(video, audio, text, EDL_CHANNEL_CODE_SIZE);
+    const size_t length = strnlen(text, EDL_CHANNEL_CODE_SIZE);
+    if (!aud) {
+        out.assign(text, length);
+        return;
+    }
+    const int added = snprintf(text + length, sizeof text - length, " AUD%s%s",
+                               aud & 0x4u ? " 3" : "", aud & 0x8u ? " 4" : "");
+    out = Written(text, static_cast<int>(length) + added, sizeof text);
+}
+
+// The numbered tracks, joined by separator (and each quoted, for JSON).
+void MakeTracks(std::string& out, uint32_t video, uint32_t audio, std::string_view separator,
+                bool quoted) {
+    const auto add = [&](char kind, unsigned index) {
+        if (!out.empty()) out += separator;
+        if (quoted) out += '"';
+        out += TrackName(kind, index);
+        if (quoted) out += '"';
+    };
+    for (unsigned track = 0; track < 8; ++track)
+        if (video & (1u << track)) add('V', track);
+    for (unsigned track = 0; track < 16; ++track)
+        if (audio & (1u << track)) add('A', track);
+}
+
+// The names of a field mask's bits, joined by a separator (and each quoted, for JSON).
+void MakeFields(std::string& out, uint32_t mask, std::string_view separator, bool quoted) {
+    char hex[16];
+    for (uint32_t bit = 1; bit != 0; bit <<= 1) {
+        if (!(mask & bit)) continue;
+        if (!out.empty()) out += separator;
+        if (quoted) out += '"';
+        out += FieldName(bit, hex);
+        if (quoted) out += '"';
+    }
+}
+
+// The texts of one list's events in one output form: tracks and field masks, joined by
+// separator (and each quoted, for JSON).
+class ListTexts {
+  public:
+    ListTexts(std::string_view separator, bool quoted) : separator_(separator), quoted_(quoted) {}
+
+    std::string_view Tracks(uint32_t video, uint32_t audio) {
+        return tracks_.Of(TracksKey(video, audio), [&](std::string& out) {
+            MakeTracks(out, video, audio, separator_, quoted_);
+        });
+    }
+    std::string_view Fields(uint32_t mask) {
+        return fields_.Of(mask,
+                          [&](std::string& out) { MakeFields(out, mask, separator_, quoted_); });
+    }
+
+  private:
+    std::string_view separator_;
+    bool quoted_;
+    KeptTexts tracks_, fields_;
+};
+
 // One event as the outputs show it.
 struct EventText {
     uint32_t number = 0;
@@ -111,30 +216,16 @@ struct EventText {
     std::string_view channels, transition;
     // The buffers of the texts above.
     char timecodeText[4][EDL_TIMECODE_TEXT_SIZE] = {};
-    char channelText[EDL_CHANNEL_CODE_SIZE + 16] = {};
+    // The record out above was made of these (none yet).
+    uint32_t recordOutFrames = 0;
+    uint32_t recordOutWord = UINT32_MAX;
     char transitionText[48] = {};
+    KeptTexts channelTexts;
 };
 
 std::string_view Bounded(const char* text, size_t capacity) {
     if (!text) return {};
     return std::string_view(text, strnlen(text, capacity));
-}
-
-// A text that snprintf wrote into buffer.
-std::string_view Written(const char* buffer, int length, size_t size) {
-    if (length < 0) return {};
-    return std::string_view(buffer, std::min(static_cast<size_t>(length), size - 1));
-}
-
-// The channel field of the standard event line, with the AUD line's channels behind it.
-std::string_view ChannelsText(uint32_t video, uint32_t audio,
-                              char (&text)[EDL_CHANNEL_CODE_SIZE + 16]) {
-    const uint32_t aud = edlChannelCode(video, audio, text, EDL_CHANNEL_CODE_SIZE);
-    const size_t length = strnlen(text, EDL_CHANNEL_CODE_SIZE);
-    if (!aud) return std::string_view(text, length);
-    const int added = snprintf(text + length, sizeof text - length, " AUD%s%s",
-                               aud & 0x4u ? " 3" : "", aud & 0x8u ? " 4" : "");
-    return Written(text, static_cast<int>(length) + added, sizeof text);
 }
 
 void Describe(const EdlLineStruct& event, uint32_t mode, EventText& text) {
@@ -154,80 +245,31 @@ void Describe(const EdlLineStruct& event, uint32_t mode, EventText& text) {
     text.frames[2] = event.recIn;
     text.frames[3] = outPoint(event.recIn, event.recOut);
     const uint32_t word = DisplayModeWord(mode);
+    // A list's record in is mostly the record out before it: that label is kept, not made again.
+    const bool recordRunsOn = word == text.recordOutWord && text.frames[2] == text.recordOutFrames;
     for (int i = 0; i < 4; ++i) {
         char* timecode = text.timecodeText[i];
+        if (i == 2 && recordRunsOn) {
+            memcpy(timecode, text.timecodeText[3], sizeof text.timecodeText[3]);
+            text.timecodes[2] = std::string_view(timecode, text.timecodes[3].size());
+            continue;
+        }
         const uint32_t length =
             edlFormatTimecode(text.frames[i], word, timecode, sizeof text.timecodeText[i]);
         text.timecodes[i] =
             std::string_view(timecode, std::min<size_t>(length, sizeof text.timecodeText[i] - 1));
     }
+    text.recordOutFrames = text.frames[3];
+    text.recordOutWord = word;
     text.name = Bounded(event.name, EDL_NAME_SIZE);
     text.clipName = Bounded(event.clipName, EDL_CLIP_NAME_SIZE);
     text.comment = Bounded(event.comment, EDL_COMMENT_SIZE);
     text.fileName = Bounded(event.fileName, EDL_FILE_NAME_SIZE);
-    text.channels = ChannelsText(event.videoTracks, event.audioTracks, text.channelText);
+    text.channels = text.channelTexts.Of(
+        TracksKey(event.videoTracks, event.audioTracks),
+        [&](std::string& out) { MakeChannels(out, event.videoTracks, event.audioTracks); });
     text.transition = TransitionText(event, text.transitionText);
 }
-
-void AppendNumber(std::string& out, int64_t value) {
-    char digits[24];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, end);
-}
-
-// The numbered tracks, joined by separator.
-void AppendTracks(std::string& out, const EventText& text, std::string_view separator,
-                  bool quoted = false) {
-    bool first = true;
-    const auto add = [&](char kind, unsigned index) {
-        if (!first) out += separator;
-        first = false;
-        if (quoted) out += '"';
-        out += TrackName(kind, index);
-        if (quoted) out += '"';
-    };
-    for (unsigned track = 0; track < 8; ++track)
-        if (text.video & (1u << track)) add('V', track);
-    for (unsigned track = 0; track < 16; ++track)
-        if (text.audio & (1u << track)) add('A', track);
-}
-
-// The names of a field mask's bits, joined by a separator (and each quoted, for JSON). A list
-// has few masks, so the texts of the last ones are kept.
-class FieldsText {
-  public:
-    FieldsText(std::string_view separator, bool quoted) : separator_(separator), quoted_(quoted) {}
-
-    const std::string& Of(uint32_t mask) {
-        for (const Entry& entry : entries_)
-            if (entry.used && entry.mask == mask) return entry.text;
-        Entry& entry = entries_[next_++ % KEPT];
-        entry.used = true;
-        entry.mask = mask;
-        entry.text.clear();
-        char hex[16];
-        for (uint32_t bit = 1; bit != 0; bit <<= 1) {
-            if (!(mask & bit)) continue;
-            if (!entry.text.empty()) entry.text += separator_;
-            if (quoted_) entry.text += '"';
-            entry.text += FieldName(bit, hex);
-            if (quoted_) entry.text += '"';
-        }
-        return entry.text;
-    }
-
-  private:
-    static constexpr size_t KEPT = 8;
-    struct Entry {
-        bool used = false;
-        uint32_t mask = 0;
-        std::string text;
-    };
-    std::string separator_;
-    bool quoted_;
-    Entry entries_[KEPT];
-    size_t next_ = 0;
-};
 
 class EventPrinter {
   public:
@@ -244,31 +286,36 @@ class EventPrinter {
 class TablePrinter : public EventPrinter {
   public:
     void Begin() override {
-        Cells({"NUM", "REEL", "CHANNELS", "EDIT", "SOURCE IN", "SOURCE OUT", "RECORD IN",
-               "RECORD OUT", "NAME", "CLIP NAME"});
+        const std::string_view titles[] = {"NUM",       "REEL",       "CHANNELS",  "EDIT",
+                                           "SOURCE IN", "SOURCE OUT", "RECORD IN", "RECORD OUT",
+                                           "NAME",      "CLIP NAME"};
+        for (size_t column = 0; column < std::size(titles); ++column) Cell(column, titles[column]);
+        EndRow();
     }
 
     void Event(const EventText& text) override {
         char number[16];
-        snprintf(number, sizeof number, "%u", text.number);
-        std::string& reel = Printable(0, text.reel);
-        std::string& name = Printable(1, text.name);
-        std::string& clipName = Printable(2, text.clipName);
-        Cells({number, reel, text.channels, text.transition, text.timecodes[0], text.timecodes[1],
-               text.timecodes[2], text.timecodes[3], name, clipName});
+        Cell(0, Decimal(text.number, number));
+        Shown(1, text.reel);
+        Cell(2, text.channels);
+        Cell(3, text.transition);
+        for (size_t i = 0; i < 4; ++i) Cell(4 + i, text.timecodes[i]);
+        Shown(8, text.name);
+        Shown(9, text.clipName);
+        EndRow();
 
-        std::string& tracks = scratch_[0];
-        tracks.clear();
-        AppendTracks(tracks, text, " ");
-        char frames[4][16];
-        for (int i = 0; i < 4; ++i) snprintf(frames[i], sizeof frames[i], "%u", text.frames[i]);
-        Cells({"", "", tracks, "", frames[0], frames[1], frames[2], frames[3]});
+        Cell(0, {});
+        Cell(1, {});
+        Cell(2, texts_.Tracks(text.video, text.audio));
+        Cell(3, {});
+        for (size_t i = 0; i < 4; ++i) Cell(4 + i, Decimal(text.frames[i], number));
+        EndRow();
 
         Note("comment: ", text.comment);
         if (!text.fileName.empty()) Note("file: ", text.fileName);
         line_ += NOTE_INDENT;
         line_ += "fields: ";
-        line_ += fields_.Of(text.fieldMask);
+        line_ += texts_.Fields(text.fieldMask);
         line_ += '\n';
     }
 
@@ -276,23 +323,24 @@ class TablePrinter : public EventPrinter {
     static constexpr size_t WIDTHS[] = {4, 8, 14, 8, 11, 11, 11, 11, 10, 0};
     static constexpr std::string_view NOTE_INDENT = "      ";
 
-    std::string& Printable(int slot, std::string_view text) {
-        std::string& shown = scratch_[slot];
-        shown.clear();
-        AppendPrintable(shown, text);
-        return shown;
+    static std::string_view Decimal(uint32_t value, char (&digits)[16]) {
+        return std::string_view(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
     }
 
-    // One line of cells; the last column is not padded and trailing blanks are left out (the
-    // line before ends with its line feed).
-    void Cells(std::initializer_list<std::string_view> cells) {
-        size_t column = 0;
-        for (std::string_view cell : cells) {
-            if (column > 0) line_ += "  ";
-            AppendPadded(line_, cell, WIDTHS[column], column == 0 ? Table::RIGHT : Table::LEFT);
-            ++column;
-        }
-        while (!line_.empty() && line_.back() == ' ') line_.pop_back();
+    // The cells of a line, each two blanks after the one before it; the last column is not
+    // padded.
+    void Cell(size_t column, std::string_view cell) {
+        if (column > 0) line_ += "  ";
+        AppendPadded(line_, cell, WIDTHS[column], column == 0 ? Table::RIGHT : Table::LEFT);
+    }
+    // A list text in a cell, its control characters as escapes.
+    void Shown(size_t column, std::string_view cell) {
+        line_ += "  ";
+        AppendPaddedPrintable(line_, cell, WIDTHS[column], Table::LEFT);
+    }
+    // Trailing blanks are left out (the line before ends with its line feed).
+    void EndRow() {
+        line_.TrimBlanks();
         line_ += '\n';
     }
 
@@ -307,7 +355,7 @@ class TablePrinter : public EventPrinter {
             if (first)
                 line_ += label;
             else
-                line_.append(label.size(), ' ');
+                line_.Append(label.size(), ' ');
             AppendPrintable(line_, text.substr(start, end - start));
             line_ += '\n';
             first = false;
@@ -315,9 +363,8 @@ class TablePrinter : public EventPrinter {
         }
     }
 
-    std::string& line_ = Out();
-    std::string scratch_[3];
-    FieldsText fields_{" ", false};
+    OutBuffer& line_ = Out();
+    ListTexts texts_{" ", false};
 };
 
 // RFC 4180 with CRLF. The columns of earlier versions keep their places; new ones follow them.
@@ -330,48 +377,57 @@ class CsvPrinter : public EventPrinter {
                  "channels,transition\r\n");
     }
 
+    // The row is written in one piece, into room for the longest row its texts can make.
     void Event(const EventText& text) override {
-        AppendNumber(row_, text.number);
-        Field(text.reel);
-        scratch_.clear();
-        AppendTracks(scratch_, text, " ");
-        Known(scratch_);
-        Field(std::string_view(&text.editType, 1));
-        row_ += ',';
-        AppendNumber(row_, text.wipeNumber);
-        row_ += ',';
-        AppendNumber(row_, text.wipeDuration);
-        Field(text.extraText);
-        for (std::string_view timecode : text.timecodes) Known(timecode);
-        for (uint32_t frames : text.frames) {
-            row_ += ',';
-            AppendNumber(row_, frames);
+        const std::string_view tracks = texts_.Tracks(text.video, text.audio);
+        const std::string_view fields = texts_.Fields(text.fieldMask);
+        const std::string_view listTexts[] = {text.reel,     text.extraText, text.name,
+                                              text.clipName, text.comment,   text.fileName};
+        size_t room = 9 * NUMBER_ROOM + CsvRoom(1) + 24 + tracks.size() + fields.size() +
+                      text.channels.size() + text.transition.size();
+        for (std::string_view timecode : text.timecodes) room += timecode.size();
+        for (std::string_view listText : listTexts) room += CsvRoom(listText.size());
+        char* const start = row_.Room(room);
+        char* p = PutNumber(start, text.number);
+        *p++ = ',';
+        p = PutCsvUtf8(p, text.reel);
+        *p++ = ',';
+        p = PutText(p, tracks);
+        *p++ = ',';
+        p = PutCsvUtf8(p, std::string_view(&text.editType, 1));
+        *p++ = ',';
+        p = PutNumber(p, text.wipeNumber);
+        *p++ = ',';
+        p = PutNumber(p, text.wipeDuration);
+        *p++ = ',';
+        p = PutCsvUtf8(p, text.extraText);
+        for (std::string_view timecode : text.timecodes) {
+            *p++ = ',';
+            p = PutText(p, timecode);
         }
-        Field(text.name);
-        Field(text.clipName);
-        Field(text.comment);
-        Field(text.fileName);
-        Known(fields_.Of(text.fieldMask));
-        Known(text.channels);
-        Known(text.transition);
-        row_ += "\r\n";
+        for (uint32_t frames : text.frames) {
+            *p++ = ',';
+            p = PutNumber(p, frames);
+        }
+        for (std::string_view listText : {text.name, text.clipName, text.comment, text.fileName}) {
+            *p++ = ',';
+            p = PutCsvUtf8(p, listText);
+        }
+        *p++ = ',';
+        p = PutText(p, fields);
+        *p++ = ',';
+        p = PutText(p, text.channels);
+        *p++ = ',';
+        p = PutText(p, text.transition);
+        *p++ = '\r';
+        *p++ = '\n';
+        assert(static_cast<size_t>(p - start) <= room);
+        row_.Commit(p);
     }
 
   private:
-    // List text, in UTF-8 as in JSON.
-    void Field(std::string_view text) {
-        row_ += ',';
-        AppendCsvUtf8(row_, text);
-    }
-    // A text of the tool's own, which never needs quotes.
-    void Known(std::string_view text) {
-        row_ += ',';
-        row_ += text;
-    }
-
-    std::string& row_ = Out();
-    std::string scratch_;
-    FieldsText fields_{" ", false};
+    OutBuffer& row_ = Out();
+    ListTexts texts_{" ", false};
 };
 
 // One JSON document laid out as the JSON library lays it out (two blanks a level). The event
@@ -393,7 +449,7 @@ class JsonPrinter : public EventPrinter {
         Key("tracks");
         if (text.video || text.audio) {
             out_ += "[\n        ";
-            AppendTracks(out_, text, ",\n        ", true);
+            out_ += texts_.Tracks(text.video, text.audio);
             out_ += "\n      ],\n";
         } else {
             out_ += "[],\n";
@@ -419,7 +475,7 @@ class JsonPrinter : public EventPrinter {
         Key("fields");
         if (text.fieldMask) {
             out_ += "[\n        ";
-            out_ += fields_.Of(text.fieldMask);
+            out_ += texts_.Fields(text.fieldMask);
             out_ += "\n      ]\n";
         } else {
             out_ += "[]\n";
@@ -456,9 +512,9 @@ class JsonPrinter : public EventPrinter {
     }
 
     std::string path_;
-    std::string& out_ = Out();
+    OutBuffer& out_ = Out();
     uint64_t count_ = 0;
-    FieldsText fields_{",\n        ", true};
+    ListTexts texts_{",\n        ", true};
 };
 
 } // namespace

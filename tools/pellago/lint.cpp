@@ -366,7 +366,7 @@ int RunLint(const std::string& path, Rate rate, bool asJson) {
     while (reader.Next(event)) linter.Event(event.Line());
     const std::vector<Finding> findings = linter.End();
     // Printed as they are made: the findings of a long list make a long text.
-    std::string& out = Out();
+    OutBuffer& out = Out();
     if (asJson) {
         // Laid out as the JSON library lays out an array of objects.
         out += findings.empty() ? "[]\n" : "[\n";

@@ -48,6 +48,126 @@ size_t DisplayWidth(std::string_view text) {
     }));
 }
 
+// The full encoders, for texts that CopyPlain does not copy: each writes into room for the
+// longest text its input can give.
+
+namespace {
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Each byte as the Latin-1 character of its value.
+char* PutLatin1(char* out, char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+        *out++ = c;
+    } else {
+        *out++ = static_cast<char>(0xC0 | (byte >> 6));
+        *out++ = static_cast<char>(0x80 | (byte & 0x3F));
+    }
+    return out;
+}
+
+// Room: 4 bytes a byte of text. width gets the columns of what was written.
+char* PutPrintable(char* out, std::string_view text, size_t& width) {
+    static const char HEX[] = "0123456789ABCDEF";
+    char* const start = out;
+    size_t continuations = 0;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\t') {
+            *out++ = '\\';
+            *out++ = 't';
+        } else if (byte < 32 || byte == 127) {
+            *out++ = '\\';
+            *out++ = 'x';
+            *out++ = HEX[byte >> 4];
+            *out++ = HEX[byte & 0xF];
+        } else {
+            continuations += IsContinuation(c);
+            *out++ = c;
+        }
+    }
+    width = static_cast<size_t>(out - start) - continuations;
+    return out;
+}
+constexpr size_t PrintableRoom(size_t size) { return 4 * size; }
+
+// The encoders on a string: room made, then given back.
+template <typename Put> void AppendTo(std::string& target, size_t room, Put put) {
+    const size_t start = target.size();
+    target.resize(start + room);
+    char* const end = put(target.data() + start);
+    target.resize(static_cast<size_t>(end - target.data()));
+}
+
+} // namespace
+
+// Room: 2 bytes a byte of text and the quotes.
+char* output_detail::PutCsvUtf8(char* out, std::string_view text) {
+    const bool utf8 = IsUtf8(text);
+    const bool quoted = std::any_of(text.begin(), text.end(), [](char c) {
+        return c == ',' || c == '"' || c == '\r' || c == '\n';
+    });
+    if (quoted) *out++ = '"';
+    for (char c : text) {
+        if (c == '"') *out++ = '"';
+        out = utf8 ? (*out = c, out + 1) : PutLatin1(out, c);
+    }
+    if (quoted) *out++ = '"';
+    return out;
+}
+
+// Room: 6 bytes a byte of text and the quotes.
+char* output_detail::PutJsonString(char* out, std::string_view text) {
+    static const char HEX[] = "0123456789abcdef";
+    *out++ = '"';
+    // Escaped as the JSON library escapes, after any conversion from Latin-1 (which only adds
+    // bytes past 0x7F, and they need no escape).
+    const bool utf8 = IsUtf8(text);
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            out = utf8 ? (*out = c, out + 1) : PutLatin1(out, c);
+            continue;
+        }
+        if (byte >= 0x20 && c != '"' && c != '\\') {
+            *out++ = c;
+            continue;
+        }
+        *out++ = '\\';
+        switch (c) {
+        case '"':
+        case '\\':
+            *out++ = c;
+            break;
+        case '\b':
+            *out++ = 'b';
+            break;
+        case '\f':
+            *out++ = 'f';
+            break;
+        case '\n':
+            *out++ = 'n';
+            break;
+        case '\r':
+            *out++ = 'r';
+            break;
+        case '\t':
+            *out++ = 't';
+            break;
+        default:
+            *out++ = 'u';
+            *out++ = '0';
+            *out++ = '0';
+            *out++ = HEX[byte >> 4];
+            *out++ = HEX[byte & 0xF];
+            break;
+        }
+    }
+    *out++ = '"';
+    return out;
+}
+
 void AppendPadded(std::string& line, std::string_view cell, size_t width, Table::Align align) {
     const size_t shown = DisplayWidth(cell);
     const size_t padding = shown < width ? width - shown : 0;
@@ -57,17 +177,30 @@ void AppendPadded(std::string& line, std::string_view cell, size_t width, Table:
 }
 
 void AppendPrintable(std::string& line, std::string_view text) {
-    for (char c : text) {
-        if (c == '\t') {
-            line += "\\t";
-        } else if (static_cast<unsigned char>(c) < 32 || c == 127) {
-            char escape[8];
-            snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(c));
-            line += escape;
-        } else {
-            line += c;
-        }
+    size_t width = 0;
+    AppendTo(line, PrintableRoom(text.size()),
+             [&](char* out) { return PutPrintable(out, text, width); });
+}
+
+void output_detail::AppendPrintable(OutBuffer& line, std::string_view text) {
+    size_t width = 0;
+    line.Commit(PutPrintable(line.Room(PrintableRoom(text.size())), text, width));
+}
+
+void output_detail::AppendPaddedPrintable(OutBuffer& line, std::string_view cell, size_t width,
+                                          Table::Align align) {
+    // The padding takes at most width bytes.
+    char* const start = line.Room(PrintableRoom(cell.size()) + width);
+    size_t shown = 0;
+    char* end = PutPrintable(start, cell, shown);
+    const size_t padding = shown < width ? width - shown : 0;
+    if (align == Table::RIGHT) {
+        memmove(start + padding, start, static_cast<size_t>(end - start));
+        memset(start, ' ', padding);
+    } else {
+        memset(end, ' ', padding);
     }
+    line.Commit(end + padding);
 }
 
 void AppendCsvField(std::string& row, std::string_view text) {
@@ -144,122 +277,68 @@ bool IsUtf8(std::string_view text) {
 
 namespace {
 
-// Each byte as the Latin-1 character of its value.
-void AppendLatin1(std::string& out, std::string_view text) {
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            out += c;
-        } else {
-            out += static_cast<char>(0xC0 | (byte >> 6));
-            out += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-}
-
-void AppendJsonEscaped(std::string& out, std::string_view text) {
-    static const char HEX[] = "0123456789abcdef";
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && c != '"' && c != '\\') {
-            out += c;
-            continue;
-        }
-        out += '\\';
-        switch (c) {
-        case '"':
-        case '\\':
-            out += c;
-            break;
-        case '\b':
-            out += 'b';
-            break;
-        case '\f':
-            out += 'f';
-            break;
-        case '\n':
-            out += 'n';
-            break;
-        case '\r':
-            out += 'r';
-            break;
-        case '\t':
-            out += 't';
-            break;
-        default:
-            out += "u00";
-            out += HEX[byte >> 4];
-            out += HEX[byte & 0xF];
-            break;
-        }
-    }
-}
-
 // Standard output's buffer. Text is gathered here and handed to stdout in large blocks, so a
 // long listing costs few writes and no memory that grows with it.
 constexpr size_t OUT_BLOCK_SIZE = 1 << 16;
 
-std::string& OutText() {
-    static std::string text = [] {
-        std::string buffer;
-        buffer.reserve(2 * OUT_BLOCK_SIZE);
-        return buffer;
-    }();
+OutBuffer& OutText() {
+    static OutBuffer text;
     return text;
 }
 
 void FlushBuffer() {
-    std::string& text = OutText();
-    const size_t size = text.size();
+    OutBuffer& text = OutText();
+    const size_t size = text.Size();
     errno = 0;
-    const bool written = size == 0 || fwrite(text.data(), 1, size, stdout) == size;
-    text.clear();
+    const bool written = size == 0 || fwrite(text.Text().data(), 1, size, stdout) == size;
+    text.Clear();
     if (!written)
         throw ToolError(EXIT_OUTPUT, SystemError("standard output", "write failed", errno));
 }
 
 } // namespace
 
+OutBuffer::OutBuffer() { Grow(2 * OUT_BLOCK_SIZE); }
+
+void OutBuffer::Grow(size_t count) {
+    const size_t capacity = std::max(2 * capacity_, size_ + count);
+    std::unique_ptr<char[]> data(new char[capacity]);
+    if (size_ > 0) memcpy(data.get(), data_.get(), size_);
+    data_ = std::move(data);
+    capacity_ = capacity;
+}
+
 std::string ToUtf8(std::string_view text) {
     if (IsUtf8(text)) return std::string(text);
     std::string latin1;
-    AppendLatin1(latin1, text);
+    AppendTo(latin1, 2 * text.size(), [&](char* out) {
+        for (char c : text) out = PutLatin1(out, c);
+        return out;
+    });
     return latin1;
 }
 
 void AppendCsvUtf8(std::string& row, std::string_view text) {
-    if (IsUtf8(text)) {
-        AppendCsvField(row, text);
-        return;
-    }
-    std::string latin1;
-    AppendLatin1(latin1, text);
-    AppendCsvField(row, latin1);
+    AppendTo(row, CsvRoom(text.size()),
+             [&](char* out) { return output_detail::PutCsvUtf8(out, text); });
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    if (IsUtf8(text)) {
-        AppendJsonEscaped(out, text);
-    } else {
-        std::string latin1;
-        AppendLatin1(latin1, text);
-        AppendJsonEscaped(out, latin1);
-    }
-    out += '"';
+    AppendTo(out, JsonRoom(text.size()),
+             [&](char* end) { return output_detail::PutJsonString(end, text); });
 }
 
-std::string& Out() { return OutText(); }
+OutBuffer& Out() { return OutText(); }
 
 void WriteOut(std::string_view text) {
     OutText() += text;
-    if (OutText().size() >= OUT_BLOCK_SIZE) FlushBuffer();
+    if (OutText().Size() >= OUT_BLOCK_SIZE) FlushBuffer();
 }
 
 void EndOfRecord() {
     // A terminal shows each record as it comes; files and pipes take whole blocks.
     static const bool terminal = isatty(STDOUT_FILENO);
-    if (terminal || OutText().size() >= OUT_BLOCK_SIZE) FlushBuffer();
+    if (terminal || OutText().Size() >= OUT_BLOCK_SIZE) FlushBuffer();
 }
 
 void FinishOut() {

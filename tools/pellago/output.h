@@ -2,10 +2,18 @@
 // standard output through one buffer.
 #pragma once
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Rows of cells printed in columns two blanks apart; trailing blanks are not printed. For small
 // outputs: the widths come from every row, so it is printed whole at the end.
@@ -27,14 +35,236 @@ class Table {
     std::vector<Align> align_;
 };
 
+// Standard output's buffer: one block of memory that long outputs write their records into in
+// place, handed to stdout in large blocks.
+class OutBuffer {
+  public:
+    OutBuffer();
+    // At least count bytes to write into at the end of the text; Commit(end) keeps what was
+    // written up to end.
+    char* Room(size_t count) {
+        if (capacity_ - size_ < count) Grow(count);
+        return data_.get() + size_;
+    }
+    void Commit(char* end) { size_ = static_cast<size_t>(end - data_.get()); }
+
+    OutBuffer& operator+=(std::string_view text) {
+        if (!text.empty()) {
+            memcpy(Room(text.size()), text.data(), text.size());
+            size_ += text.size();
+        }
+        return *this;
+    }
+    OutBuffer& operator+=(char c) {
+        *Room(1) = c;
+        ++size_;
+        return *this;
+    }
+    void Append(size_t count, char c) {
+        memset(Room(count), c, count);
+        size_ += count;
+    }
+    // Blanks at the end are taken away (up to the line feed before them).
+    void TrimBlanks() {
+        while (size_ > 0 && data_[size_ - 1] == ' ') --size_;
+    }
+    size_t Size() const { return size_; }
+    std::string_view Text() const { return {data_.get(), size_}; }
+    void Clear() { size_ = 0; }
+
+  private:
+    void Grow(size_t count);
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
 // Columns a text takes on a terminal: UTF-8 continuation bytes take none.
 size_t DisplayWidth(std::string_view text);
+
+// Kinds of output of list texts, and the bytes that each copies unchanged: printable ASCII
+// but, for CSV, comma and double quote; for JSON, double quote and backslash; in a table, DEL.
+// Other bytes may still be copied, by the full encoder of the kind. ANY copies every byte.
+enum class TextKind { ANY, CSV, JSON, SHOWN };
+
+namespace output_detail {
+
+constexpr uint64_t ONES = 0x0101010101010101u;
+constexpr uint64_t HIGHS = 0x8080808080808080u;
+
+template <typename Word> Word Load(const char* bytes) {
+    Word word;
+    memcpy(&word, bytes, sizeof word);
+    return word;
+}
+template <typename Word> void Store(char* bytes, Word word) { memcpy(bytes, &word, sizeof word); }
+
+// Whether a word holds a byte that kind does not copy unchanged. "below" sets the high bit of
+// each byte under n (and perhaps of bytes above a byte that is): exact for the question.
+template <TextKind kind> bool IsSpecial(uint64_t word) {
+    if constexpr (kind == TextKind::ANY) return false;
+    const auto below = [](uint64_t bytes, uint64_t n) { return (bytes - ONES * n) & ~bytes; };
+    const auto equal = [&](uint64_t bytes, uint64_t c) { return below(bytes ^ (ONES * c), 1); };
+    uint64_t found = word | below(word, 0x20);
+    if constexpr (kind == TextKind::CSV)
+        found |= equal(word, ',') | equal(word, '"');
+    else if constexpr (kind == TextKind::JSON)
+        found |= equal(word, '"') | equal(word, '\\');
+    else
+        found |= word + ONES; // DEL, the only byte below 0x80 that turns to 0x80
+    return (found & HIGHS) != 0;
+}
+
+#if defined(__SSE2__)
+// IsSpecial for sixteen bytes at once.
+template <TextKind kind> bool IsSpecial(__m128i block) {
+    if constexpr (kind == TextKind::ANY) return false;
+    const auto equal = [&](char c) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(c)); };
+    // Signed bytes: those from 0x80 on are below the blank too.
+    __m128i found = _mm_cmplt_epi8(block, _mm_set1_epi8(' '));
+    if constexpr (kind == TextKind::CSV)
+        found = _mm_or_si128(found, _mm_or_si128(equal(','), equal('"')));
+    else if constexpr (kind == TextKind::JSON)
+        found = _mm_or_si128(found, _mm_or_si128(equal('"'), equal('\\')));
+    else
+        found = _mm_or_si128(found, equal(0x7F));
+    return _mm_movemask_epi8(found) != 0;
+}
+#endif
+
+// Copies text to out a block at a time, each block checked as it is copied; the last block of
+// a text overlaps the one before it, so that no byte is read or written outside the two. The
+// end of the copy, or null at the first block that holds a byte kind does not copy unchanged
+// (out then holds part of the text).
+template <TextKind kind, typename Block> char* CopyBlocks(char* out, const char* in, size_t size) {
+    for (size_t at = 0; at + sizeof(Block) < size; at += sizeof(Block)) {
+        const Block block = Load<Block>(in + at);
+        if (IsSpecial<kind>(block)) return nullptr;
+        Store(out + at, block);
+    }
+    const Block last = Load<Block>(in + size - sizeof(Block));
+    if (IsSpecial<kind>(last)) return nullptr;
+    Store(out + size - sizeof(Block), last);
+    return out + size;
+}
+
+template <TextKind kind> char* CopyPlain(char* out, std::string_view text) {
+    const char* const in = text.data();
+    const size_t size = text.size();
+#if defined(__SSE2__)
+    if (size >= 16) return CopyBlocks<kind, __m128i>(out, in, size);
+#endif
+    if (size >= 8) return CopyBlocks<kind, uint64_t>(out, in, size);
+    // Short texts: two words of four that overlap, or the first, middle and last byte.
+    uint64_t word = ONES * ' ';
+    if (size >= 4) {
+        const uint32_t head = Load<uint32_t>(in), tail = Load<uint32_t>(in + size - 4);
+        if (IsSpecial<kind>(head | uint64_t{tail} << 32)) return nullptr;
+        Store(out, head);
+        Store(out + size - 4, tail);
+    } else if (size > 0) {
+        const size_t middle = size / 2;
+        memcpy(&word, in, 1);
+        memcpy(reinterpret_cast<char*>(&word) + 1, in + middle, 1);
+        memcpy(reinterpret_cast<char*>(&word) + 2, in + size - 1, 1);
+        if (IsSpecial<kind>(word)) return nullptr;
+        out[0] = in[0];
+        out[middle] = in[middle];
+        out[size - 1] = in[size - 1];
+    }
+    return out + size;
+}
+
+// The full encoders, for texts that CopyPlain does not copy.
+void AppendPrintable(OutBuffer& line, std::string_view text);
+void AppendPaddedPrintable(OutBuffer& line, std::string_view cell, size_t width,
+                           Table::Align align);
+char* PutCsvUtf8(char* out, std::string_view text);
+char* PutJsonString(char* out, std::string_view text);
+} // namespace output_detail
+
+// Writers into room taken beforehand with OutBuffer::Room, each with the room it needs.
+inline char* PutText(char* out, std::string_view text) {
+    // The short texts of an event copy fastest in place; long ones, by the library.
+    if (text.size() <= 64) return output_detail::CopyPlain<TextKind::ANY>(out, text);
+    memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+constexpr size_t NUMBER_ROOM = 20;
+// Frame counts and event numbers. Below 10^8, the eight digits are made at once, one a byte
+// (the first digit in the first byte), and written with the leading zeros left out.
+inline char* PutNumber(char* out, uint32_t value) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (value < 100000000) {
+            using output_detail::ONES;
+            const uint64_t halves = (value / 10000) | uint64_t{value % 10000} << 32;
+            const uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007Fu;
+            const uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
+            const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Fu;
+            const uint64_t digits = tens | (pairs - tens * 10) << 8;
+            const int zeros = value ? std::countr_zero(digits) / 8 : 7; // a zero keeps one
+            const uint64_t text = (digits >> (8 * zeros)) + ONES * '0';
+            memcpy(out, &text, sizeof text);
+            return out + 8 - zeros;
+        }
+    }
+    return std::to_chars(out, out + NUMBER_ROOM, value).ptr;
+}
+inline char* PutNumber(char* out, int64_t value) {
+    if (value >= 0 && value <= UINT32_MAX) return PutNumber(out, static_cast<uint32_t>(value));
+    return std::to_chars(out, out + NUMBER_ROOM, value).ptr;
+}
+inline char* PutNumber(char* out, int32_t value) { return PutNumber(out, int64_t{value}); }
+// One CSV field of a list text, taken as ToUtf8 does.
+constexpr size_t CsvRoom(size_t size) { return 2 * size + 2; }
+inline char* PutCsvUtf8(char* out, std::string_view text) {
+    if (char* const end = output_detail::CopyPlain<TextKind::CSV>(out, text)) return end;
+    return output_detail::PutCsvUtf8(out, text);
+}
+// A JSON string literal of text (taken as ToUtf8 does), escaped as the JSON library escapes.
+constexpr size_t JsonRoom(size_t size) { return 6 * size + 2; }
+inline char* PutJsonString(char* out, std::string_view text) {
+    *out = '"';
+    char* const end = output_detail::CopyPlain<TextKind::JSON>(out + 1, text);
+    if (!end) return output_detail::PutJsonString(out, text);
+    *end = '"';
+    return end + 1;
+}
 
 // A cell padded with blanks to width columns; a wider cell is kept whole and pushes the rest
 // of its row.
 void AppendPadded(std::string& line, std::string_view cell, size_t width, Table::Align align);
+inline void AppendPadded(OutBuffer& line, std::string_view cell, size_t width, Table::Align align) {
+    const size_t shown = DisplayWidth(cell);
+    const size_t padding = shown < width ? width - shown : 0;
+    if (align == Table::RIGHT) line.Append(padding, ' ');
+    line += cell;
+    if (align == Table::LEFT) line.Append(padding, ' ');
+}
+
 // Control characters as escapes ("\t", "\x0D"), so that a table keeps its lines.
 void AppendPrintable(std::string& line, std::string_view text);
+inline void AppendPrintable(OutBuffer& line, std::string_view text) {
+    char* const end = output_detail::CopyPlain<TextKind::SHOWN>(line.Room(text.size()), text);
+    if (end)
+        line.Commit(end);
+    else
+        output_detail::AppendPrintable(line, text);
+}
+// A cell of AppendPrintable's text padded as AppendPadded pads it.
+inline void AppendPaddedPrintable(OutBuffer& line, std::string_view cell, size_t width,
+                                  Table::Align align) {
+    if (align == Table::LEFT) {
+        char* const start = line.Room(cell.size() + width);
+        if (char* const end = output_detail::CopyPlain<TextKind::SHOWN>(start, cell)) {
+            const size_t padding = cell.size() < width ? width - cell.size() : 0;
+            memset(end, ' ', padding);
+            line.Commit(end + padding);
+            return;
+        }
+    }
+    output_detail::AppendPaddedPrintable(line, cell, width, align);
+}
 
 // One CSV field, quoted when it holds a comma, a double quote, CR or LF.
 void AppendCsvField(std::string& row, std::string_view text);
@@ -47,15 +277,25 @@ bool IsUtf8(std::string_view text);
 std::string ToUtf8(std::string_view text);
 // One CSV field of a list text, taken as ToUtf8 does.
 void AppendCsvUtf8(std::string& row, std::string_view text);
+inline void AppendCsvUtf8(OutBuffer& row, std::string_view text) {
+    row.Commit(PutCsvUtf8(row.Room(CsvRoom(text.size())), text));
+}
 // A JSON string literal of text (taken as ToUtf8 does), escaped as the JSON library escapes.
 void AppendJsonString(std::string& out, std::string_view text);
+inline void AppendJsonString(OutBuffer& out, std::string_view text) {
+    out.Commit(PutJsonString(out.Room(JsonRoom(text.size())), text));
+}
+// A number in decimal.
+inline void AppendNumber(OutBuffer& out, int64_t value) {
+    out.Commit(PutNumber(out.Room(NUMBER_ROOM), value));
+}
 
 // Standard output. Everything the commands print goes through one buffer, written in large
 // blocks; a refused write is a ToolError (EXIT_OUTPUT).
 void WriteOut(std::string_view text);
 // The buffer itself, for long outputs that build their records in place; each record ends
 // with EndOfRecord(), which writes the buffer once it holds a block (on a terminal, at once).
-std::string& Out();
+OutBuffer& Out();
 void EndOfRecord();
 // Writes what is buffered and flushes stdout, reporting a failed write the same way.
 void FinishOut();
