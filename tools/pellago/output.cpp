@@ -203,38 +203,6 @@ void output_detail::AppendPaddedPrintable(OutBuffer& line, std::string_view cell
     line.Commit(end + padding);
 }
 
-void AppendCsvField(std::string& row, std::string_view text) {
-    // One pass over the field: most fields need no quotes.
-    const bool quoted = std::any_of(text.begin(), text.end(), [](char c) {
-        return c == ',' || c == '"' || c == '\r' || c == '\n';
-    });
-    if (!quoted) {
-        row += text;
-        return;
-    }
-    row += '"';
-    for (char c : text) {
-        if (c == '"') row += '"';
-        row += c;
-    }
-    row += '"';
-}
-
-std::string CsvField(std::string_view text) {
-    std::string field;
-    AppendCsvField(field, text);
-    return field;
-}
-
-std::string CsvRow(const std::vector<std::string>& fields) {
-    std::string row;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) row += ',';
-        AppendCsvField(row, fields[i]);
-    }
-    return row + "\r\n";
-}
-
 namespace {
 
 // Length of the UTF-8 sequence at text[i], 0 when none starts there.
@@ -316,11 +284,6 @@ std::string ToUtf8(std::string_view text) {
         return out;
     });
     return latin1;
-}
-
-void AppendCsvUtf8(std::string& row, std::string_view text) {
-    AppendTo(row, CsvRoom(text.size()),
-             [&](char* out) { return output_detail::PutCsvUtf8(out, text); });
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {

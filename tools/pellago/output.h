@@ -266,20 +266,9 @@ inline void AppendPaddedPrintable(OutBuffer& line, std::string_view cell, size_t
     output_detail::AppendPaddedPrintable(line, cell, width, align);
 }
 
-// One CSV field, quoted when it holds a comma, a double quote, CR or LF.
-void AppendCsvField(std::string& row, std::string_view text);
-std::string CsvField(std::string_view text);
-// Fields joined with commas and ended with CRLF.
-std::string CsvRow(const std::vector<std::string>& fields);
-
 // List texts are 8-bit: valid UTF-8 stays, anything else is taken as Latin-1.
 bool IsUtf8(std::string_view text);
 std::string ToUtf8(std::string_view text);
-// One CSV field of a list text, taken as ToUtf8 does.
-void AppendCsvUtf8(std::string& row, std::string_view text);
-inline void AppendCsvUtf8(OutBuffer& row, std::string_view text) {
-    row.Commit(PutCsvUtf8(row.Room(CsvRoom(text.size())), text));
-}
 // A JSON string literal of text (taken as ToUtf8 does), escaped as the JSON library escapes.
 void AppendJsonString(std::string& out, std::string_view text);
 inline void AppendJsonString(OutBuffer& out, std::string_view text) {
