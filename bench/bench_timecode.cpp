@@ -14,7 +14,8 @@ void FramesToText(benchmark::State& state) {
     uint32_t frame = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(TimecodeToText(frame, word, text));
-        frame += 7919;
+        // Counts of up to 38 hours at 30 labels a second, as lists hold.
+        frame = (frame + 7919) & 0x3FFFFF;
     }
 }
 

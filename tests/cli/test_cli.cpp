@@ -1738,18 +1738,40 @@ TEST(CliEvents, CsvTextIsUtf8) {
         << rows[1];
 }
 
-// Numbers are written eight digits at a time below 10^8 and by std::to_chars above: each side
-// of that edge and the leading zeros that must not be written.
+// Numbers are written two digits at a time, each digit count its own way, and by
+// std::to_chars from 10^8 on: every digit count on both sides of its edge, as event numbers and
+// as frame counts. A record in equal to the record out above takes that row's label.
 TEST(CliEvents, NumbersKeepEveryDigit) {
-    const std::string path =
-        WriteFile(TempPath("numbers.edl"),
-                  "TITLE: numbers\n"
-                  "FCM: NON-DROP FRAME\n"
-                  "0 AX V C 00:00:00:00 00:00:00:01 00:00:00:00 00:00:00:01\n"
-                  "10 AX V C 00:00:00:09 00:00:00:10 00:00:00:01 00:00:00:02\n"
-                  "12345678 AX V C 00:00:03:10 00:00:03:11 00:00:00:02 00:00:00:03\n"
-                  "99999999 AX V C 10:00:00:00 10:00:00:01 00:00:00:03 00:00:00:04\n"
-                  "100000000 AX V C 00:00:00:00 00:00:00:01 00:00:00:04 00:00:00:05\n");
+    const auto label = [](uint32_t frames) {
+        char text[32];
+        snprintf(text, sizeof text, "%02u:%02u:%02u:%02u", frames / 108000, frames / 1800 % 60,
+                 frames / 30 % 60, frames % 30);
+        return std::string(text);
+    };
+    const uint32_t values[] = {0,       9,       10,       99,       100,      999,
+                               1000,    9999,    10000,    99999,    100000,   999999,
+                               1000000, 9999999, 10000000, 99999999, 100000000};
+    std::string list = "TITLE: numbers\nFCM: NON-DROP FRAME\n";
+    std::vector<std::string> expected = {
+        "number source_in source_out record_in record_out source_in_frames source_out_frames "
+        "record_in_frames record_out_frames"};
+    uint32_t record = 0;
+    for (size_t i = 0; i < std::size(values); ++i) {
+        const uint32_t value = values[i];
+        // Every third event leaves a gap, so that its record in is made anew.
+        const uint32_t recordIn = record + (i % 3 == 2 ? 7 : 0);
+        const uint32_t source = value < 10000000 ? value : value / 10; // below 100 hours
+        const uint32_t length = 1 + static_cast<uint32_t>(i);
+        list += std::to_string(value) + " AX V C " + label(source) + " " + label(source + length) +
+                " " + label(recordIn) + " " + label(recordIn + length) + "\n";
+        expected.push_back(std::to_string(value) + " " + label(source) + " " +
+                           label(source + length) + " " + label(recordIn) + " " +
+                           label(recordIn + length) + " " + std::to_string(source) + " " +
+                           std::to_string(source + length) + " " + std::to_string(recordIn) + " " +
+                           std::to_string(recordIn + length));
+        record = recordIn + length;
+    }
+    const std::string path = WriteFile(TempPath("numbers.edl"), list);
     const ToolRun run = RunTool({"events", path, "--csv"});
     ASSERT_EQ(run.code, 0) << run.err;
     std::vector<std::string> numbers;
@@ -1762,11 +1784,47 @@ TEST(CliEvents, NumbersKeepEveryDigit) {
                 fields.back().push_back(c);
         }
         ASSERT_GE(fields.size(), 15u) << row;
-        numbers.push_back(fields[0] + " " + fields[11] + " " + fields[14]);
+        std::string shown = fields[0];
+        for (size_t column = 7; column <= 14; ++column) shown += " " + fields[column];
+        numbers.push_back(shown);
     }
-    EXPECT_EQ(numbers, (std::vector<std::string>{
-                           "number source_in_frames record_out_frames", "0 0 1", "10 9 2",
-                           "12345678 100 3", "99999999 1080000 4", "100000000 0 5"}));
+    EXPECT_EQ(numbers, expected);
+}
+
+// Texts are measured while they are copied, sixteen bytes at a time up to the end of their
+// buffer: lengths on both sides of a block and of the buffer's end, plain and quoted.
+TEST(CliEvents, CsvTextsOfEveryLength) {
+    for (const size_t length : {1, 15, 16, 17, 31, 32, 33, 246, 247, 261, 262, 263, 300}) {
+        for (const char last : {'c', ','}) {
+            SCOPED_TRACE(std::to_string(length) + " " + last);
+            const std::string name = std::string(length - 1, 'c') + last;
+            const std::string path = WriteFile(
+                TempPath("lengths.edl"),
+                "TITLE: lengths\n"
+                "001  AX01     V     C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00\n"
+                "* FROM CLIP NAME: " +
+                    name + "\n");
+            const ToolRun run = RunTool({"events", path, "--csv"});
+            ASSERT_EQ(run.code, 0) << run.err;
+            const std::vector<std::string> rows = LinesOf(run.out);
+            ASSERT_EQ(rows.size(), 2u);
+            // A clip name holds 262 characters; the comment keeps the whole line.
+            const std::string kept = name.substr(0, 262);
+            const auto field = [](const std::string& text) {
+                if (text.back() != ',') return text;
+                std::string quoted(1, '"');
+                quoted += text;
+                quoted += '"';
+                return quoted;
+            };
+            std::string expected;
+            for (const std::string& text :
+                 {field(kept.substr(0, 10)), field(kept), field("FROM CLIP NAME: " + name)})
+                expected.append(",").append(text);
+            expected += ",001  AX01";
+            EXPECT_NE(rows[1].find(expected), std::string::npos) << rows[1];
+        }
+    }
 }
 
 } // namespace

@@ -202,10 +202,73 @@ class ListTexts {
     KeptTexts tracks_, fields_;
 };
 
+// The edit and tracks of an event, which most events share with one shortly before them: the
+// texts made of them are made once a shape, and kept while the list uses it.
+class Shapes {
+  public:
+    static constexpr size_t KEPT = 8;
+    struct Entry {
+        uint64_t serial = 0; // 0: none yet; else new with each shape the entry takes
+        uint32_t video = 0, audio = 0, fieldMask = 0;
+        int32_t wipeNumber = 0, wipeDuration = 0;
+        char editType = 0; // as read
+        std::string extraText;
+        std::string channels;
+        char transitionText[48] = {};
+        std::string_view transition;
+
+        bool Is(const EdlLineStruct& event, std::string_view extra) const {
+            return serial != 0 && video == event.videoTracks && audio == event.audioTracks &&
+                   fieldMask == event.fieldMask && wipeNumber == event.wipeNumber &&
+                   wipeDuration == event.wipeDuration && editType == event.editType &&
+                   extraText == extra;
+        }
+    };
+
+    // The entry of the event's shape (extra: its extra text), made when the list has not used
+    // it lately.
+    size_t Of(const EdlLineStruct& event, std::string_view extra) {
+        if (entries_[last_].Is(event, extra)) return last_;
+        for (size_t i = 0; i < KEPT; ++i) {
+            if (entries_[i].Is(event, extra)) return last_ = i;
+        }
+        last_ = next_++ % KEPT;
+        Entry& entry = entries_[last_];
+        entry.serial = ++serial_;
+        entry.video = event.videoTracks;
+        entry.audio = event.audioTracks;
+        entry.fieldMask = event.fieldMask;
+        entry.wipeNumber = event.wipeNumber;
+        entry.wipeDuration = event.wipeDuration;
+        entry.editType = event.editType;
+        entry.extraText.assign(extra);
+        MakeChannels(entry.channels, event.videoTracks, event.audioTracks);
+        entry.transition = TransitionText(event, entry.transitionText);
+        return last_;
+    }
+    const Entry& operator[](size_t index) const { return entries_[index]; }
+
+  private:
+    Entry entries_[KEPT];
+    uint64_t serial_ = 0;
+    size_t next_ = 0;
+    size_t last_ = 0;
+};
+
+// A text of the record: up to its first zero byte, or its capacity (the size of its buffer).
+struct RecordText {
+    const char* data = nullptr;
+    size_t capacity = 0;
+    std::string_view View() const {
+        return data ? std::string_view(data, strnlen(data, capacity)) : std::string_view();
+    }
+};
+
 // One event as the outputs show it.
 struct EventText {
     uint32_t number = 0;
-    std::string_view reel, extraText, name, clipName, comment, fileName;
+    RecordText reel, name, clipName, comment, fileName;
+    std::string_view extraText;
     char editType = 'C';
     int32_t wipeNumber = 0;
     int32_t wipeDuration = 0;
@@ -214,23 +277,26 @@ struct EventText {
     uint32_t frames[4] = {}; // source in, source out, record in, record out
     std::string_view timecodes[4];
     std::string_view channels, transition;
+    // The event's shape: its index in shapes, and the serial of the shape it holds.
+    size_t shape = 0;
+    uint64_t shapeSerial = 0;
     // The buffers of the texts above.
     char timecodeText[4][EDL_TIMECODE_TEXT_SIZE] = {};
     // The record out above was made of these (none yet).
     uint32_t recordOutFrames = 0;
     uint32_t recordOutWord = UINT32_MAX;
-    char transitionText[48] = {};
-    KeptTexts channelTexts;
+    Shapes shapes;
 };
 
 std::string_view Bounded(const char* text, size_t capacity) {
-    if (!text) return {};
+    if (!text || !text[0]) return {};
     return std::string_view(text, strnlen(text, capacity));
 }
 
-void Describe(const EdlLineStruct& event, uint32_t mode, EventText& text) {
+void Describe(const EventBuffers& buffers, uint32_t mode, EventText& text) {
+    const EdlLineStruct& event = buffers.Line();
     text.number = event.clipNumber;
-    text.reel = Bounded(event.reelName, EDL_REEL_NAME_SIZE);
+    text.reel = {event.reelName, EDL_REEL_NAME_SIZE};
     text.editType = event.editType ? event.editType : 'C';
     text.wipeNumber = event.wipeNumber;
     text.wipeDuration = event.wipeDuration;
@@ -244,6 +310,11 @@ void Describe(const EdlLineStruct& event, uint32_t mode, EventText& text) {
     text.frames[1] = outPoint(event.srcIn, event.srcOut);
     text.frames[2] = event.recIn;
     text.frames[3] = outPoint(event.recIn, event.recOut);
+    text.shape = text.shapes.Of(event, text.extraText);
+    const Shapes::Entry& shape = text.shapes[text.shape];
+    text.shapeSerial = shape.serial;
+    text.channels = shape.channels;
+    text.transition = shape.transition;
     const uint32_t word = DisplayModeWord(mode);
     // A list's record in is mostly the record out before it: that label is kept, not made again.
     const bool recordRunsOn = word == text.recordOutWord && text.frames[2] == text.recordOutFrames;
@@ -261,14 +332,10 @@ void Describe(const EdlLineStruct& event, uint32_t mode, EventText& text) {
     }
     text.recordOutFrames = text.frames[3];
     text.recordOutWord = word;
-    text.name = Bounded(event.name, EDL_NAME_SIZE);
-    text.clipName = Bounded(event.clipName, EDL_CLIP_NAME_SIZE);
-    text.comment = Bounded(event.comment, EDL_COMMENT_SIZE);
-    text.fileName = Bounded(event.fileName, EDL_FILE_NAME_SIZE);
-    text.channels = text.channelTexts.Of(
-        TracksKey(event.videoTracks, event.audioTracks),
-        [&](std::string& out) { MakeChannels(out, event.videoTracks, event.audioTracks); });
-    text.transition = TransitionText(event, text.transitionText);
+    text.name = {event.name, buffers.NAME_BUFFER_SIZE};
+    text.clipName = {event.clipName, EDL_CLIP_NAME_SIZE};
+    text.comment = {event.comment, EDL_COMMENT_SIZE};
+    text.fileName = {event.fileName, EDL_FILE_NAME_SIZE};
 }
 
 class EventPrinter {
@@ -296,12 +363,12 @@ class TablePrinter : public EventPrinter {
     void Event(const EventText& text) override {
         char number[16];
         Cell(0, Decimal(text.number, number));
-        Shown(1, text.reel);
+        Shown(1, text.reel.View());
         Cell(2, text.channels);
         Cell(3, text.transition);
         for (size_t i = 0; i < 4; ++i) Cell(4 + i, text.timecodes[i]);
-        Shown(8, text.name);
-        Shown(9, text.clipName);
+        Shown(8, text.name.View());
+        Shown(9, text.clipName.View());
         EndRow();
 
         Cell(0, {});
@@ -311,8 +378,9 @@ class TablePrinter : public EventPrinter {
         for (size_t i = 0; i < 4; ++i) Cell(4 + i, Decimal(text.frames[i], number));
         EndRow();
 
-        Note("comment: ", text.comment);
-        if (!text.fileName.empty()) Note("file: ", text.fileName);
+        Note("comment: ", text.comment.View());
+        if (const std::string_view fileName = text.fileName.View(); !fileName.empty())
+            Note("file: ", fileName);
         line_ += NOTE_INDENT;
         line_ += "fields: ";
         line_ += texts_.Fields(text.fieldMask);
@@ -377,20 +445,56 @@ class CsvPrinter : public EventPrinter {
                  "channels,transition\r\n");
     }
 
-    // The row is written in one piece, into room for the longest row its texts can make.
+    // The row is written in one piece, into room for the longest row an event can make. The
+    // columns that come of the event's shape are made once a shape.
     void Event(const EventText& text) override {
-        const std::string_view tracks = texts_.Tracks(text.video, text.audio);
-        const std::string_view fields = texts_.Fields(text.fieldMask);
-        const std::string_view listTexts[] = {text.reel,     text.extraText, text.name,
-                                              text.clipName, text.comment,   text.fileName};
-        size_t room = 9 * NUMBER_ROOM + CsvRoom(1) + 24 + tracks.size() + fields.size() +
-                      text.channels.size() + text.transition.size();
-        for (std::string_view timecode : text.timecodes) room += timecode.size();
-        for (std::string_view listText : listTexts) room += CsvRoom(listText.size());
+        Fragments& shape = shapes_[text.shape];
+        if (shape.serial != text.shapeSerial) Make(shape, text);
+        const size_t room = ROW_ROOM + shape.middle.size() + shape.tail.size();
         char* const start = row_.Room(room);
         char* p = PutNumber(start, text.number);
         *p++ = ',';
-        p = PutCsvUtf8(p, text.reel);
+        p = PutCsvUtf8(p, text.reel.data, text.reel.capacity);
+        p = PutText(p, shape.middle);
+        for (size_t i = 0; i < 4; ++i) {
+            // Each label fills a buffer of its own: copied whole, kept up to its length.
+            *p++ = ',';
+            memcpy(p, text.timecodeText[i], sizeof text.timecodeText[i]);
+            p += text.timecodes[i].size();
+        }
+        for (uint32_t frames : text.frames) {
+            *p++ = ',';
+            p = PutNumber(p, frames);
+        }
+        for (const RecordText& listText : {text.name, text.clipName, text.comment, text.fileName}) {
+            *p++ = ',';
+            p = PutCsvUtf8(p, listText.data, listText.capacity);
+        }
+        p = PutText(p, shape.tail);
+        assert(static_cast<size_t>(p - start) <= room);
+        row_.Commit(p);
+    }
+
+  private:
+    // The columns of a shape: those from tracks to extra text, and those from fields on.
+    struct Fragments {
+        uint64_t serial = 0;
+        std::string middle, tail;
+    };
+
+    // Room for all of a row but its shape's columns.
+    static constexpr size_t ROW_ROOM = NUMBER_ROOM + CsvRoom(EDL_REEL_NAME_SIZE) +
+                                       4 * (1 + EDL_TIMECODE_TEXT_SIZE) + 4 * (1 + NUMBER_ROOM) +
+                                       4 + CsvRoom(EDL_NAME_SIZE) + CsvRoom(EDL_CLIP_NAME_SIZE) +
+                                       CsvRoom(EDL_COMMENT_SIZE) + CsvRoom(EDL_FILE_NAME_SIZE);
+
+    void Make(Fragments& shape, const EventText& text) {
+        const std::string_view tracks = texts_.Tracks(text.video, text.audio);
+        const std::string_view fields = texts_.Fields(text.fieldMask);
+        shape.serial = text.shapeSerial;
+        shape.middle.resize(5 + tracks.size() + CsvRoom(1) + 2 * NUMBER_ROOM +
+                            CsvRoom(text.extraText.size()));
+        char* p = shape.middle.data();
         *p++ = ',';
         p = PutText(p, tracks);
         *p++ = ',';
@@ -401,33 +505,15 @@ class CsvPrinter : public EventPrinter {
         p = PutNumber(p, text.wipeDuration);
         *p++ = ',';
         p = PutCsvUtf8(p, text.extraText);
-        for (std::string_view timecode : text.timecodes) {
-            *p++ = ',';
-            p = PutText(p, timecode);
-        }
-        for (uint32_t frames : text.frames) {
-            *p++ = ',';
-            p = PutNumber(p, frames);
-        }
-        for (std::string_view listText : {text.name, text.clipName, text.comment, text.fileName}) {
-            *p++ = ',';
-            p = PutCsvUtf8(p, listText);
-        }
-        *p++ = ',';
-        p = PutText(p, fields);
-        *p++ = ',';
-        p = PutText(p, text.channels);
-        *p++ = ',';
-        p = PutText(p, text.transition);
-        *p++ = '\r';
-        *p++ = '\n';
-        assert(static_cast<size_t>(p - start) <= room);
-        row_.Commit(p);
+        shape.middle.resize(static_cast<size_t>(p - shape.middle.data()));
+        shape.tail.clear();
+        shape.tail.append(",").append(fields).append(",").append(text.channels);
+        shape.tail.append(",").append(text.transition).append("\r\n");
     }
 
-  private:
     OutBuffer& row_ = Out();
     ListTexts texts_{" ", false};
+    Fragments shapes_[Shapes::KEPT];
 };
 
 // One JSON document laid out as the JSON library lays it out (two blanks a level). The event
@@ -445,7 +531,7 @@ class JsonPrinter : public EventPrinter {
     void Event(const EventText& text) override {
         out_ += count_++ ? ",\n    {\n" : "\n    {\n";
         Number("number", text.number);
-        String("reel", text.reel);
+        String("reel", text.reel.View());
         Key("tracks");
         if (text.video || text.audio) {
             out_ += "[\n        ";
@@ -468,10 +554,10 @@ class JsonPrinter : public EventPrinter {
         Number("sourceOutFrames", text.frames[1]);
         Number("recordInFrames", text.frames[2]);
         Number("recordOutFrames", text.frames[3]);
-        String("name", text.name);
-        String("clipName", text.clipName);
-        String("comment", text.comment);
-        String("fileName", text.fileName);
+        String("name", text.name.View());
+        String("clipName", text.clipName.View());
+        String("comment", text.comment.View());
+        String("fileName", text.fileName.View());
         Key("fields");
         if (text.fieldMask) {
             out_ += "[\n        ";
@@ -602,7 +688,7 @@ int RunEvents(const std::string& path, Rate rate, EventsForm form) {
     EventText text;
     uint64_t count = 0;
     while (reader.Next(event)) {
-        Describe(event.Line(), reader.CurrentMode(), text);
+        Describe(event, reader.CurrentMode(), text);
         printer->Event(text);
         EndOfRecord();
         ++count;

@@ -18,15 +18,21 @@ class EventBuffers {
     EventBuffers& operator=(const EventBuffers& other);
     EdlLineStruct& Line() { return line_; }
     const EdlLineStruct& Line() const { return line_; }
+    // The name's buffer: longer than the library writes, and zero past that, so that the name
+    // may be read sixteen bytes at a time and still ends where it ends.
+    static constexpr size_t NAME_BUFFER_SIZE = 16;
 
   private:
     void Attach();
     EdlLineStruct line_;
-    char name_[EDL_NAME_SIZE];
-    char clipName_[EDL_CLIP_NAME_SIZE];
-    char comment_[EDL_COMMENT_SIZE];
-    char reelName_[EDL_REEL_NAME_SIZE];
-    char fileName_[EDL_FILE_NAME_SIZE];
+    // Every byte written from the start, so that a text may be read a block at a time up to
+    // the end of its buffer.
+    static_assert(NAME_BUFFER_SIZE >= EDL_NAME_SIZE);
+    char name_[NAME_BUFFER_SIZE] = {};
+    char clipName_[EDL_CLIP_NAME_SIZE] = {};
+    char comment_[EDL_COMMENT_SIZE] = {};
+    char reelName_[EDL_REEL_NAME_SIZE] = {};
+    char fileName_[EDL_FILE_NAME_SIZE] = {};
 };
 
 // "NN%" on stderr while stderr is a terminal and the file is large; nothing otherwise.

@@ -346,6 +346,9 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     PrepareProcess(argc, argv);
+    // Everything for standard output is gathered in the tool's own buffer and handed over a
+    // block at a time; stdio's buffer would only split each block into two writes.
+    setvbuf(stdout, nullptr, _IONBF, 0);
     try {
         return Run(argc, argv);
     } catch (const ToolError& error) {

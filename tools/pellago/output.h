@@ -116,9 +116,9 @@ template <TextKind kind> bool IsSpecial(uint64_t word) {
 }
 
 #if defined(__SSE2__)
-// IsSpecial for sixteen bytes at once.
-template <TextKind kind> bool IsSpecial(__m128i block) {
-    if constexpr (kind == TextKind::ANY) return false;
+// A bit for each of sixteen bytes that kind does not copy unchanged.
+template <TextKind kind> unsigned SpecialBytes(__m128i block) {
+    if constexpr (kind == TextKind::ANY) return 0;
     const auto equal = [&](char c) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(c)); };
     // Signed bytes: those from 0x80 on are below the blank too.
     __m128i found = _mm_cmplt_epi8(block, _mm_set1_epi8(' '));
@@ -128,8 +128,10 @@ template <TextKind kind> bool IsSpecial(__m128i block) {
         found = _mm_or_si128(found, _mm_or_si128(equal('"'), equal('\\')));
     else
         found = _mm_or_si128(found, equal(0x7F));
-    return _mm_movemask_epi8(found) != 0;
+    return static_cast<unsigned>(_mm_movemask_epi8(found));
 }
+// IsSpecial for sixteen bytes at once.
+template <TextKind kind> bool IsSpecial(__m128i block) { return SpecialBytes<kind>(block) != 0; }
 #endif
 
 // Copies text to out a block at a time, each block checked as it is copied; the last block of
@@ -191,22 +193,35 @@ inline char* PutText(char* out, std::string_view text) {
     return out + text.size();
 }
 constexpr size_t NUMBER_ROOM = 20;
-// Frame counts and event numbers. Below 10^8, the eight digits are made at once, one a byte
-// (the first digit in the first byte), and written with the leading zeros left out.
-inline char* PutNumber(char* out, uint32_t value) {
-    if constexpr (std::endian::native == std::endian::little) {
-        if (value < 100000000) {
-            using output_detail::ONES;
-            const uint64_t halves = (value / 10000) | uint64_t{value % 10000} << 32;
-            const uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007Fu;
-            const uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
-            const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Fu;
-            const uint64_t digits = tens | (pairs - tens * 10) << 8;
-            const int zeros = value ? std::countr_zero(digits) / 8 : 7; // a zero keeps one
-            const uint64_t text = (digits >> (8 * zeros)) + ONES * '0';
-            memcpy(out, &text, sizeof text);
-            return out + 8 - zeros;
-        }
+namespace output_detail {
+inline constexpr char DIGIT_PAIRS[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233"
+    "34353637383940414243444546474849505152535455565758596061626364656667"
+    "6869707172737475767778798081828384858687888990919293949596979899";
+inline char* PutPair(char* out, uint32_t pair) {
+    memcpy(out, DIGIT_PAIRS + 2 * pair, 2);
+    return out + 2;
+}
+// The pairs of a number below 10^4, the first of them without a leading zero.
+inline char* PutPairs(char* out, uint32_t value) {
+    if (value < 100)
+        return value < 10 ? (*out = static_cast<char>('0' + value), out + 1) : PutPair(out, value);
+    const uint32_t high = value / 100;
+    out = high < 10 ? (*out = static_cast<char>('0' + high), out + 1) : PutPair(out, high);
+    return PutPair(out, value - high * 100);
+}
+} // namespace output_detail
+// Frame counts and event numbers: two digits at a time from a table, which beats arithmetic
+// on whole words for the few digits of a list's numbers.
+[[gnu::always_inline]] inline char* PutNumber(char* out, uint32_t value) {
+    using output_detail::PutPair;
+    if (value < 10000) return output_detail::PutPairs(out, value);
+    if (value < 100000000) {
+        const uint32_t high = value / 10000, low = value - high * 10000;
+        const uint32_t lowHigh = low / 100;
+        out = output_detail::PutPairs(out, high);
+        out = PutPair(out, lowHigh);
+        return PutPair(out, low - lowHigh * 100);
     }
     return std::to_chars(out, out + NUMBER_ROOM, value).ptr;
 }
@@ -220,6 +235,33 @@ constexpr size_t CsvRoom(size_t size) { return 2 * size + 2; }
 inline char* PutCsvUtf8(char* out, std::string_view text) {
     if (char* const end = output_detail::CopyPlain<TextKind::CSV>(out, text)) return end;
     return output_detail::PutCsvUtf8(out, text);
+}
+// The same for a text of a record's buffer of capacity bytes, which ends at its first zero
+// byte or fills the buffer; every byte of the buffer must have been written. The text is
+// measured while it is copied, sixteen bytes at a time: an event has five such texts.
+inline char* PutCsvUtf8(char* out, const char* text, size_t capacity) {
+    if (!text) return out;
+#if defined(__SSE2__)
+    if (capacity >= 16) {
+        for (size_t at = 0; at < capacity;) {
+            // The last block ends with the buffer; the bytes in front of at are copied already.
+            const size_t base = at + 16 <= capacity ? at : capacity - 16;
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + base));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + base), block);
+            // The zero byte at the end counts among the special bytes: the first special byte
+            // of the block either ends the text or needs the full encoder.
+            const unsigned special =
+                output_detail::SpecialBytes<TextKind::CSV>(block) & (0xFFFFu << (at - base));
+            if (special) {
+                const auto end = base + static_cast<unsigned>(std::countr_zero(special));
+                if (text[end] != 0) break;
+                return out + end;
+            }
+            at = base + 16;
+        }
+    }
+#endif
+    return PutCsvUtf8(out, std::string_view(text, strnlen(text, capacity)));
 }
 // A JSON string literal of text (taken as ToUtf8 does), escaped as the JSON library escapes.
 constexpr size_t JsonRoom(size_t size) { return 6 * size + 2; }
