@@ -307,6 +307,23 @@ TEST(CliEvents, TableAlignsTimecodesWithFramesBelow) {
         "      fields: SRC_IN SRC_OUT REC_IN REC_OUT TYPE WIPE_NUMBERS TRACKS TAPE CLIP\n");
 }
 
+// Event numbers stand right in their column of four; a longer one pushes the rest of its row.
+TEST(CliEvents, TableNumbersStandRight) {
+    std::string list = "TITLE: numbers\n";
+    for (const char* number : {"7", "42", "512", "1000", "123456"})
+        list += std::string(number) +
+                "  AX01     V     C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00\n";
+    const ToolRun run = RunTool({"events", WriteFile(TempPath("table-numbers.edl"), list)});
+    ASSERT_EQ(run.code, 0) << run.err;
+    std::vector<std::string> starts;
+    for (const std::string& line : LinesOf(run.out))
+        if (line.find("  AX01  ") != std::string::npos && line.find("file:") == std::string::npos)
+            starts.push_back(line.substr(0, 14));
+    EXPECT_EQ(starts,
+              (std::vector<std::string>{"   7  AX01    ", "  42  AX01    ", " 512  AX01    ",
+                                        "1000  AX01    ", "123456  AX01  "}));
+}
+
 TEST(CliEvents, CsvQuotesCommasAndQuotes) {
     const ToolRun run = RunTool({"events", Fixture(), "--csv"});
     ASSERT_EQ(run.code, 0) << run.err;

@@ -361,21 +361,20 @@ class TablePrinter : public EventPrinter {
     }
 
     void Event(const EventText& text) override {
-        char number[16];
-        Cell(0, Decimal(text.number, number));
+        EventNumber(text.number);
         Shown(1, text.reel.View());
-        Cell(2, text.channels);
+        AsciiCell(2, text.channels);
         Cell(3, text.transition);
-        for (size_t i = 0; i < 4; ++i) Cell(4 + i, text.timecodes[i]);
+        for (size_t i = 0; i < 4; ++i) AsciiCell(4 + i, text.timecodes[i]);
         Shown(8, text.name.View());
         Shown(9, text.clipName.View());
         EndRow();
 
         Cell(0, {});
         Cell(1, {});
-        Cell(2, texts_.Tracks(text.video, text.audio));
+        AsciiCell(2, texts_.Tracks(text.video, text.audio));
         Cell(3, {});
-        for (size_t i = 0; i < 4; ++i) Cell(4 + i, Decimal(text.frames[i], number));
+        for (size_t i = 0; i < 4; ++i) NumberCell(4 + i, text.frames[i]);
         EndRow();
 
         Note("comment: ", text.comment.View());
@@ -391,8 +390,30 @@ class TablePrinter : public EventPrinter {
     static constexpr size_t WIDTHS[] = {4, 8, 14, 8, 11, 11, 11, 11, 10, 0};
     static constexpr std::string_view NOTE_INDENT = "      ";
 
-    static std::string_view Decimal(uint32_t value, char (&digits)[16]) {
-        return std::string_view(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    // The event number, right in its column.
+    void EventNumber(uint32_t number) {
+        const size_t digits = number < 10 ? 1 : number < 100 ? 2 : number < 1000 ? 3 : WIDTHS[0];
+        char* p = line_.Room(WIDTHS[0] + NUMBER_ROOM);
+        memset(p, ' ', WIDTHS[0] - digits);
+        line_.Commit(PutNumber(p + WIDTHS[0] - digits, number));
+    }
+    // Cells of ASCII text (labels, channels, tracks) and of numbers, left in their column: each
+    // character takes a column.
+    void AsciiCell(size_t column, std::string_view cell) {
+        char* p = line_.Room(2 + cell.size() + WIDTHS[column]);
+        memcpy(p, "  ", 2);
+        Pad(PutText(p + 2, cell), cell.size(), column);
+    }
+    void NumberCell(size_t column, uint32_t value) {
+        char* const p = line_.Room(2 + NUMBER_ROOM + WIDTHS[column]);
+        memcpy(p, "  ", 2);
+        char* const end = PutNumber(p + 2, value);
+        Pad(end, static_cast<size_t>(end - p - 2), column);
+    }
+    void Pad(char* end, size_t shown, size_t column) {
+        const size_t padding = shown < WIDTHS[column] ? WIDTHS[column] - shown : 0;
+        memset(end, ' ', padding);
+        line_.Commit(end + padding);
     }
 
     // The cells of a line, each two blanks after the one before it; the last column is not
