@@ -1767,7 +1767,7 @@ TEST(CliEvents, NumbersKeepEveryDigit) {
     };
     const uint32_t values[] = {0,       9,       10,       99,       100,      999,
                                1000,    9999,    10000,    99999,    100000,   999999,
-                               1000000, 9999999, 10000000, 99999999, 100000000};
+                               1000000, 9999999, 10000000, 12345678, 99999999, 100000000};
     std::string list = "TITLE: numbers\nFCM: NON-DROP FRAME\n";
     std::vector<std::string> expected = {
         "number source_in source_out record_in record_out source_in_frames source_out_frames "
