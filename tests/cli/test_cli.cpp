@@ -24,6 +24,7 @@
 #include "tool_run.h"
 
 using nlohmann::json;
+using testing_support::LinesOf;
 using testing_support::ReadFile;
 using testing_support::RunTool;
 using testing_support::ShellQuoted;
@@ -77,14 +78,6 @@ std::string LargeList() {
         return WriteFile(TempPath("large.edl"), text);
     }();
     return path;
-}
-
-std::vector<std::string> LinesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
 }
 
 // Frame counts of every event, as events --json gives them.

@@ -10,6 +10,7 @@
 #include "tool_run.h"
 
 using nlohmann::json;
+using testing_support::LinesOf;
 using testing_support::RunTool;
 using testing_support::TempPath;
 using testing_support::ToolRun;
@@ -19,14 +20,6 @@ namespace {
 
 std::string ListFile(const std::string& name, const std::string& text) {
     return WriteFile(TempPath(name), text);
-}
-
-std::vector<std::string> LinesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
 }
 
 // One of each finding, read at 30 frames a second, non-drop frame: the list has no FCM line.
@@ -192,13 +185,7 @@ TEST(CliLint, CasesOfOneRule) {
 TEST(CliLint, EveryCorpusListWithoutAFailure) {
     PELLAGO_NEED_CORPUS();
     size_t linted = 0;
-    for (const auto& entry :
-         std::filesystem::recursive_directory_iterator(testing_support::CorpusDir())) {
-        const std::string name = entry.path().filename().string();
-        if (!entry.is_regular_file() || name == "LICENSE" || name == "SOURCE" ||
-            entry.path().extension() == ".md")
-            continue;
-        const std::string path = entry.path().string();
+    for (const std::string& path : testing_support::CorpusFiles()) {
         for (const std::vector<std::string>& dialect :
              {std::vector<std::string>{}, std::vector<std::string>{"--no-standard"}}) {
             SCOPED_TRACE(path + (dialect.empty() ? "" : " --no-standard"));

@@ -95,4 +95,12 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& shellPr
 #endif
 }
 
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
 } // namespace testing_support

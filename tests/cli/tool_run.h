@@ -17,6 +17,9 @@ struct ToolRun {
 ToolRun RunTool(const std::vector<std::string>& args, const std::string& shellPrefix = "",
                 const std::string& input = "");
 
+// The lines of text, each without its line feed; a last line without one is left out.
+std::vector<std::string> LinesOf(const std::string& text);
+
 // text as one word of a POSIX shell command line.
 std::string ShellQuoted(const std::string& text);
 
