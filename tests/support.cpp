@@ -1,5 +1,6 @@
 #include "support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +63,18 @@ std::string WriteFile(const std::string& path, const std::string& bytes) {
 std::string CorpusDir() {
     std::error_code ignored;
     return std::filesystem::is_directory(PELLAGO_CORPUS_DIR, ignored) ? PELLAGO_CORPUS_DIR : "";
+}
+
+std::vector<std::string> CorpusFiles() {
+    std::vector<std::string> files;
+    if (CorpusDir().empty()) return files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(CorpusDir())) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name != "LICENSE" && name != "SOURCE" && name != "README.md")
+            files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 std::string ReadFile(const std::string& path) {

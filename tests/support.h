@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -31,13 +32,15 @@ std::string ReadFile(const std::string& path);
 // The real-world list corpus (the PELLAGO_CORPUS_DIR cache variable), or empty when it is not
 // there. Tests that read it start with PELLAGO_NEED_CORPUS().
 std::string CorpusDir();
+// Every file of the corpus but its notes (LICENSE, SOURCE, README.md), by path, in order;
+// none where the corpus is absent.
+std::vector<std::string> CorpusFiles();
 
 } // namespace testing_support
 
 // Skips the calling test, with a message, where the corpus is absent.
-#define PELLAGO_NEED_CORPUS()                                                                   \
-    do {                                                                                       \
-        if (testing_support::CorpusDir().empty())                                              \
-            GTEST_SKIP() << "corpus not found at " PELLAGO_CORPUS_DIR                          \
-                            " (set PELLAGO_CORPUS_DIR)";                                       \
+#define PELLAGO_NEED_CORPUS()                                                                      \
+    do {                                                                                           \
+        if (testing_support::CorpusDir().empty())                                                  \
+            GTEST_SKIP() << "corpus not found at " PELLAGO_CORPUS_DIR " (set PELLAGO_CORPUS_DIR)"; \
     } while (0)

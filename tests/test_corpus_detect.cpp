@@ -115,11 +115,6 @@ constexpr CorpusFile corpus[] = {
     {"ruby-edl/edl_mixed_line_endings.edl", 251, EDL_TC_NDF, "EDL_TEST"},
 };
 
-bool IsCorpusNote(const fs::path& path) {
-    const std::string name = path.filename().string();
-    return name == "LICENSE" || name == "SOURCE" || name == "README.md";
-}
-
 TEST(CorpusDetect, EveryFileOpensAsItsHeaderSays) {
     PELLAGO_NEED_CORPUS();
     const fs::path root = PELLAGO_CORPUS_DIR;
@@ -127,9 +122,8 @@ TEST(CorpusDetect, EveryFileOpensAsItsHeaderSays) {
     for (const CorpusFile& file : corpus) listed.insert(file.path);
 
     std::set<std::string> found;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file() || IsCorpusNote(entry.path())) continue;
-        const std::string relative = entry.path().lexically_relative(root).generic_string();
+    for (const std::string& path : testing_support::CorpusFiles()) {
+        const std::string relative = fs::path(path).lexically_relative(root).generic_string();
         found.insert(relative);
         EXPECT_TRUE(listed.count(relative)) << "no expectation for " << relative;
     }

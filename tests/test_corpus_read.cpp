@@ -165,11 +165,8 @@ TEST(Corpus, EveryFileIsListed) {
     std::set<std::string> listed;
     for (const CorpusFile& file : kCorpus) listed.insert(file.path);
     const std::filesystem::path root = PELLAGO_CORPUS_DIR;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file()) continue;
-        const std::string name = entry.path().filename().string();
-        if (name == "LICENSE" || name == "SOURCE" || name == "README.md") continue;
-        const std::string relative = std::filesystem::relative(entry.path(), root).generic_string();
+    for (const std::string& path : testing_support::CorpusFiles()) {
+        const std::string relative = std::filesystem::relative(path, root).generic_string();
         EXPECT_TRUE(listed.count(relative)) << relative;
     }
 }

@@ -401,13 +401,7 @@ std::vector<std::string> EditorLines(const std::string& bytes) {
 TEST(EventPlace, CorpusRecordsNameTheirOwnLines) {
     PELLAGO_NEED_CORPUS();
     size_t checked = 0;
-    for (const auto& entry :
-         std::filesystem::recursive_directory_iterator(testing_support::CorpusDir())) {
-        const std::string name = entry.path().filename().string();
-        if (!entry.is_regular_file() || name == "LICENSE" || name == "SOURCE" ||
-            entry.path().extension() == ".md")
-            continue;
-        const std::string path = entry.path().string();
+    for (const std::string& path : testing_support::CorpusFiles()) {
         const std::vector<std::string> lines = EditorLines(ReadFile(path));
         for (const uint32_t dialect : {DEFAULT, STANDARD}) {
             SCOPED_TRACE(path + (dialect ? ", standard" : ", default"));

@@ -29,12 +29,9 @@ Record Carried(Record record) {
 TEST(StandardCorpus, EveryCmxListRoundTripsLosslessly) {
     PELLAGO_NEED_CORPUS();
     size_t lists = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(PELLAGO_CORPUS_DIR)) {
-        const std::filesystem::path& path = entry.path();
-        const std::string name = path.filename().string();
-        if (!entry.is_regular_file() || path.extension() == ".ale" || name == "LICENSE" ||
-            name == "SOURCE" || name == "README.md")
-            continue;
+    for (const std::string& file : testing_support::CorpusFiles()) {
+        const std::filesystem::path path = file;
+        if (path.extension() == ".ale") continue;
         SCOPED_TRACE(path.string());
         ++lists;
         const ReadList first = ReadRecords(path.string());
