@@ -103,6 +103,13 @@ extern "C" {
  * line per line; a pair's comment lines stand behind both its event lines, so edlClose writes
  * those of the last event; a source out in front of its in (reverse motion) stays as it is. */
 #define EDL_LIST_STANDARD_CMX 0x00000010u
+/* Set by the caller before edlOpen for reading (either dialect): the rate is taken from the
+ * frames fields of the file's record times, which are looked over once before the first event
+ * (see edlOpen). Without it nothing changes. */
+#define EDL_LIST_INFER_RATE 0x00000020u
+/* Set by edlOpen in list->flags when EDL_LIST_INFER_RATE changed the timecode mode; list->tcMode
+ * and list->frameRate then describe the inferred rate. */
+#define EDL_LIST_RATE_INFERRED 0x00000040u
 #define EDL_LIST_SKIP_REC_TIMES 0x00000100u       /* reader ignores the 3rd and 4th timecode */
 #define EDL_LIST_SKIP_SRC_TIMES 0x00000200u       /* reader ignores the 1st and 2nd timecode */
 #define EDL_LIST_SWAP_SRC_REC 0x00000400u         /* record times come before source times */
@@ -149,6 +156,9 @@ extern "C" {
 /* Event flags (EdlLineStruct.eventFlags). */
 #define EDL_EVENT_CLIP_ENTRY 0x00000100u   /* format 2 writes the event as a clip line */
 #define EDL_EVENT_NAME_UNQUOTED 0x01000000u /* format 2 writes the name without quotes */
+/* Standard dialect: both source times of the event line were frame numbers (digits only, as VFX
+ * pulls write them) and are frame counts; the standard writer writes them back as numbers. */
+#define EDL_EVENT_SOURCE_FRAMES 0x00000200u
 #define EDL_EVENT_DROP_FRAME 0x40000000u   /* set by the reader when the file's timecode mode
                                               has bit 0x04 (modes 4, 68 and 132) */
 
@@ -185,6 +195,7 @@ extern "C" {
 #define EDL_ERR_READ_FAILED 32776u     /* the stream reported an error, not the end of the file */
 #define EDL_ERR_CLOSE_FAILED 32777u    /* closing the stream failed */
 #define EDL_ERR_RECORD_SIZE 32778u     /* a record's size field is smaller than the record */
+#define EDL_ERR_UNKNOWN_FIELD 32779u   /* a text field or index the function does not know */
 #define EDL_ERR_NULL_HANDLE 0xFFFFFFFFu /* a null handle; a comma-separated list without titles */
 
 /* ---- Text capacities (bytes, terminating zero included) ----------------------------------- */
@@ -203,6 +214,35 @@ extern "C" {
 #define EDL_FORMAT_NAME_SIZE 48   /* EdlFormatInfo.name, EdlFormatInfo.readNote */
 #define EDL_CHANNEL_CODE_SIZE 64  /* every text of edlChannelCode */
 #define EDL_EXTENSION_SIZE 8      /* EdlFormatInfo.extension, EdlFormatInfo.secondExtension */
+#define EDL_WHOLE_TEXT_SIZE 65536 /* every whole text holds at least this (edlGetEventText) */
+#define EDL_NOTE_TEXT_SIZE 1024   /* EdlEventNotes and EdlMarker texts */
+#define EDL_MARKER_COLOR_SIZE 64  /* EdlMarker.color, EdlMarker.colorName */
+
+/* ---- Whole texts (edlGetEventText, edlSetEventText) --------------------------------------- */
+#define EDL_TEXT_REEL 1u
+#define EDL_TEXT_CLIP_NAME 2u
+#define EDL_TEXT_COMMENT 3u
+#define EDL_TEXT_SRC_IN 4u  /* the time tokens as the event line wrote them */
+#define EDL_TEXT_SRC_OUT 5u
+#define EDL_TEXT_REC_IN 6u
+#define EDL_TEXT_REC_OUT 7u
+
+/* ---- Notes of an event (EdlEventNotes.have) ----------------------------------------------- */
+#define EDL_NOTES_MARKERS 0x01u     /* markerCount markers: edlGetEventMarker */
+#define EDL_NOTES_SLOPE 0x02u       /* an ASC_SOP line gave slope ... */
+#define EDL_NOTES_OFFSET 0x04u      /* ... offset ... */
+#define EDL_NOTES_POWER 0x08u       /* ... and power */
+#define EDL_NOTES_SATURATION 0x10u  /* an ASC_SAT line */
+#define EDL_NOTES_SPEED 0x20u       /* an M2 line */
+#define EDL_NOTES_SOURCE_FILE 0x40u /* a "SOURCE FILE:" line */
+#define EDL_NOTES_EFFECT 0x80u      /* a line naming an effect ("EFFECTS NAME IS", "EFF2_") */
+#define EDL_NOTES_BAD_CDL 0x100u    /* an ASC_SOP or ASC_SAT line whose numbers did not read */
+/* EdlEventNotes.speedFlags */
+#define EDL_SPEED_REVERSE 0x1u /* a negative speed: the source runs backwards */
+#define EDL_SPEED_FREEZE 0x2u  /* a speed of 0: one source frame held */
+/* EdlMarker.flags */
+#define EDL_MARKER_DURATION 0x1u /* the line gave a duration */
+#define EDL_MARKER_RESOLVE 0x2u  /* a " |C:... |M:... |D:..." line; else a "LOC:" line */
 
 /* ---- Track styles (EdlFormatInfo.trackStyle): how event lines show the two track masks ---- */
 #define EDL_TRACKS_NUMBERED 1       /* "V1".."V8" then "A1".."A16", each set track */
@@ -305,6 +345,39 @@ typedef struct EdlEventPlace {
     uint64_t firstSkippedLine; /* the first of them; 0 when none */
     uint64_t fcmLines;         /* frame-code-mode lines read so far in the file */
 } EdlEventPlace;
+
+/* What the comment lines of the event read last say, as data (edlGetEventNotes). The comment
+ * keeps those lines as they stood. A field whose EDL_NOTES_* bit is clear holds 0 or "". */
+typedef struct EdlEventNotes {
+    uint32_t size;        /* the caller sets sizeof(EdlEventNotes) */
+    uint32_t have;        /* EDL_NOTES_* bits */
+    uint32_t markerCount; /* markers of the event: indexes 0 to markerCount - 1 */
+    uint32_t speedFlags;  /* EDL_SPEED_* */
+    double slope[3];      /* ASC CDL, red green blue */
+    double offset[3];
+    double power[3];
+    double saturation;
+    double speedFps;      /* source frames a second as the M2 line writes them: 48.0, -25.0, 0.0 */
+    double speedRatio;    /* speedFps over the list's frames a second: 2.0, -1.0, 0.0 */
+    uint32_t speedEntry;  /* the M2 line's entry time, frames in the event's timecode mode */
+    uint32_t reserved;    /* 0 */
+    char speedReel[EDL_NOTE_TEXT_SIZE];  /* the M2 line's reel */
+    char sourceFile[EDL_NOTE_TEXT_SIZE]; /* behind "SOURCE FILE:" */
+    char effectName[EDL_NOTE_TEXT_SIZE]; /* the effect a line names */
+} EdlEventNotes;
+
+/* One marker of the event read last (edlGetEventMarker): a "LOC:" line or a Resolve marker
+ * line. */
+typedef struct EdlMarker {
+    uint32_t size;     /* the caller sets sizeof(EdlMarker) */
+    uint32_t flags;    /* EDL_MARKER_* */
+    uint32_t frames;   /* record time: the timecode of a LOC line, the event's record in for a
+                          Resolve marker line; frames in the event's timecode mode */
+    uint32_t duration; /* frames; 0 when the line gives none */
+    char color[EDL_MARKER_COLOR_SIZE];     /* as written: "YELLOW", "ResolveColorBlue" */
+    char colorName[EDL_MARKER_COLOR_SIZE]; /* plain, lower case: "yellow", "blue"; "" unknown */
+    char name[EDL_NOTE_TEXT_SIZE];         /* the marker's text */
+} EdlMarker;
 
 #pragma pack(pop)
 
@@ -597,6 +670,63 @@ EDL_API uint32_t edlChannelCode(uint32_t video, uint32_t audio, char* text, uint
  *
  * Returns the tracks that the AUD line names: 0x4 for A3, 0x8 for A4, 0xC for both, 0 when
  * the event gets no AUD line.
+ */
+
+/* ---- Whole texts ---- */
+
+EDL_API uint32_t edlGetEventText(const EdlHandle* handle, uint32_t field, char* text,
+                                 uint32_t size, uint32_t* length);
+/*
+ * On a reading handle: an EDL_TEXT_* field of the record returned last as the file had it,
+ * without the record's capacity: the whole reel, the whole clip name, every comment line of the
+ * event (joined by a line feed), a time's token as the event line wrote it ("" when the line had
+ * none). Each text holds at least EDL_WHOLE_TEXT_SIZE bytes; a longer comment keeps its first
+ * whole lines. *length (unless NULL) receives the whole length in bytes; when size is not 0, at
+ * most size - 1 bytes and a zero go to text (a small buffer gets the start). Before the first
+ * read, and after a read that ended the list, every text is empty.
+ *
+ * Returns EDL_OK; EDL_ERR_NULL_HANDLE for a NULL handle; EDL_ERR_NO_HANDLE for a NULL text with
+ * a size that is not 0; EDL_ERR_WRONG_DIRECTION for a handle opened for writing;
+ * EDL_ERR_UNKNOWN_FIELD for a field that is not an EDL_TEXT_* code. Nothing changes unless
+ * EDL_OK.
+ */
+
+EDL_API uint32_t edlSetEventText(EdlHandle* handle, uint32_t field, const char* text);
+/*
+ * On a writing handle: the text that the next edlWriteLine (or edlWriteLineVB) writes in place
+ * of the record's EDL_TEXT_* field, beyond the record's capacity (the standard writer and the
+ * log writers; their columns widen); for a time, the token written in place of the timecode.
+ * Forgotten after that write. A NULL text reads as empty, which takes back a text set before.
+ *
+ * Returns EDL_OK; EDL_ERR_NULL_HANDLE for a NULL handle; EDL_ERR_WRONG_DIRECTION for a handle
+ * opened for reading; EDL_ERR_UNKNOWN_FIELD for a field that is not an EDL_TEXT_* code.
+ */
+
+/* ---- Notes ---- */
+
+EDL_API uint32_t edlGetEventNotes(const EdlHandle* handle, EdlEventNotes* notes);
+/*
+ * *notes receives what the comment lines of the record returned last say as data: its markers
+ * (counted), its ASC CDL (ASC_SOP, ASC_SAT), its speed (M2), its source file and effect name.
+ * Every comment line of the event counts, also those the record's comment had no room for.
+ * The caller sets notes->size to sizeof(EdlEventNotes); a larger size gets the fields this
+ * library knows, and the bytes behind them stay as they were.
+ *
+ * Returns EDL_OK; EDL_ERR_NULL_HANDLE for a NULL handle; EDL_ERR_NO_HANDLE for a NULL notes;
+ * EDL_ERR_RECORD_SIZE when notes->size is smaller than sizeof(EdlEventNotes);
+ * EDL_ERR_WRONG_DIRECTION for a handle opened for writing. *notes changes only on EDL_OK.
+ */
+
+EDL_API uint32_t edlGetEventMarker(const EdlHandle* handle, uint32_t index, EdlMarker* marker);
+/*
+ * *marker receives marker number index (from 0, in the order of its lines) of the record
+ * returned last; edlGetEventNotes counts them. The caller sets marker->size to
+ * sizeof(EdlMarker), as for edlGetEventNotes.
+ *
+ * Returns EDL_OK; EDL_ERR_NULL_HANDLE for a NULL handle; EDL_ERR_NO_HANDLE for a NULL marker;
+ * EDL_ERR_RECORD_SIZE when marker->size is smaller than sizeof(EdlMarker);
+ * EDL_ERR_WRONG_DIRECTION for a handle opened for writing; EDL_ERR_UNKNOWN_FIELD when the
+ * record has no marker of that index. *marker changes only on EDL_OK.
  */
 
 #ifdef __cplusplus
