@@ -159,6 +159,13 @@ extern "C" {
 /* Standard dialect: both source times of the event line were frame numbers (digits only, as VFX
  * pulls write them) and are frame counts; the standard writer writes them back as numbers. */
 #define EDL_EVENT_SOURCE_FRAMES 0x00000200u
+/* Standard dialect: the record's times count as EDL_EVENT_DROP_FRAME says, drop or non-drop
+ * frame of the list's rate (29.97, 59.94 or 23.976), not as the list's mode does. The standard
+ * reader sets it where an FCM line switched the counting away from the list's mode (and sets
+ * EDL_EVENT_DROP_FRAME for the drop-frame modes 4, 32 and 132); the standard writer writes such
+ * a record in that counting, behind an FCM line where the counting changes, and every other
+ * record in the list's mode. */
+#define EDL_EVENT_COUNTING 0x00000400u
 #define EDL_EVENT_DROP_FRAME 0x40000000u   /* set by the reader when the file's timecode mode
                                               has bit 0x04 (modes 4, 68 and 132) */
 
@@ -390,9 +397,38 @@ typedef struct EdlMarker {
 #define EDL_PLACE_BAD_REC_IN 0x4u
 #define EDL_PLACE_BAD_REC_OUT 0x8u
 /* Also in EdlEventPlace.problems: the event line's record out stood in front of its record in,
- * both labels that exist. The record holds the record in plus the length of the source instead,
- * so its times do not show the fault. */
+ * both labels that exist. The default dialect holds the record in plus the length of the source
+ * instead, so that its times do not show the fault; with EDL_LIST_STANDARD_CMX the record holds
+ * both times as written (a record across midnight, "23:59:59:01 00:00:06:09", among them). */
 #define EDL_PLACE_REC_OUT_BEFORE_IN 0x10u
+/* Also in EdlEventPlace.problems, standard dialect: a number of the event line (its event
+ * number, a wipe code or a transition's duration) does not fit its field, which holds the
+ * largest value it can (0xFFFFFFFF for the event number, 2147483647 for the others); the rest
+ * of the line reads as written. */
+#define EDL_PLACE_NUMBER_TOO_LARGE 0x20u
+
+/* What edlOpen found when it looked over the event lines of a file before reading them
+ * (edlGetFileLook): with EDL_LIST_INFER_RATE the frames fields of the record times, and in the
+ * standard dialect how the list numbers its "A" channel fields of several digits (looked at
+ * when the first such field is read, or at open with EDL_LIST_INFER_RATE). */
+typedef struct EdlFileLook {
+    uint32_t size;          /* the caller sets sizeof(EdlFileLook) */
+    uint32_t looked;        /* EDL_LOOK_* bits */
+    uint32_t openedMode;    /* the timecode mode the list opened in, before any inference */
+    uint32_t inferredMode;  /* the mode after it: list->tcMode; openedMode when it was kept */
+    uint64_t recordLabels;  /* record in and out labels looked at */
+    uint32_t lowestFrames;  /* the smallest frames field among them; 0 when there were none */
+    uint32_t highestFrames; /* the largest */
+} EdlFileLook;
+
+/* EdlFileLook.looked */
+#define EDL_LOOK_RATES 0x1u         /* the record labels were looked at (EDL_LIST_INFER_RATE) */
+#define EDL_LOOK_RATE_INFERRED 0x2u /* ... and changed the mode (EDL_LIST_RATE_INFERRED) */
+#define EDL_LOOK_CHANNELS 0x4u      /* the channel fields were looked at */
+/* ... and some "A" field of two or more digits is no rising set of the digits 1 to 4 ("A10",
+ * "A21"): every "A" field with digits names one track ("A12" is A12). Without it such a field
+ * names the set of its digits ("A12" is A1 and A2, "A1234" A1 to A4). */
+#define EDL_LOOK_TRACK_NUMBERS 0x8u
 
 typedef struct EdlHandle EdlHandle;
 
@@ -670,6 +706,19 @@ EDL_API uint32_t edlChannelCode(uint32_t video, uint32_t audio, char* text, uint
  *
  * Returns the tracks that the AUD line names: 0x4 for A3, 0x8 for A4, 0xC for both, 0 when
  * the event gets no AUD line.
+ */
+
+EDL_API uint32_t edlGetFileLook(const EdlHandle* handle, EdlFileLook* look);
+/*
+ * *look receives what edlOpen and the reader found when they looked over the file's event lines
+ * (EdlFileLook): the record labels counted and their frames fields, the mode opened and the mode
+ * inferred. A file not looked over gives looked 0, and openedMode and inferredMode the list's
+ * mode. The caller sets look->size to sizeof(EdlFileLook); a larger size gets the fields this
+ * library knows, and the bytes behind them stay as they were.
+ *
+ * Returns EDL_OK; EDL_ERR_NULL_HANDLE for a NULL handle; EDL_ERR_NO_HANDLE for a NULL look;
+ * EDL_ERR_RECORD_SIZE when look->size is smaller than sizeof(EdlFileLook);
+ * EDL_ERR_WRONG_DIRECTION for a handle opened for writing. *look changes only on EDL_OK.
  */
 
 /* ---- Whole texts ---- */

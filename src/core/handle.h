@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/cmx_dialect.h"
 #include "core/line_tokens.h"
 #include "core/sources.h"
 #include "host/kx_util.h"
@@ -82,8 +83,8 @@ struct EdlHandle {
     char* line; // LINE_BUFFER_SIZE bytes from KxAlloc
 
     // Reading.
-    int64_t lineStart;       // offset of the line last read
-    int64_t lineEnd;         // offset behind it
+    int64_t lineStart;        // offset of the line last read
+    int64_t lineEnd;          // offset behind it
     LineCount lineStartCount; // at lineStart
     uint64_t lineNumber;      // 1-based, of the line last read; 0 before the first
     // Tells readings of lines apart: each line read gets a new serial, but a line read again
@@ -102,7 +103,7 @@ struct EdlHandle {
     // the one that returned its outgoing record.
     bool holdsEvent;
     EdlLineStructVB heldEvent;
-    LogColumns logColumns;   // standard-dialect logs only
+    LogColumns logColumns; // standard-dialect logs only
     PlaceTally placeTally;
     EdlEventPlace place;     // of the record returned last (edlGetEventPlace)
     EdlEventPlace heldPlace; // of the held record of a transition pair
@@ -112,6 +113,10 @@ struct EdlHandle {
     // 0 until the first record: modeWord tells.
     uint32_t recordModeWord;
     uint32_t heldModeWord;
+    // Standard dialect: how the list numbers its "A" channel fields of several digits.
+    ChannelNumbering channelNumbering;
+    // What the looks over the file found (edlGetFileLook); zero-filled until one was taken.
+    EdlFileLook fileLook;
 
     // Writing.
     bool writeFailed; // a write of this handle was refused by the stream
@@ -121,6 +126,9 @@ struct EdlHandle {
     uint32_t heldNumber;
     char heldComment[EDL_COMMENT_SIZE];
     char heldClipName[EDL_CLIP_NAME_SIZE];
+    // Standard dialect: the timecode mode of the FCM line written last (the header's, or one in
+    // front of an event whose counting differs).
+    uint32_t writtenMode;
 };
 
 // The timecode mode word of a timecode mode (its low byte) under the list flags.

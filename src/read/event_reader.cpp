@@ -547,8 +547,8 @@ void NamesFromComment(const EventReading& reading) {
             event->fieldMask |= EDL_COL_FRAMEGRAB;
             const size_t length = static_cast<size_t>(end - from);
             const size_t tail = length > FROM_CLIP_NAME_TAIL ? length - FROM_CLIP_NAME_TAIL : 0;
-            const size_t tailLength = length - tail < EDL_NAME_SIZE - 1 ? length - tail
-                                                                         : EDL_NAME_SIZE - 1;
+            const size_t tailLength =
+                length - tail < EDL_NAME_SIZE - 1 ? length - tail : EDL_NAME_SIZE - 1;
             memcpy(event->name, from + tail, tailLength);
             event->name[tailLength] = 0;
             named = true;
@@ -690,6 +690,13 @@ void TakeLine(EventReading& reading) {
     case LineKind::Fcm:
         // Only a frame-code-mode line changes the file's mode, and only for the events behind
         // it: the drop-frame flag of an event tells the mode that its times were read in.
+        // A rate found from the labels holds for the whole list: the line says only drop or
+        // non-drop frame within it.
+        if (handle->list.flags & EDL_LIST_RATE_INFERRED) {
+            const uint32_t current =
+                (handle->list.fileTcMode & 0xFFu) ? handle->list.fileTcMode : handle->list.tcMode;
+            lineMode = StandardFcmMode(line, current);
+        }
         handle->list.fileTcMode = lineMode;
         RebuildModeWord(handle);
         took(LineSort::FrameCodeMode);

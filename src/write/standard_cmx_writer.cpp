@@ -8,6 +8,7 @@
 
 #include "core/cmx_dialect.h"
 #include "core/handle.h"
+#include "host/timecode.h"
 #include "text/text.h"
 #include "write/writers.h"
 
@@ -138,9 +139,36 @@ void WriteComment(EdlHandle* handle, const char* comment, const char* clipName, 
     }
 }
 
+// The two FCM lines the dialect's readers take: the rate itself is no part of them.
+const char* FcmLine(uint32_t mode) {
+    return TimecodeIsDropFrame(mode) ? "FCM: DROP FRAME\r\n" : "FCM: NON-DROP FRAME\r\n";
+}
+
+// The counting of the lines written so far: the header's, until an FCM line changes it.
+uint32_t WrittenMode(const EdlHandle* handle) {
+    return handle->writtenMode ? handle->writtenMode : handle->modeWord & 0xFFu;
+}
+
 } // namespace
 
-void WriteStandardEvent(EdlHandle* handle, const EdlLineStruct* event, const char* const times[4]) {
+void WriteStandardHeader(EdlHandle* handle) {
+    char name[EDL_TITLE_SIZE];
+    CopyBounded(name, handle->list.title, sizeof name);
+    if (!name[0]) CopyBounded(name, handle->list.tapeName, sizeof handle->list.tapeName);
+    if (!name[0]) CopyBounded(name, handle->list.defaultReel, sizeof handle->list.defaultReel);
+    TrimTextKeepingHighBytes(name, sizeof name - 1);
+    char* text = name;
+    while (*text == ' ' || *text == '\t') ++text;
+    WriteText(handle, *text ? "TITLE: " : "TITLE:");
+    WriteText(handle, text);
+    WriteText(handle, CRLF);
+    handle->writtenMode = handle->modeWord & 0xFFu;
+    WriteText(handle, FcmLine(handle->writtenMode));
+    WriteText(handle, CRLF);
+}
+
+void WriteStandardEvent(EdlHandle* handle, const EdlLineStruct* event, const char* const times[4],
+                        uint32_t mode) {
     const uint32_t number = EventNumber(handle, event);
     const char editType = static_cast<char>(toupper(static_cast<unsigned char>(event->editType)));
     const bool incoming = handle->holdsComment && event->clipNumber != 0 &&
@@ -151,6 +179,10 @@ void WriteStandardEvent(EdlHandle* handle, const EdlLineStruct* event, const cha
         // Lines of the outgoing record that the reader found between the two event lines.
         WriteComment(handle, handle->heldComment, handle->heldClipName, FROM_CLIP_KEYWORD,
                      Lines::OtherLines);
+    }
+    if (TimecodeIsDropFrame(mode) != TimecodeIsDropFrame(WrittenMode(handle))) {
+        WriteText(handle, FcmLine(mode));
+        handle->writtenMode = mode & 0xFFu;
     }
     WriteEventLine(handle, event, number, times);
     if (incoming) {

@@ -16,9 +16,14 @@ void WriteHeader(EdlHandle* handle);
 // The closing block of formats 44 and 45 (and the release of the source list's entries).
 void WriteTrailer(EdlHandle* handle);
 
-// One event in the standard CMX 3600 dialect (list flag EDL_LIST_STANDARD_CMX); times are T1 to
-// T4 as the line prints them. Its comment lines are held for the next record.
-void WriteStandardEvent(EdlHandle* handle, const EdlLineStruct* event, const char* const times[4]);
+// One event in the standard CMX 3600 dialect (list flag EDL_LIST_STANDARD_CMX): its times, T1 to
+// T4 as the line prints them, in the timecode mode mode, behind an FCM line when mode counts
+// otherwise than the list's lines before it. Its comment lines are held for the next record.
+void WriteStandardEvent(EdlHandle* handle, const EdlLineStruct* event, const char* const times[4],
+                        uint32_t mode);
+// The header of a list in the standard dialect: its title and FCM lines, which every reader of
+// the dialect takes.
+void WriteStandardHeader(EdlHandle* handle);
 // The comment lines still held, closing the last event; before the trailer.
 void FlushStandardEvent(EdlHandle* handle);
 
