@@ -169,8 +169,12 @@ void ConvertOne(const std::string& input, const std::string& output,
             if (StopRequested())
                 throw ToolError(EXIT_OUTPUT, destination.Shown() + ": interrupted");
             if (destination.Failed()) break;
+            // The standard writer writes an event in the counting it was read in, behind an FCM
+            // line where that changes; --to-rate labels every event in its new counting.
             const uint32_t eventMode = reader.CurrentMode() & 0xFFu;
-            if (!options.toRate && eventMode != (mode & 0xFFu))
+            if (options.toRate)
+                event.Line().eventFlags &= ~EDL_EVENT_COUNTING;
+            else if (!(ToolListFlags() & EDL_LIST_STANDARD_CMX) && eventMode != (mode & 0xFFu))
                 KeepLabels(event.Line(), eventMode, mode);
             // A clip log holds clip entries only; every event of the input becomes one.
             if (options.format == EDL_FORMAT_KVX_CLIP)

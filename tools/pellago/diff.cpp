@@ -38,6 +38,7 @@ std::vector<CutEvent> ReadCut(const std::string& path, Rate rate) {
     std::vector<CutEvent> cut;
     EventBuffers buffers;
     char transition[48];
+    const bool asWritten = OutPointsAsWritten(reader.List());
     while (reader.Next(buffers)) {
         const EdlLineStruct& event = buffers.Line();
         CutEvent& e = cut.emplace_back();
@@ -47,7 +48,7 @@ std::vector<CutEvent> ReadCut(const std::string& path, Rate rate) {
         e.video = event.videoTracks;
         e.audio = event.audioTracks;
         e.recIn = event.recIn;
-        e.recOut = OutPoint(event.recIn, event.recOut);
+        e.recOut = ShownOut(asWritten, event.recIn, event.recOut);
         e.srcIn = event.srcIn;
         e.srcOut = event.srcOut;
         e.reel = Bounded(event.reelName, EDL_REEL_NAME_SIZE);

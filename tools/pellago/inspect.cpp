@@ -78,12 +78,25 @@ json ModeJson(uint32_t mode) {
             {"dropFrame", edlIsDropFrame(word) != 0}};
 }
 
-json ListJson(const EdlListStruct& list, uint64_t eventCount) {
+// What the look over the record times found, when the rate was to be inferred.
+json LookJson(const EdlFileLook& look) {
+    if (!(look.looked & EDL_LOOK_RATES)) return nullptr;
+    return {{"inferred", (look.looked & EDL_LOOK_RATE_INFERRED) != 0},
+            {"openedMode", look.openedMode & 0xFFu},
+            {"recordLabels", look.recordLabels},
+            {"lowestFrames", look.lowestFrames},
+            {"highestFrames", look.highestFrames}};
+}
+
+json ListJson(const EdlListStruct& list, uint64_t eventCount, const EdlFileLook& look) {
+    const ExactRate rate = ExactFrameRate(list.frameRate);
     return {
         {"format", {{"code", list.format}, {"name", FormatName(list.format)}}},
         {"title", ToUtf8(Text(list.title, sizeof list.title))},
         {"timecodeMode", ModeJson(list.tcMode)},
         {"frameRate", list.frameRate / 100.0},
+        {"rate", {{"numerator", rate.numerator}, {"denominator", rate.denominator}}},
+        {"rateFromRecordTimes", LookJson(look)},
         {"audioRateKhz", list.audioRate},
         {"flags", ListFlagNames(list.flags)},
         {"columnTitles", ToUtf8(Text(list.columnTitles, sizeof list.columnTitles))},
@@ -266,6 +279,7 @@ struct RecordText {
 
 // One event as the outputs show it.
 struct EventText {
+    bool outPointsAsWritten = false; // of the list (OutPointsAsWritten)
     uint32_t number = 0;
     RecordText reel, name, clipName, comment, fileName;
     std::string_view extraText;
@@ -304,12 +318,10 @@ void Describe(const EventBuffers& buffers, uint32_t mode, EventText& text) {
     text.video = event.videoTracks;
     text.audio = event.audioTracks;
     text.fieldMask = event.fieldMask;
-    // An out point smaller than its in point is a duration, as the writer reads it.
-    const auto outPoint = [](uint32_t in, uint32_t out) { return out < in ? in + out : out; };
     text.frames[0] = event.srcIn;
-    text.frames[1] = outPoint(event.srcIn, event.srcOut);
+    text.frames[1] = ShownOut(text.outPointsAsWritten, event.srcIn, event.srcOut);
     text.frames[2] = event.recIn;
-    text.frames[3] = outPoint(event.recIn, event.recOut);
+    text.frames[3] = ShownOut(text.outPointsAsWritten, event.recIn, event.recOut);
     text.shape = text.shapes.Of(event, text.extraText);
     const Shapes::Entry& shape = text.shapes[text.shape];
     text.shapeSerial = shape.serial;
@@ -343,7 +355,7 @@ class EventPrinter {
     virtual ~EventPrinter() = default;
     virtual void Begin() {}
     virtual void Event(const EventText& text) = 0;
-    virtual void End(const EdlListStruct&, uint64_t) {}
+    virtual void End(const EdlListStruct&, const EdlFileLook&, uint64_t) {}
 };
 
 // The table: fixed column widths, so that each row is printed as it comes. A text wider than its
@@ -590,9 +602,9 @@ class JsonPrinter : public EventPrinter {
         out_ += "    }";
     }
 
-    void End(const EdlListStruct& list, uint64_t count) override {
+    void End(const EdlListStruct& list, const EdlFileLook& look, uint64_t count) override {
         const std::string listText =
-            ListJson(list, count).dump(2, ' ', false, json::error_handler_t::replace);
+            ListJson(list, count, look).dump(2, ' ', false, json::error_handler_t::replace);
         out_ += count ? "\n  ],\n  \"list\": " : "],\n  \"list\": ";
         for (char c : listText) {
             out_ += c;
@@ -655,14 +667,22 @@ int RunFormats(bool asJson) {
     return EXIT_OK;
 }
 
+// "inferred from the record times: frames 0 to 58 in 12 labels"
+std::string InferenceText(const EdlFileLook& look) {
+    return "inferred from the record times: frames " + std::to_string(look.lowestFrames) + " to " +
+           std::to_string(look.highestFrames) + " in " + std::to_string(look.recordLabels) +
+           (look.recordLabels == 1 ? " label" : " labels");
+}
+
 int RunInfo(const std::string& path, Rate rate, bool asJson) {
     ListReader reader(path, rate);
     uint64_t count = 0;
     EventBuffers event;
     while (reader.Next(event)) ++count;
     const EdlListStruct& list = reader.List();
+    const EdlFileLook look = reader.Look();
     if (asJson) {
-        json document = ListJson(list, count);
+        json document = ListJson(list, count, look);
         document["file"] = ToUtf8(path);
         WriteOut(Dump(document));
         return EXIT_OK;
@@ -675,9 +695,12 @@ int RunInfo(const std::string& path, Rate rate, bool asJson) {
     Table table({"file:", Printable(reader.Name())});
     table.AddRow({"format:", std::to_string(list.format) + " " + FormatName(list.format)});
     table.AddRow({"title:", Printable(Text(list.title, sizeof list.title))});
-    table.AddRow({"timecode mode:",
-                  ModeName(list.tcMode) + " (" + (mode ? mode->description : "unknown") + ", " +
-                      std::to_string(edlGetTimecodeRate(word)) + " frames a second)"});
+    if (look.looked & EDL_LOOK_RATE_INFERRED)
+        table.AddRow({"timecode mode:", ModeName(list.tcMode) + " (" + InferenceText(look) + ")"});
+    else
+        table.AddRow({"timecode mode:",
+                      ModeName(list.tcMode) + " (" + (mode ? mode->description : "unknown") + ", " +
+                          std::to_string(edlGetTimecodeRate(word)) + " frames a second)"});
     table.AddRow({"frame rate:", FrameRateText(list.frameRate) + " fps"});
     table.AddRow({"audio rate:", std::to_string(list.audioRate) + " kHz"});
     table.AddRow({"flags:", flags.empty() ? "(none)" : flags});
@@ -707,6 +730,7 @@ int RunEvents(const std::string& path, Rate rate, EventsForm form) {
     printer->Begin();
     EventBuffers event;
     EventText text;
+    text.outPointsAsWritten = OutPointsAsWritten(reader.List());
     uint64_t count = 0;
     while (reader.Next(event)) {
         Describe(event, reader.CurrentMode(), text);
@@ -714,6 +738,6 @@ int RunEvents(const std::string& path, Rate rate, EventsForm form) {
         EndOfRecord();
         ++count;
     }
-    printer->End(reader.List(), count);
+    printer->End(reader.List(), reader.Look(), count);
     return EXIT_OK;
 }

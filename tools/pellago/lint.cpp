@@ -154,7 +154,8 @@ class Linter {
 
         if (place.skippedLines)
             NotUnderstood(place.firstSkippedLine, place.skippedLines, place.lastLine);
-        const uint32_t recordOut = OutPoint(event.recIn, event.recOut);
+        // A record out in front of its in is checked as long as the source.
+        const uint32_t recordOut = RecordEnd(OutPointsAsWritten(reader_.List()), event);
         const uint32_t times[] = {event.srcIn, event.srcOut, event.recIn, recordOut};
         for (uint8_t field = 0; field < 4; ++field) {
             if (place.problems & (EDL_PLACE_BAD_SRC_IN << field)) {
@@ -249,7 +250,9 @@ class Linter {
                    " (read as " + FramesToTimecodeText(f.values[0], f.mode) + ")";
         case Kind::OUT_BEFORE_IN:
             if (f.field == 1)
-                return text + "record out before record in; read as long as the source";
+                return text + "record out before record in; " +
+                       (ToolListFlags() & EDL_LIST_STANDARD_CMX ? "checked" : "read") +
+                       " as long as the source";
             return text + "source out " + FramesToTimecodeText(f.values[0], f.mode) +
                    " before source in " + FramesToTimecodeText(f.values[1], f.mode) +
                    " without an M2 line";

@@ -137,7 +137,7 @@ ListReader::ListReader(const std::string& path, Rate rate)
     edlInitEdlListStruct(&list_);
     list_.tcMode = rate.mode;
     list_.frameRate = rate.frameRate;
-    list_.flags = ToolListFlags();
+    list_.flags = ToolListFlags() | (rate.infer ? EDL_LIST_INFER_RATE : 0);
     handle_ = edlOpen(readPath.c_str(), nullptr, 0, &list_);
     if (!handle_) throw ToolError(EXIT_INPUT, name_ + ": format not recognised");
 }
@@ -179,6 +179,14 @@ uint32_t ListReader::CurrentMode() const {
     uint32_t mode = 0;
     edlGetEventTcMode(handle_, &mode);
     return mode;
+}
+
+EdlFileLook ListReader::Look() const {
+    EdlFileLook look;
+    memset(&look, 0, sizeof look);
+    look.size = sizeof look;
+    edlGetFileLook(handle_, &look);
+    return look;
 }
 
 EdlEventPlace ListReader::Place() const {

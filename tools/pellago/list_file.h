@@ -88,6 +88,8 @@ class ListReader {
     uint32_t CurrentMode() const;
     // Where the event read last stood in the file (after the end: the lines behind the last).
     EdlEventPlace Place() const;
+    // What the library found looking over the file (the record labels of an inferred rate).
+    EdlFileLook Look() const;
     // No progress line: for output that goes to the same terminal while the list is read.
     void HideProgress() { progress_->Finish(); }
 
