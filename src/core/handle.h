@@ -9,6 +9,7 @@
 #include "core/cmx_dialect.h"
 #include "core/line_tokens.h"
 #include "core/sources.h"
+#include "core/whole_text.h"
 #include "host/kx_util.h"
 #include "pellago/pellago.h"
 
@@ -117,6 +118,9 @@ struct EdlHandle {
     ChannelNumbering channelNumbering;
     // What the looks over the file found (edlGetFileLook); zero-filled until one was taken.
     EdlFileLook fileLook;
+    // The whole texts of the record returned last (edlGetEventText), and of the held record.
+    EventTexts texts;
+    EventTexts heldTexts;
 
     // Writing.
     bool writeFailed; // a write of this handle was refused by the stream
@@ -129,6 +133,8 @@ struct EdlHandle {
     // Standard dialect: the timecode mode of the FCM line written last (the header's, or one in
     // front of an event whose counting differs).
     uint32_t writtenMode;
+    // The texts edlSetEventText gave for the next event written; forgotten once it is.
+    EventTexts nextTexts;
 };
 
 // The timecode mode word of a timecode mode (its low byte) under the list flags.

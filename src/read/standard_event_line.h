@@ -7,12 +7,15 @@
 #include "pellago/pellago.h"
 
 struct EdlHandle;
+struct EventTexts;
 
 // Reads the event line in the handle's line buffer as "number reel channels edit-type
 // [numbers] times": the reel is all the text up to the first channel code behind its first
 // token that an edit type follows. Returns false, with the record and the line untouched, for
-// a line of any other shape; else *problems receives the EDL_PLACE_* bits of its times.
-bool ReadStandardEventLine(EdlHandle* handle, EdlLineStruct* event, uint32_t* problems);
+// a line of any other shape; else *problems receives the EDL_PLACE_* bits of its times, and
+// texts the reel and the time tokens as the line wrote them.
+bool ReadStandardEventLine(EdlHandle* handle, EdlLineStruct* event, uint32_t* problems,
+                           EventTexts* texts);
 
 // A channel field from begin to end: a channel code ("V", "AA/V", "NONE"), an "A" field with
 // digits ("A3", "A12/V", "VA1234") read under numbering, or the writer's numbered form of every
