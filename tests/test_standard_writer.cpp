@@ -352,3 +352,121 @@ TEST(StandardWriter, EveryMaskReadsBack) {
 }
 
 } // namespace
+
+namespace {
+
+// Events written with whole texts set (edlSetEventText) before each: texts[i] for records[i].
+std::string WriteWithTexts(const std::vector<Record>& records,
+                           const std::vector<std::vector<std::pair<uint32_t, std::string>>>& texts,
+                           uint32_t format, uint32_t flags = STANDARD | EDL_LIST_NO_HEADER,
+                           uint32_t tcMode = EDL_TC_NDF) {
+    static int serial = 0;
+    const std::string path = testing_support::TempPath("texts" + std::to_string(++serial) + ".edl");
+    EdlListStruct list{};
+    edlInitEdlListStruct(&list);
+    list.format = format;
+    list.flags = flags;
+    list.tcMode = tcMode;
+    EdlHandle* handle = edlOpen(path.c_str(), nullptr, 1, &list);
+    if (!handle) return "<not opened>";
+    for (size_t i = 0; i < records.size(); ++i) {
+        for (const auto& [field, text] : texts[i])
+            EXPECT_EQ(edlSetEventText(handle, field, text.c_str()), EDL_OK);
+        testing_support::EventRecord event;
+        testing_support::Fill(event, records[i]);
+        EXPECT_EQ(edlWriteLine(handle, &event.line), EDL_OK);
+    }
+    if (edlClose(handle) != EDL_OK) return "<not closed>";
+    return testing_support::ReadFile(path);
+}
+
+const std::string LONG_REEL(120, 'R');
+
+// A text set for the next event stands in place of the record's field: a reel of 120 characters
+// widens its column, a clip name and a comment longer than the record's come whole, a time is
+// its token; the next event has the record's fields again.
+TEST(StandardWriter, WholeTextsInPlaceOfTheRecord) {
+    const std::string clipName(300, 'c');
+    const std::string longLine(900, 'x');
+    const std::vector<Record> records = {Event(1), Event(2)};
+    const std::string written =
+        WriteWithTexts(records,
+                       {{{EDL_TEXT_REEL, LONG_REEL},
+                         {EDL_TEXT_CLIP_NAME, clipName},
+                         {EDL_TEXT_COMMENT, "first " + longLine + "\nsecond"},
+                         {EDL_TEXT_SRC_IN, "01:00:03:58"},
+                         {EDL_TEXT_REC_OUT, "00:00:10;00"}},
+                        {}},
+                       EDL_FORMAT_CMX3600);
+    EXPECT_EQ(written, "001  " + LONG_REEL +
+                           " V     C        01:00:03:58 01:00:10:00 00:00:00:00 00:00:10;00\r\n"
+                           "* FROM CLIP NAME: " +
+                           clipName + "\r\n* first " + longLine + "\r\n* second\r\n\r\n" +
+                           "002  AX       V     C        " + TIMES + CRLF + CRLF);
+
+    // Read back, the whole texts are there again.
+    const std::string path =
+        testing_support::WriteFile(testing_support::TempPath("whole.edl"), written);
+    EdlListStruct list{};
+    edlInitEdlListStruct(&list);
+    list.flags = STANDARD;
+    list.tcMode = EDL_TC_NDF;
+    EdlHandle* handle = edlOpen(path.c_str(), nullptr, 0, &list);
+    ASSERT_NE(handle, nullptr);
+    testing_support::EventRecord event;
+    ASSERT_EQ(edlReadLine(handle, &event.line), EDL_OK);
+    const auto text = [&](uint32_t field) {
+        std::string whole(70000, '\0');
+        uint32_t length = 0;
+        EXPECT_EQ(edlGetEventText(handle, field, whole.data(), 70000, &length), EDL_OK);
+        whole.resize(length);
+        return whole;
+    };
+    EXPECT_EQ(text(EDL_TEXT_REEL), LONG_REEL);
+    EXPECT_EQ(text(EDL_TEXT_CLIP_NAME), clipName);
+    EXPECT_EQ(text(EDL_TEXT_COMMENT),
+              "FROM CLIP NAME: " + clipName + "\nfirst " + longLine + "\nsecond");
+    EXPECT_EQ(event.line.srcIn, (3600u + 4) * 30 + 28); // 01:00:03:58 read at 30
+    edlClose(handle);
+}
+
+// The comment lines of a pair's outgoing record keep their whole texts while they are held.
+TEST(StandardWriter, WholeTextsOfAHeldComment) {
+    Record out = Event(3);
+    Record in = Event(3);
+    in.editType = 'D';
+    in.wipeDuration = 10;
+    const std::string comment = "between\nFROM CLIP NAME: " + std::string(400, 'u');
+    const std::string written =
+        WriteWithTexts({out, in}, {{{EDL_TEXT_COMMENT, comment}}, {{EDL_TEXT_CLIP_NAME, "over"}}},
+                       EDL_FORMAT_CMX3600);
+    const std::string times = " " + TIMES + CRLF;
+    EXPECT_EQ(written, "003  AX       V     C       " + times + "* between\r\n" +
+                           "003  AX       V     D    010" + times + "* FROM CLIP NAME: " +
+                           std::string(400, 'u') + "\r\n* TO CLIP NAME: over\r\n\r\n");
+}
+
+// The logs take whole texts as well, in columns as wide as they need.
+TEST(StandardWriter, LogsWithWholeTexts) {
+    Record r = Event();
+    r.clipName = "short";
+    const std::vector<std::vector<std::pair<uint32_t, std::string>>> texts = {
+        {{EDL_TEXT_REEL, LONG_REEL},
+         {EDL_TEXT_CLIP_NAME, std::string(300, 'c')},
+         {EDL_TEXT_SRC_IN, "01:00:03:58"}}};
+    const std::string tab =
+        WriteWithTexts({r}, texts, EDL_FORMAT_HEADING_LOG, STANDARD | EDL_LIST_NO_HEADER);
+    EXPECT_EQ(tab, std::string(300, 'c') + "\tV\t01:00:03:58\t01:00:10:00\t" + LONG_REEL +
+                       "\t\t00:00:10:00\t" + std::string(300, 'c') + "\t\t\r\n");
+    const std::string csv =
+        WriteWithTexts({r}, texts, EDL_FORMAT_CSV, STANDARD | EDL_LIST_NO_HEADER);
+    EXPECT_EQ(csv, std::string(300, 'c') + ",V,01:00:03:58,01:00:10:00," + LONG_REEL + ",,29.97," +
+                       "00:00:10:00," + std::string(300, 'c') + ",,\r\n");
+    // A log tells drop frame by the ";" in front of the frames: a token without it gets one.
+    const std::string drop =
+        WriteWithTexts({r}, {{{EDL_TEXT_SRC_IN, "01:00:10:00"}}}, EDL_FORMAT_HEADING_LOG,
+                       STANDARD | EDL_LIST_NO_HEADER, EDL_TC_DF);
+    EXPECT_EQ(drop.substr(0, drop.find('\t', drop.find('\t', 6) + 1)), "short\tV\t01:00:10;00");
+}
+
+} // namespace

@@ -22,6 +22,7 @@ static void Discard(EdlHandle* handle) {
     ReleaseEventTexts(&handle->texts);
     ReleaseEventTexts(&handle->heldTexts);
     ReleaseEventTexts(&handle->nextTexts);
+    ReleaseEventTexts(&handle->heldWriting);
     kxHeapFree(handle);
 }
 

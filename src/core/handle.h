@@ -130,6 +130,8 @@ struct EdlHandle {
     uint32_t heldNumber;
     char heldComment[EDL_COMMENT_SIZE];
     char heldClipName[EDL_CLIP_NAME_SIZE];
+    // Their whole texts, where the event was written with longer ones (edlSetEventText).
+    EventTexts heldWriting;
     // Standard dialect: the timecode mode of the FCM line written last (the header's, or one in
     // front of an event whose counting differs).
     uint32_t writtenMode;

@@ -288,18 +288,30 @@ void WriteStandardTimes(EdlHandle* handle, EdlLineStruct* event, Layout layout) 
         recordFirst ? event->srcIn : event->recIn,
         recordFirst ? event->srcOut : event->recOut,
     };
+    // The EDL_TEXT_* field of each column: a time whose token was set is written as that token.
+    const uint32_t fields[4] = {
+        recordFirst ? EDL_TEXT_REC_IN : EDL_TEXT_SRC_IN,
+        recordFirst ? EDL_TEXT_REC_OUT : EDL_TEXT_SRC_OUT,
+        recordFirst ? EDL_TEXT_SRC_IN : EDL_TEXT_REC_IN,
+        recordFirst ? EDL_TEXT_SRC_OUT : EDL_TEXT_REC_OUT,
+    };
     const bool sourceFrames = event->eventFlags & EDL_EVENT_SOURCE_FRAMES;
+    StandardText columns[4];
     for (int i = 0; i < 4; ++i) {
+        if (HasEventText(handle->nextTexts, fields[i])) {
+            columns[i] = StandardTextOf(handle, fields[i], nullptr);
+            continue;
+        }
         const bool source = (i < 2) != recordFirst;
         if (source && sourceFrames) {
             // A frame number in the column of a label, as the lists that use them align it.
             snprintf(text.times[i], sizeof text.times[i], "%-11u", times[i]);
-            continue;
+        } else {
+            TimecodeToText(times[i], word, text.times[i]);
+            if (layout == Layout::WideReel) PlainFrameSeparator(text.times[i]);
         }
-        TimecodeToText(times[i], word, text.times[i]);
-        if (layout == Layout::WideReel) PlainFrameSeparator(text.times[i]);
+        columns[i] = {text.times[i], strlen(text.times[i])};
     }
-    const char* const columns[4] = {text.times[0], text.times[1], text.times[2], text.times[3]};
     WriteStandardEvent(handle, event, columns, mode);
 }
 

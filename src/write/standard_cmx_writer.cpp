@@ -10,6 +10,7 @@
 #include "core/handle.h"
 #include "host/timecode.h"
 #include "text/text.h"
+#include "write/line_out.h"
 #include "write/writers.h"
 
 namespace {
@@ -57,10 +58,7 @@ uint32_t EventNumber(const EdlHandle* handle, const EdlLineStruct* event) {
 }
 
 void WriteEventLine(EdlHandle* handle, const EdlLineStruct* event, uint32_t number,
-                    const char* const times[4]) {
-    char reel[EDL_REEL_NAME_SIZE];
-    CopyBounded(reel, event->reelName ? event->reelName : "000", sizeof reel);
-    BlankLineEnds(reel, sizeof reel);
+                    const StandardText& reel, const StandardText times[4]) {
     const uint32_t video = event->videoTracks & VIDEO_TRACKS;
     const uint32_t audio = event->audioTracks & AUDIO_TRACKS;
     char numbered[CHANNEL_FIELD_SIZE];
@@ -68,10 +66,22 @@ void WriteEventLine(EdlHandle* handle, const EdlLineStruct* event, uint32_t numb
     char edit[EDIT_TEXT_SIZE];
     char duration[EDIT_TEXT_SIZE];
     EditText(event, edit, duration);
-    const int length =
-        snprintf(handle->line, LINE_BUFFER_SIZE, "%03u  %-8s %-5s %-4s %3s %s %s %s %s%s", number,
-                 reel, channels, edit, duration, times[0], times[1], times[2], times[3], CRLF);
-    if (length > 0) WriteBytes(handle, handle->line, static_cast<size_t>(length));
+    // The reel takes the room it needs: the columns behind it move.
+    LineOut line(handle);
+    char field[64];
+    snprintf(field, sizeof field, "%03u  ", number);
+    line.Append(field);
+    const size_t reelStart = line.Length();
+    line.AppendText(reel.bytes, reel.length);
+    line.PadTo(reelStart, 8);
+    snprintf(field, sizeof field, " %-5s %-4s %3s", channels, edit, duration);
+    line.Append(field);
+    for (int i = 0; i < 4; ++i) {
+        line.Put(' ');
+        line.AppendText(times[i].bytes, times[i].length);
+    }
+    line.Append(CRLF, 2);
+    line.Finish();
 
     const uint32_t aud = AudLineTracks(video, audio);
     if (!aud) return;
@@ -83,8 +93,9 @@ void WriteEventLine(EdlHandle* handle, const EdlLineStruct* event, uint32_t numb
 
 enum class Lines { All, ClipNameLines, OtherLines };
 
-bool StartsPiece(const char* piece, const char* keyword) {
-    return StartsWithNoCase(piece, keyword);
+bool StartsPiece(const char* piece, const char* end, const char* keyword) {
+    const size_t length = strlen(keyword);
+    return static_cast<size_t>(end - piece) >= length && StartsWithNoCase(piece, keyword);
 }
 
 // Where the comment line that begins at piece ends: its line feed, or the end of the comment.
@@ -94,49 +105,71 @@ const char* PieceEnd(const char* piece, const char* end) {
 }
 
 void WriteCommentPiece(EdlHandle* handle, const char* prefix, const char* piece, size_t length) {
-    const size_t prefixLength = strlen(prefix);
-    char* line = handle->line;
-    memcpy(line, prefix, prefixLength);
-    memcpy(line + prefixLength, piece, length);
-    BlankLineEnds(line + prefixLength, length);
-    memcpy(line + prefixLength + length, CRLF, 2);
-    WriteBytes(handle, line, prefixLength + length + 2);
+    LineOut line(handle);
+    line.Append(prefix);
+    line.AppendText(piece, length);
+    line.Append(CRLF, 2);
+    line.Finish();
 }
 
 // The comment one line per line: note lines as they stand, every other line behind "* ". A
 // clip name that no line of the comment names gets a line of its own in front.
-void WriteComment(EdlHandle* handle, const char* comment, const char* clipName, const char* keyword,
-                  Lines lines) {
+void WriteComment(EdlHandle* handle, const StandardText& comment, const StandardText& clipName,
+                  const char* keyword, Lines lines) {
     if (handle->list.flags & EDL_LIST_NO_COMMENT_LINES) return;
-    comment = comment ? comment : "";
-    clipName = clipName ? clipName : "";
-    const size_t commentLength = BoundedLength(comment, EDL_COMMENT_SIZE - 1);
-    const char* end = comment + commentLength;
+    const char* const end = comment.bytes + comment.length;
 
     bool named = false;
-    for (const char* piece = comment; piece < end && !named;) {
-        named = StartsPiece(piece, keyword);
+    for (const char* piece = comment.bytes; piece < end && !named;) {
+        named = StartsPiece(piece, end, keyword);
         piece = PieceEnd(piece, end);
         if (piece < end) ++piece;
     }
-    if (!named && clipName[0] && lines != Lines::OtherLines) {
-        char text[EDL_CLIP_NAME_SIZE];
-        CopyBounded(text, clipName, sizeof text);
+    if (!named && clipName.length && lines != Lines::OtherLines) {
         char prefix[32];
         snprintf(prefix, sizeof prefix, "* %s ", keyword);
-        WriteCommentPiece(handle, prefix, text, strlen(text));
+        WriteCommentPiece(handle, prefix, clipName.bytes, clipName.length);
     }
 
-    for (const char* piece = comment; piece < end;) {
+    for (const char* piece = comment.bytes; piece < end;) {
         const char* pieceEnd = PieceEnd(piece, end);
         const size_t length = static_cast<size_t>(pieceEnd - piece);
-        const bool clipNameLine = StartsPiece(piece, keyword);
+        const bool clipNameLine = StartsPiece(piece, pieceEnd, keyword);
         const bool wanted = lines == Lines::All || (lines == Lines::ClipNameLines) == clipNameLine;
-        if (length && wanted)
-            WriteCommentPiece(handle, IsStandardNoteLine(piece) ? "" : "* ", piece, length);
+        if (length && wanted) {
+            // A note line is written as it stands; IsStandardNoteLine looks at its start only.
+            char start[32];
+            const size_t shown = length < sizeof start - 1 ? length : sizeof start - 1;
+            memcpy(start, piece, shown);
+            start[shown] = 0;
+            WriteCommentPiece(handle, IsStandardNoteLine(start) ? "" : "* ", piece, length);
+        }
         if (pieceEnd == end) break;
         piece = pieceEnd + 1;
     }
+}
+
+// The held comment and clip name of the event line written last: whole where a whole text was
+// kept of them.
+StandardText HeldText(const EdlHandle* handle, uint32_t field, const char* fallback) {
+    if (HasEventText(handle->heldWriting, field)) {
+        uint32_t length = 0;
+        const char* bytes = EventTextBytes(handle->heldWriting, field, &length);
+        return {bytes, length};
+    }
+    return {fallback, strlen(fallback)};
+}
+
+void Hold(EdlHandle* handle, uint32_t field, const StandardText& text, char* fallback,
+          size_t size) {
+    CopyBounded(fallback, text.bytes, text.length + 1 < size ? text.length + 1 : size);
+    if (text.length < size) {
+        handle->heldWriting.taken &= ~EventTextBit(field);
+        return;
+    }
+    // Memory that cannot hold the whole text leaves the record's share of it.
+    if (!TakeEventText(&handle->heldWriting, field, text.bytes, text.length))
+        handle->heldWriting.taken &= ~EventTextBit(field);
 }
 
 // The two FCM lines the dialect's readers take: the rate itself is no part of them.
@@ -167,7 +200,7 @@ void WriteStandardHeader(EdlHandle* handle) {
     WriteText(handle, CRLF);
 }
 
-void WriteStandardEvent(EdlHandle* handle, const EdlLineStruct* event, const char* const times[4],
+void WriteStandardEvent(EdlHandle* handle, const EdlLineStruct* event, const StandardText times[4],
                         uint32_t mode) {
     const uint32_t number = EventNumber(handle, event);
     const char editType = static_cast<char>(toupper(static_cast<unsigned char>(event->editType)));
@@ -175,33 +208,61 @@ void WriteStandardEvent(EdlHandle* handle, const EdlLineStruct* event, const cha
                           number == handle->heldNumber && IsTransitionType(editType);
     if (handle->holdsComment && !incoming) FlushStandardEvent(handle);
 
+    const StandardText comment = StandardTextOf(handle, EDL_TEXT_COMMENT, event->comment);
+    const StandardText clipName = StandardTextOf(handle, EDL_TEXT_CLIP_NAME, event->clipName);
+    const StandardText heldComment = HeldText(handle, EDL_TEXT_COMMENT, handle->heldComment);
+    const StandardText heldClipName = HeldText(handle, EDL_TEXT_CLIP_NAME, handle->heldClipName);
     if (incoming) {
         // Lines of the outgoing record that the reader found between the two event lines.
-        WriteComment(handle, handle->heldComment, handle->heldClipName, FROM_CLIP_KEYWORD,
-                     Lines::OtherLines);
+        WriteComment(handle, heldComment, heldClipName, FROM_CLIP_KEYWORD, Lines::OtherLines);
     }
     if (TimecodeIsDropFrame(mode) != TimecodeIsDropFrame(WrittenMode(handle))) {
         WriteText(handle, FcmLine(mode));
         handle->writtenMode = mode & 0xFFu;
     }
-    WriteEventLine(handle, event, number, times);
+    WriteEventLine(handle, event, number, StandardTextOf(handle, EDL_TEXT_REEL, event->reelName),
+                   times);
     if (incoming) {
-        WriteComment(handle, handle->heldComment, handle->heldClipName, FROM_CLIP_KEYWORD,
-                     Lines::ClipNameLines);
-        WriteComment(handle, event->comment, event->clipName, TO_CLIP_KEYWORD, Lines::All);
+        WriteComment(handle, heldComment, heldClipName, FROM_CLIP_KEYWORD, Lines::ClipNameLines);
+        WriteComment(handle, comment, clipName, TO_CLIP_KEYWORD, Lines::All);
         WriteText(handle, CRLF);
         handle->holdsComment = false;
         return;
     }
     handle->holdsComment = true;
     handle->heldNumber = number;
-    CopyBounded(handle->heldComment, event->comment, sizeof handle->heldComment);
-    CopyBounded(handle->heldClipName, event->clipName, sizeof handle->heldClipName);
+    Hold(handle, EDL_TEXT_COMMENT, comment, handle->heldComment, sizeof handle->heldComment);
+    Hold(handle, EDL_TEXT_CLIP_NAME, clipName, handle->heldClipName, sizeof handle->heldClipName);
 }
 
 void FlushStandardEvent(EdlHandle* handle) {
     if (!handle->holdsComment) return;
     handle->holdsComment = false;
-    WriteComment(handle, handle->heldComment, handle->heldClipName, FROM_CLIP_KEYWORD, Lines::All);
+    WriteComment(handle, HeldText(handle, EDL_TEXT_COMMENT, handle->heldComment),
+                 HeldText(handle, EDL_TEXT_CLIP_NAME, handle->heldClipName), FROM_CLIP_KEYWORD,
+                 Lines::All);
     WriteText(handle, CRLF);
+}
+
+StandardText StandardTextOf(const EdlHandle* handle, uint32_t field, const char* recordText) {
+    if (HasEventText(handle->nextTexts, field)) {
+        uint32_t length = 0;
+        const char* bytes = EventTextBytes(handle->nextTexts, field, &length);
+        return {bytes, length};
+    }
+    if (!recordText) return {"", 0};
+    return {recordText, BoundedLength(recordText, RecordCapacityOf(field) - 1)};
+}
+
+size_t RecordCapacityOf(uint32_t field) {
+    switch (field) {
+    case EDL_TEXT_REEL:
+        return EDL_REEL_NAME_SIZE;
+    case EDL_TEXT_CLIP_NAME:
+        return EDL_CLIP_NAME_SIZE;
+    case EDL_TEXT_COMMENT:
+        return EDL_COMMENT_SIZE;
+    default:
+        return TIMECODE_TEXT_SIZE;
+    }
 }

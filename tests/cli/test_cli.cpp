@@ -1250,6 +1250,11 @@ TEST(CliConvert, KeepsEveryTimecodeLabel) {
                   "001  AX01     V     C        01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00\n"
                   "FCM: DROP FRAME\n"
                   "002  AX02     V     C        01:00:10;00 01:00:11;00 00:10:00;00 00:10:01;00\n");
+    const std::string sixty =
+        WriteFile(TempPath("labels-sixty.edl"),
+                  "TITLE: Sixty\n"
+                  "FCM: NON-DROP FRAME\n"
+                  "001  AX01     V     C        01:00:03:58 01:00:04:10 00:00:00:00 00:00:00:12\n");
     struct Case {
         std::vector<std::string> args;
         std::vector<std::string> lines;
@@ -1263,12 +1268,18 @@ TEST(CliConvert, KeepsEveryTimecodeLabel) {
          {"FCM: NON-DROP FRAME",
           "001  AX01     V     C        01:00:10:00 01:00:12:10 00:00:00:00 00:00:02:10",
           "002  AX02     V     C        01:00:20:00 01:00:20:24 00:00:02:10 00:00:03:09"}},
-        // The second event keeps its counting, behind an FCM line of its own.
+        // The second event keeps its counting, behind an FCM line of its own, and every time
+        // its token.
         {{"convert", switching, "-", "--to", "7"},
          {"FCM: NON-DROP FRAME",
           "001  AX01     V     C        01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00",
           "FCM: DROP FRAME",
-          "002  AX02     V     C        01:00:10:00 01:00:11:00 00:10:00:00 00:10:01:00"}},
+          "002  AX02     V     C        01:00:10;00 01:00:11;00 00:10:00;00 00:10:01;00"}},
+        // Labels that 29.97 does not have stay as written: the list counts 60 labels a second,
+        // and a token read at 30 would be relabelled.
+        {{"convert", sixty, "-", "--to", "7", "--rate", "29.97"},
+         {"FCM: NON-DROP FRAME",
+          "001  AX01     V     C        01:00:03:58 01:00:04:10 00:00:00:00 00:00:00:12"}},
         // By default the whole list is written in the counting of its first FCM line.
         {{"convert", switching, "-", "--to", "7", "--no-standard"},
          {"FCM: NON-DROP FRAME ",
@@ -1843,8 +1854,8 @@ TEST(CliEvents, CsvTextsOfEveryLength) {
             ASSERT_EQ(run.code, 0) << run.err;
             const std::vector<std::string> rows = LinesOf(run.out);
             ASSERT_EQ(rows.size(), 2u);
-            // A clip name holds 262 characters; the comment keeps the whole line.
-            const std::string kept = name.substr(0, 262);
+            // The clip name and the comment whole, longer than the record's 262 characters.
+            const std::string kept = name;
             const auto field = [](const std::string& text) {
                 if (text.back() != ',') return text;
                 std::string quoted(1, '"');

@@ -77,6 +77,11 @@ class WrittenList {
     WrittenList(const WrittenList&) = delete;
     WrittenList& operator=(const WrittenList&) = delete;
 
+    // The text the next event is written with in place of the record's field.
+    void SetText(uint32_t field, std::string_view text) {
+        // The reader's texts end with a zero.
+        edlSetEventText(handle_, field, text.empty() ? nullptr : text.data());
+    }
     void Write(EdlLineStruct& event) {
         errno = 0;
         if (edlWriteLine(handle_, &event) != EDL_OK)
@@ -179,6 +184,11 @@ void ConvertOne(const std::string& input, const std::string& output,
             // A clip log holds clip entries only; every event of the input becomes one.
             if (options.format == EDL_FORMAT_KVX_CLIP)
                 event.Line().eventFlags |= EDL_EVENT_CLIP_ENTRY;
+            // Every text as the input had it: whole reels, clip names and comments, and each
+            // time as its token was written, unless the times are labelled anew.
+            const uint32_t lastText = options.toRate ? EDL_TEXT_COMMENT : EDL_TEXT_REC_OUT;
+            for (uint32_t field = EDL_TEXT_REEL; field <= lastText; ++field)
+                writer.SetText(field, reader.WholeText(field));
             writer.Write(event.Line());
             ++written;
         }

@@ -307,10 +307,18 @@ std::string_view Bounded(const char* text, size_t capacity) {
     return std::string_view(text, strnlen(text, capacity));
 }
 
-void Describe(const EventBuffers& buffers, uint32_t mode, EventText& text) {
+// A whole text of the reader (ListReader::WholeText), which ends with a zero.
+RecordText WholeText(ListReader& reader, uint32_t field) {
+    const std::string_view whole = reader.WholeText(field);
+    return {whole.data(), whole.size() + 1};
+}
+
+void Describe(ListReader& reader, const EventBuffers& buffers, EventText& text) {
+    const uint32_t mode = reader.CurrentMode();
     const EdlLineStruct& event = buffers.Line();
     text.number = event.clipNumber;
-    text.reel = {event.reelName, EDL_REEL_NAME_SIZE};
+    // The reel, the clip name and the comment as the file had them, longer than the record's.
+    text.reel = WholeText(reader, EDL_TEXT_REEL);
     text.editType = event.editType ? event.editType : 'C';
     text.wipeNumber = event.wipeNumber;
     text.wipeDuration = event.wipeDuration;
@@ -345,8 +353,8 @@ void Describe(const EventBuffers& buffers, uint32_t mode, EventText& text) {
     text.recordOutFrames = text.frames[3];
     text.recordOutWord = word;
     text.name = {event.name, buffers.NAME_BUFFER_SIZE};
-    text.clipName = {event.clipName, EDL_CLIP_NAME_SIZE};
-    text.comment = {event.comment, EDL_COMMENT_SIZE};
+    text.clipName = WholeText(reader, EDL_TEXT_CLIP_NAME);
+    text.comment = WholeText(reader, EDL_TEXT_COMMENT);
     text.fileName = {event.fileName, EDL_FILE_NAME_SIZE};
 }
 
@@ -483,7 +491,9 @@ class CsvPrinter : public EventPrinter {
     void Event(const EventText& text) override {
         Fragments& shape = shapes_[text.shape];
         if (shape.serial != text.shapeSerial) Make(shape, text);
-        const size_t room = ROW_ROOM + shape.middle.size() + shape.tail.size();
+        const size_t room = ROW_ROOM + shape.middle.size() + shape.tail.size() +
+                            CsvRoom(text.reel.capacity) + CsvRoom(text.clipName.capacity) +
+                            CsvRoom(text.comment.capacity);
         char* const start = row_.Room(room);
         char* p = PutNumber(start, text.number);
         *p++ = ',';
@@ -515,11 +525,10 @@ class CsvPrinter : public EventPrinter {
         std::string middle, tail;
     };
 
-    // Room for all of a row but its shape's columns.
-    static constexpr size_t ROW_ROOM = NUMBER_ROOM + CsvRoom(EDL_REEL_NAME_SIZE) +
-                                       4 * (1 + EDL_TIMECODE_TEXT_SIZE) + 4 * (1 + NUMBER_ROOM) +
-                                       4 + CsvRoom(EDL_NAME_SIZE) + CsvRoom(EDL_CLIP_NAME_SIZE) +
-                                       CsvRoom(EDL_COMMENT_SIZE) + CsvRoom(EDL_FILE_NAME_SIZE);
+    // Room for all of a row but its shape's columns and its whole texts.
+    static constexpr size_t ROW_ROOM = NUMBER_ROOM + 4 * (1 + EDL_TIMECODE_TEXT_SIZE) +
+                                       4 * (1 + NUMBER_ROOM) + 4 + CsvRoom(EDL_NAME_SIZE) +
+                                       CsvRoom(EDL_FILE_NAME_SIZE);
 
     void Make(Fragments& shape, const EventText& text) {
         const std::string_view tracks = texts_.Tracks(text.video, text.audio);
@@ -733,7 +742,7 @@ int RunEvents(const std::string& path, Rate rate, EventsForm form) {
     text.outPointsAsWritten = OutPointsAsWritten(reader.List());
     uint64_t count = 0;
     while (reader.Next(event)) {
-        Describe(event, reader.CurrentMode(), text);
+        Describe(reader, event, text);
         printer->Event(text);
         EndOfRecord();
         ++count;

@@ -189,6 +189,23 @@ EdlFileLook ListReader::Look() const {
     return look;
 }
 
+std::string_view ListReader::WholeText(uint32_t field) {
+    std::string& text = texts_[field - 1];
+    // Most texts are short: one call fills the buffer, a second one a longer text.
+    if (text.size() < 256) text.resize(256);
+    uint32_t length = 0;
+    if (edlGetEventText(handle_, field, text.data(), static_cast<uint32_t>(text.size()), &length) !=
+        EDL_OK)
+        return {};
+    if (length >= text.size()) {
+        text.resize(length + 1);
+        if (edlGetEventText(handle_, field, text.data(), static_cast<uint32_t>(text.size()),
+                            &length) != EDL_OK)
+            return {};
+    }
+    return std::string_view(text.data(), length);
+}
+
 EdlEventPlace ListReader::Place() const {
     EdlEventPlace place;
     memset(&place, 0, sizeof place);

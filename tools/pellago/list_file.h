@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "catalogue.h"
 #include "exit_codes.h"
@@ -90,6 +91,9 @@ class ListReader {
     EdlEventPlace Place() const;
     // What the library found looking over the file (the record labels of an inferred rate).
     EdlFileLook Look() const;
+    // An EDL_TEXT_* field of the event read last as the file had it, beyond the record's
+    // capacity (edlGetEventText); valid until the next call for the field. Zero-terminated.
+    std::string_view WholeText(uint32_t field);
     // No progress line: for output that goes to the same terminal while the list is read.
     void HideProgress() { progress_->Finish(); }
 
@@ -101,5 +105,6 @@ class ListReader {
     EdlHandle* handle_ = nullptr;
     std::unique_ptr<Progress> progress_;
     int64_t lastPosition_ = -1;
-    bool standing_ = false; // the last record stood where the one before it stood
+    bool standing_ = false;               // the last record stood where the one before it stood
+    std::string texts_[EDL_TEXT_REC_OUT]; // WholeText's buffers, kept from event to event
 };
