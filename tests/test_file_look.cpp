@@ -243,3 +243,38 @@ TEST(FileLook, CorpusListsOfOtherRates) {
 }
 
 } // namespace
+
+namespace {
+
+// The file is looked over a piece at a time: lines across the pieces' edges, and each kind of
+// line end, are all counted, as long lines cut where the reader cuts them.
+TEST(FileLook, EveryLineEndAndEveryPieceEdge) {
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(end[0]) << " " << end[1]);
+        std::string text = std::string("TITLE: Edges") + end;
+        uint32_t events = 0;
+        for (uint32_t i = 0; text.size() < 300000; ++i) {
+            char line[160];
+            // Labels of 59 frames at the end, of another shape now and then.
+            snprintf(line, sizeof line,
+                     i % 7 == 3 ? "%03u  AX V C        01:00:00:00 01:00:01:00 00:00:%02u;%02u    "
+                                  "00:00:%02u;%02u"
+                                : "%03u  AX V C 01:00:00:00 01:00:01:00 00:00:%02u:%02u "
+                                  "00:00:%02u:%02u  ",
+                     i % 1000, i % 60, i % 59, i % 60, (i + 1) % 59);
+            text += line;
+            text += end;
+            ++events;
+            // Comment lines of every length move the next event line across the edges.
+            text += "* " + std::string(i % 97, 'c') + end;
+            if (i % 500 == 0) text += "* " + std::string(5000, 'L') + end;
+        }
+        const Opened opened = Open(text, EDL_LIST_STANDARD_CMX | EDL_LIST_INFER_RATE);
+        EXPECT_EQ(opened.look.recordLabels, 2u * events);
+        EXPECT_EQ(opened.look.highestFrames, 58u);
+        EXPECT_EQ(opened.list.tcMode, static_cast<uint32_t>(EDL_TC_60));
+        EXPECT_EQ(opened.srcIns.size(), events);
+    }
+}
+
+} // namespace

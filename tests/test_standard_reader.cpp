@@ -657,3 +657,30 @@ TEST(StandardReader, WideChannelFieldsKeepTheirLine) {
 }
 
 } // namespace
+
+namespace {
+
+// The look for the numbering reads the whole file, a piece at a time: the field that decides
+// may stand far behind the first one, with or without the look over the rate at open.
+TEST(StandardReader, ChannelNumberingLooksAtTheWholeFile) {
+    std::string text;
+    for (int i = 0; text.size() < 200000; ++i)
+        text += "001  AX       A12   C        01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00\r\n"
+                "* FROM CLIP NAME: " +
+                std::string(static_cast<size_t>(i % 61), 'c') + "\r\n";
+    const std::string sets = text;
+    text += "002  AX       A10   C        01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00\r\n";
+    for (uint32_t flags : {0u, EDL_LIST_INFER_RATE}) {
+        SCOPED_TRACE(flags);
+        const ReadList tracks = ReadText(text, EDL_LIST_STANDARD_CMX | flags);
+        ASSERT_GT(tracks.records.size(), 1000u);
+        EXPECT_EQ(tracks.records.front().audio, 1u << 11);
+        EXPECT_EQ(tracks.records.back().audio, 1u << 9);
+        const ReadList digits = ReadText(sets, EDL_LIST_STANDARD_CMX | flags);
+        ASSERT_GT(digits.records.size(), 1000u);
+        EXPECT_EQ(digits.records.front().audio, 3u);
+        EXPECT_EQ(digits.records.back().audio, 3u);
+    }
+}
+
+} // namespace

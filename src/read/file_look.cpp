@@ -1,8 +1,13 @@
 // One pass over the lines of a file before they are read as events.
 #include "read/file_look.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/cmx_dialect.h"
 #include "host/kx_util.h"
@@ -63,6 +68,65 @@ bool IsTimeToken(const Span& token) {
     return true; // a frame number
 }
 
+uint32_t PairAt(const char* p) { return static_cast<uint32_t>(p[0] - '0') * 10 + (p[1] - '0'); }
+
+// "HH:MM:SS:FF" with any of the separators of a timecode.
+bool IsPlainLabel(const char* p) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // The six digits of the first eight characters together: a digit less '0' is below 10,
+        // so adding 0x76 leaves its top bit clear, and so does the digit itself.
+        uint64_t head;
+        memcpy(&head, p, sizeof head);
+        const uint64_t x = head ^ 0x3030303030303030u;
+        if ((((x & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | x) & 0x8080008080008080u)
+            return false;
+    } else if (!(IsDigit(p[0]) && IsDigit(p[1]) && IsDigit(p[3]) && IsDigit(p[4]) &&
+                 IsDigit(p[6]) && IsDigit(p[7]))) {
+        return false;
+    }
+    return (ClassOf(p[2]) & BYTE_TC_SEPARATOR) && (ClassOf(p[5]) & BYTE_TC_SEPARATOR) &&
+           (ClassOf(p[8]) & BYTE_TC_SEPARATOR) && IsDigit(p[9]) && IsDigit(p[10]);
+}
+
+// The 48 bytes in front of end are " HH:MM:SS:FF" four times, all three at once.
+bool EndsInFourLabels(const char* end) {
+    const char* p = end - 48;
+#if defined(__SSE2__)
+    // Bit i for byte i: the digits, the colons and the blanks of the four labels.
+    constexpr uint64_t LABEL_DIGITS = 0b11011011011ull << 1;
+    constexpr uint64_t DIGITS =
+        LABEL_DIGITS | LABEL_DIGITS << 12 | LABEL_DIGITS << 24 | LABEL_DIGITS << 36;
+    constexpr uint64_t LABEL_COLONS = 0b00100100100ull << 1;
+    constexpr uint64_t COLONS =
+        LABEL_COLONS | LABEL_COLONS << 12 | LABEL_COLONS << 24 | LABEL_COLONS << 36;
+    constexpr uint64_t BLANKS = 1ull | 1ull << 12 | 1ull << 24 | 1ull << 36;
+    const __m128i colon = _mm_set1_epi8(':');
+    const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    uint64_t digits = 0, colons = 0, blanks = 0;
+    for (int i = 0; i < 3; ++i) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const __m128i fromZero = _mm_sub_epi8(chunk, zero);
+        const auto shift = static_cast<unsigned>(16 * i);
+        digits |= static_cast<uint64_t>(static_cast<unsigned>(
+                      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(fromZero, nine), fromZero))))
+                  << shift;
+        colons |= static_cast<uint64_t>(
+                      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, colon))))
+                  << shift;
+        blanks |= static_cast<uint64_t>(
+                      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, blank))))
+                  << shift;
+    }
+    if ((digits & DIGITS) == DIGITS && (colons & COLONS) == COLONS && (blanks & BLANKS) == BLANKS)
+        return true;
+#endif
+    // Other separators and gaps, as a timecode may have them.
+    return IsGap(p[0]) && IsGap(p[12]) && IsGap(p[24]) && IsGap(p[36]) && IsPlainLabel(p + 1) &&
+           IsPlainLabel(p + 13) && IsPlainLabel(p + 25) && IsPlainLabel(p + 37);
+}
+
 class Looker {
   public:
     Looker(unsigned parts, FileLook* look, bool fromStart)
@@ -76,24 +140,47 @@ class Looker {
             atFileStart_ = false;
             if (count >= 3 && memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) at = 3;
         }
-        const auto size = static_cast<uint32_t>(count);
-        while (at < count) {
-            const uint32_t end = FindLineEnd(bytes, static_cast<uint32_t>(at), size);
-            if (end == size) {
-                Carry(bytes + at, count - at);
-                break;
-            }
-            if (carried_ || carryCut_) {
-                Carry(bytes + at, end - at);
+        size_t lineStart = at;
+        // A line of the piece before goes on in this one.
+        bool continuing = carried_ || carryCut_;
+        const auto endLine = [&](size_t end) {
+            if (continuing) {
+                Carry(bytes + lineStart, end - lineStart);
                 Line(carry_, carried_);
                 carried_ = 0;
                 carryCut_ = false;
+                continuing = false;
             } else {
-                const size_t length = end - at;
-                Line(bytes + at, length < LINE_LIMIT ? length : LINE_LIMIT);
+                // A line behind a CR begins with the LF of the pair.
+                size_t start = lineStart;
+                if (start < end && bytes[start] == '\n') ++start;
+                const size_t length = end - start;
+                if (length && MayOpenEvent(bytes[start]))
+                    Line(bytes + start, length < LINE_LIMIT ? length : LINE_LIMIT);
             }
-            at = end + 1;
+            lineStart = end + 1;
+        };
+#if defined(__SSE2__)
+        // Line ends sixteen bytes at a time, the LF of a CR LF pair left out: most lines are
+        // short, and most are no event line.
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        for (; count - at >= 16; at += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+            const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr)));
+            const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)));
+            unsigned ends = crs | (lfs & ~((crs << 1) | (afterCr_ ? 1u : 0u)));
+            afterCr_ = crs >> 15;
+            for (; ends; ends &= ends - 1)
+                endLine(at + static_cast<size_t>(std::countr_zero(ends)));
         }
+#endif
+        for (; at < count; ++at) {
+            const char c = bytes[at];
+            if (c == '\r' || (c == '\n' && !afterCr_)) endLine(at);
+            afterCr_ = c == '\r';
+        }
+        if (lineStart < count) Carry(bytes + lineStart, count - lineStart);
         return rates_ || !look_->trackNumbers;
     }
 
@@ -114,13 +201,22 @@ class Looker {
         carried_ += count;
     }
 
+    // Event lines begin with their number: the other lines are passed over at once.
+    static bool MayOpenEvent(char first) { return ClassOf(first) & (BYTE_DIGIT | BYTE_TOKEN_GAP); }
+
     void Line(const char* line, size_t length) {
+        if (length == 0 || !MayOpenEvent(line[0])) return;
         const char* p = line;
         const char* const end = line + length;
         while (p < end && IsGap(*p)) ++p;
         if (p == end || !IsDigit(*p)) return;
-        if (rates_) RecordLabels(p, end);
-        if (channels_ && !look_->trackNumbers && HoldsLongAudioField(p, end)) {
+        // The channel field stands in front of the times: four labels hold no "A".
+        const char* front = end;
+        while (front > p && IsGap(front[-1])) --front;
+        const bool labels = front - p >= 48 && EndsInFourLabels(front);
+        if (labels) front -= 48;
+        if (rates_) RecordLabels(p, end, labels);
+        if (channels_ && !look_->trackNumbers && HoldsLongAudioField(p, front)) {
             char text[LINE_LIMIT + 1];
             const auto count = static_cast<size_t>(end - p);
             memcpy(text, p, count);
@@ -130,7 +226,14 @@ class Looker {
     }
 
     // The last four tokens of an event line are its times: the record times are the last two.
-    void RecordLabels(const char* line, const char* end) {
+    // Nearly every event line ends in four labels, one blank apart (fourLabels).
+    void RecordLabels(const char* line, const char* end, bool fourLabels) {
+        while (end > line && IsGap(end[-1])) --end;
+        if (fourLabels) {
+            Count(PairAt(end - 14));
+            Count(PairAt(end - 2));
+            return;
+        }
         const Span recordOut = TokenBefore(line, end);
         const Span recordIn = TokenBefore(line, recordOut.begin);
         uint32_t inFrames = 0, outFrames = 0;
@@ -151,6 +254,20 @@ class Looker {
 
     // An "A" followed by two digits: the only lines whose channel field may need the numbering.
     static bool HoldsLongAudioField(const char* p, const char* end) {
+#if defined(__SSE2__)
+        // The letters sixteen at a time; the few lines with an "A" are looked at closer.
+        const __m128i upper = _mm_set1_epi8('A');
+        const __m128i lower = _mm_set1_epi8('a');
+        for (; end - p >= 16; p += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            auto letters = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_cmpeq_epi8(chunk, upper), _mm_cmpeq_epi8(chunk, lower))));
+            for (; letters; letters &= letters - 1) {
+                const char* a = p + std::countr_zero(letters);
+                if (end - a >= 3 && IsDigit(a[1]) && IsDigit(a[2])) return true;
+            }
+        }
+#endif
         for (; end - p >= 3; ++p)
             if ((p[0] == 'A' || p[0] == 'a') && IsDigit(p[1]) && IsDigit(p[2])) return true;
         return false;
@@ -163,6 +280,7 @@ class Looker {
     char carry_[LINE_LIMIT];
     size_t carried_ = 0;
     bool carryCut_ = false; // the carried line is longer than the reader keeps
+    bool afterCr_ = false;  // the byte before the piece's first one was a CR
 };
 
 bool TakePiece(void* context, const char* bytes, size_t count) {
