@@ -93,22 +93,40 @@ extern "C" {
 #define EDL_LIST_NO_DROP_SEPARATOR 0x00000004u    /* mode word without 0x20000 */
 #define EDL_LIST_WRAP_24_HOURS 0x00000008u        /* mode word with 0x40000 */
 /* CMX 3600 as editing systems write it, for reading and writing. Reading (every line-structured
- * format but 2, 5, 42, 43 and 45): event lines by position (number, reel of any text,
- * channel code such as V, A2, AA/V, B or NONE, edit type C, D 030, W001 015, K B, then the
- * times); "*" lines are always comments; AUD lines add A3/A4; M2 and other note lines stay in
- * the event's comment as they stood; comment lines are joined with a line feed; the clip name
- * comes from "FROM CLIP NAME:" ("TO CLIP NAME:" for the incoming half of a transition pair,
- * which gives two records); FCM lines switch only drop and non-drop frame. Writing (formats 7
- * to 11, 13 to 15, 19, 34, 35, 44, 250, 251): the standard columns, AUD lines and one comment
- * line per line; a pair's comment lines stand behind both its event lines, so edlClose writes
- * those of the last event; a source out in front of its in (reverse motion) stays as it is. */
+ * format but 2, 5, 42, 43 and 45): event lines by position (number, reel of any text, possibly
+ * none, channel code such as V, A2, AA/V, B or NONE, edit type C, D 030, W001 015, K B, then the
+ * times as written: source times of digits only are frame numbers, EDL_EVENT_SOURCE_FRAMES, and
+ * a record out in front of its in stays so); a number too long for its field takes the field's
+ * largest value (EDL_PLACE_NUMBER_TOO_LARGE); "A" fields of several digits name the set of their
+ * digits ("A12" is A1 and A2) unless some field of the list names a track number ("A10"), as
+ * edlGetFileLook tells; "*" lines are always comments; AUD lines add A3/A4; M2 and other note
+ * lines stay in the event's comment as they stood; comment lines are joined with a line feed;
+ * a line kept in the comment is understood (edlGetEventPlace); the clip name comes from "FROM
+ * CLIP NAME:" ("TO CLIP NAME:" for the incoming half of a transition pair, which gives two
+ * records), the name is its first 10 characters or empty; FCM lines switch only drop and
+ * non-drop frame (EDL_EVENT_COUNTING). Writing (formats 7 to 11, 13 to 15, 19, 34, 35, 44, 250,
+ * 251): a header of "TITLE:" and "FCM: DROP FRAME" or "FCM: NON-DROP FRAME" alone, the standard
+ * columns (widened by the texts of edlSetEventText), AUD lines and one comment line per line, no
+ * trailer; an FCM line where a record's counting changes; a pair's comment lines stand behind
+ * both its event lines, so edlClose writes those of the last event; a source or record out in
+ * front of its in stays as it is, frame-number sources stay numbers. */
 #define EDL_LIST_STANDARD_CMX 0x00000010u
 /* Set by the caller before edlOpen for reading (either dialect): the rate is taken from the
- * frames fields of the file's record times, which are looked over once before the first event
- * (see edlOpen). Without it nothing changes. */
+ * frames fields of the file's record times, which edlOpen looks over once before the first event
+ * (record in and out, the last two of the four times of an event line). With F the largest
+ * frames field and N the number of record labels, the opened mode (list->tcMode once the
+ * header's FCM line is read) becomes: for F at or above its rate, the faster one: 59.94 drop
+ * (32) from 4, 60 (64) from 2, 50 (16) from 25 when F is below 50, else 60, and 30 (2; 4 from
+ * 132) from the 24-frame modes when F is below 30, else 60 (64; 32 from 132); for F of 60 or
+ * more it stays. For F below the rate and N of 400 or more, F = 23 gives 23.976 (128, 132 when
+ * the opened mode is drop frame) from the NTSC modes 2, 4, 32, 64, 128 and 132, else 24 (1);
+ * F = 24 gives 25 (8); otherwise the mode stays. list->frameRate follows (59.94 from 29.97, 60
+ * from 30). FCM lines then switch only drop and non-drop frame in either dialect. Without it
+ * nothing changes. */
 #define EDL_LIST_INFER_RATE 0x00000020u
-/* Set by edlOpen in list->flags when EDL_LIST_INFER_RATE changed the timecode mode; list->tcMode
- * and list->frameRate then describe the inferred rate. */
+/* Set by edlOpen in list->flags when EDL_LIST_INFER_RATE changed the timecode mode; list->tcMode,
+ * list->fileTcMode and list->frameRate then describe the inferred rate (edlGetFileLook tells
+ * what it was inferred from). */
 #define EDL_LIST_RATE_INFERRED 0x00000040u
 #define EDL_LIST_SKIP_REC_TIMES 0x00000100u       /* reader ignores the 3rd and 4th timecode */
 #define EDL_LIST_SKIP_SRC_TIMES 0x00000200u       /* reader ignores the 1st and 2nd timecode */
@@ -455,7 +473,9 @@ EDL_API EdlHandle* edlOpen(const char* path, void* reserved, unsigned char mode,
  *
  * Once the file is open, a timecode mode whose low byte is 0 becomes EDL_TC_DF in *list and
  * list->fileTcMode takes list->tcMode, before the format is looked for: also when it then is not
- * recognised. The handle belongs to the caller until it passes it to edlClose.
+ * recognised. With list flag EDL_LIST_INFER_RATE the file's event lines are then looked over
+ * once, and the rate their record times show goes to *list (EDL_LIST_RATE_INFERRED). The handle
+ * belongs to the caller until it passes it to edlClose.
  *
  * Returns the handle, or NULL when path or list is NULL, path has EDL_MAX_PATH characters or
  * more, the file cannot be opened (or is a folder), the format of a file opened for reading is
@@ -580,7 +600,8 @@ EDL_API uint32_t edlGetEventPlace(const EdlHandle* handle, EdlEventPlace* place)
  * or a log row, a comment line with its marker (";", "*", "REM", "NOTE"), a keyword line (TITLE,
  * FCM, AUD, M2, SPLIT, GPI, SWM, M/S, "*DS", FROM or TO CLIP NAME, FINAL CUT PRO REEL, the
  * header blocks of logs ...) or blank; a line the default dialect takes into a comment without a
- * marker counts as not understood. Each line is counted once: the lines that are not understood
+ * marker counts as not understood, while every line the standard dialect keeps in an event's
+ * comment is understood. Each line is counted once: the lines that are not understood
  * count toward the next record returned, and both records of a transition pair have the same
  * lastLine, with skippedLines counted on the first. After a read that ended the list (an end
  * code or EDL_ERR_READ_FAILED), firstLine, lastLine and problems are 0 and skippedLines counts
