@@ -148,6 +148,11 @@ TEST(CliLint, CasesOfOneRule) {
          {},
          {"2: event 1: source in is no timecode at 30 frames a second, drop frame (read as "
           "00:01:00;02)"}},
+        {"an event number too long for its field",
+         "FCM: NON-DROP FRAME\n"
+         "12345678901234567890  AX  V  C  01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00\n",
+         {},
+         {"2: event 4294967295: a number too long for its field, read as the largest it holds"}},
         {"reverse motion with its M2 line",
          "FCM: NON-DROP FRAME\n"
          "001  AX  V  C        01:00:01:00 01:00:00:00 00:00:00:00 00:00:01:00\n"

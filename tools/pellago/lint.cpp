@@ -25,6 +25,7 @@ enum class Kind : uint8_t {
     NO_FCM,
     NOT_UNDERSTOOD,
     TIMECODE,
+    NUMBER_TOO_LARGE,
     OUT_BEFORE_IN,
     DURATION,
     NUMBER_USED,
@@ -40,6 +41,8 @@ const char* KindName(Kind kind) {
         return "not-understood";
     case Kind::TIMECODE:
         return "bad-timecode";
+    case Kind::NUMBER_TOO_LARGE:
+        return "number-too-large";
     case Kind::OUT_BEFORE_IN:
         return "out-before-in";
     case Kind::DURATION:
@@ -165,6 +168,8 @@ class Linter {
             }
         }
 
+        if (place.problems & EDL_PLACE_NUMBER_TOO_LARGE) add(Kind::NUMBER_TOO_LARGE);
+
         const bool motion = HasMotionLine(event.comment);
         const bool sourceTimes = (event.fieldMask & (EDL_COL_SRC_IN | EDL_COL_SRC_OUT)) ==
                                  (EDL_COL_SRC_IN | EDL_COL_SRC_OUT);
@@ -248,6 +253,8 @@ class Linter {
         case Kind::TIMECODE:
             return text + TIME_NAMES[f.field] + " is no timecode at " + RateText(f.mode) +
                    " (read as " + FramesToTimecodeText(f.values[0], f.mode) + ")";
+        case Kind::NUMBER_TOO_LARGE:
+            return text + "a number too long for its field, read as the largest it holds";
         case Kind::OUT_BEFORE_IN:
             if (f.field == 1)
                 return text + "record out before record in; " +
@@ -353,9 +360,9 @@ class Linter {
 } // namespace
 
 const char* const LINT_FOOTER =
-    "Findings: lines not understood, timecodes the rate does not have, an out point before its "
-    "in point, gaps and overlaps on a track, an event number used twice, source and record "
-    "durations that differ without an M2 line, no FCM line.\n"
+    "Findings: lines not understood, timecodes the rate does not have, numbers too long for their "
+    "field, an out point before its in point, gaps and overlaps on a track, an event number used "
+    "twice, source and record durations that differ without an M2 line, no FCM line.\n"
     "Exit codes: 0 nothing found, 1 findings, 2, 3 and 4 as for every command.\n"
     "Example:\n"
     "  $ pellago lint examples/standard.edl\n"
