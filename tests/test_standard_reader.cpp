@@ -684,3 +684,29 @@ TEST(StandardReader, ChannelNumberingLooksAtTheWholeFile) {
 }
 
 } // namespace
+
+namespace {
+
+// A list of every shape that the dialect reads as written comes back the same through the
+// writer: frame numbers, an empty reel, wide and digit channel fields, numbers too long, record
+// outs in front of their ins, labels the rate does not have, a switch of counting.
+TEST(StandardReader, ListOfEveryShapeRoundTrips) {
+    const ReadList first =
+        ReadRecords(Fixture("lists_kept.edl"), EDL_LIST_STANDARD_CMX, EDL_TC_NDF);
+    ASSERT_EQ(first.records.size(), 13u);
+    EXPECT_EQ(first.records[1].reel, "");
+    EXPECT_EQ(first.records[2].reel, "DAY 1 CAM");
+    EXPECT_EQ(first.records[3].audio, 1u << 11); // A10 further down: track numbers
+    EXPECT_EQ(first.records[7].clipNumber, 0xFFFFFFFFu);
+    EXPECT_EQ(first.records[12].eventFlags & EDL_EVENT_COUNTING, EDL_EVENT_COUNTING);
+    const std::string written = testing_support::WriteRecords(
+        first.records, EDL_FORMAT_CMX3600, EDL_LIST_STANDARD_CMX, EDL_TC_NDF, "again");
+    const ReadList again = ReadText(written, EDL_LIST_STANDARD_CMX, EDL_TC_NDF);
+    ASSERT_EQ(again.records.size(), first.records.size()) << written;
+    for (size_t i = 0; i < first.records.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(again.records[i], first.records[i]) << written;
+    }
+}
+
+} // namespace
