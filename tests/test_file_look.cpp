@@ -278,3 +278,27 @@ TEST(FileLook, EveryLineEndAndEveryPieceEdge) {
 }
 
 } // namespace
+
+namespace {
+
+// A log names its rate in its header and has no record times: it is not looked over.
+TEST(FileLook, LogsKeepTheRateTheyName) {
+    const std::string log = "Heading\r\nFIELD_DELIM\tTABS\r\nVIDEO_FORMAT\tNTSC\r\nFPS\t30\r\n\r\n"
+                            "Column\r\nName\tStart\tEnd\r\n\r\nData\r\n"
+                            "001 a 01:00:00:00 01:00:00:40\t01:00:00:45\t01:00:01:50\r\n";
+    const std::string path = WriteFile(TempPath("look.ale"), log);
+    EdlListStruct list;
+    edlInitEdlListStruct(&list);
+    list.flags = EDL_LIST_STANDARD_CMX | EDL_LIST_INFER_RATE;
+    EdlHandle* handle = edlOpen(path.c_str(), nullptr, 0, &list);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(list.format, static_cast<uint32_t>(EDL_FORMAT_HEADING_LOG));
+    EXPECT_EQ(list.flags & EDL_LIST_RATE_INFERRED, 0u);
+    EdlFileLook look{};
+    look.size = sizeof look;
+    ASSERT_EQ(edlGetFileLook(handle, &look), EDL_OK);
+    EXPECT_EQ(look.looked, 0u);
+    edlClose(handle);
+}
+
+} // namespace

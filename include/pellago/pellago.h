@@ -113,7 +113,8 @@ extern "C" {
 #define EDL_LIST_STANDARD_CMX 0x00000010u
 /* Set by the caller before edlOpen for reading (either dialect): the rate is taken from the
  * frames fields of the file's record times, which edlOpen looks over once before the first event
- * (record in and out, the last two of the four times of an event line). With F the largest
+ * (record in and out, the last two of the four times of an event line; logs, 5 and 46, name
+ * their rate and are not looked over). With F the largest
  * frames field and N the number of record labels, the opened mode (list->tcMode once the
  * header's FCM line is read) becomes: for F at or above its rate, the faster one: 59.94 drop
  * (32) from 4, 60 (64) from 2, 50 (16) from 25 when F is below 50, else 60, and 30 (2; 4 from

@@ -375,6 +375,10 @@ void LookAtOpen(EdlHandle* handle) {
     found.size = sizeof found;
     found.openedMode = found.inferredMode = list.tcMode;
     if (!(list.flags & EDL_LIST_INFER_RATE)) return;
+    // Logs have no record times, and name their rate in their header.
+    if (list.format == EDL_FORMAT_HEADING_LOG || list.format == EDL_FORMAT_CSV ||
+        (list.columnMask & EDL_COL_CSV_FILE) || (list.flags & EDL_LIST_COLUMN_TITLES))
+        return;
     const bool standard = ReadsStandardDialect(list);
     FileLook look;
     const unsigned parts = standard ? LOOK_RATES | LOOK_CHANNELS : LOOK_RATES;
