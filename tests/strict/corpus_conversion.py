@@ -5,8 +5,11 @@ wrote them. The input's event lines are taken apart here, from the right: four t
 source ones may be frame numbers), the numbers and the edit type in front of them, the channel
 field, and the reel between it and the event number.
 
-Usage: corpus_conversion.py TOOL CORPUS_DIR WORK_DIR. Exit 0 when every list passes, 77 when the
-corpus is not there (a skip), 1 otherwise.
+The lists that OpenTimelineIO wrote (OTIO_DIR/written-by-otio, when it is there) are taken the
+same way: what another tool wrote reads and converts as written too.
+
+Usage: corpus_conversion.py TOOL CORPUS_DIR WORK_DIR [OTIO_DIR]. Exit 0 when every list passes,
+77 when the corpus is not there (a skip), 1 otherwise.
 """
 import os
 import re
@@ -68,15 +71,19 @@ def corpus_lists(corpus):
                 yield os.path.join(folder, name)
 
 
-def main(tool, corpus, work):
+def main(tool, corpus, work, otio=None):
     if not os.path.isdir(corpus):
         print("corpus not found at %s: skipped" % corpus)
         return SKIP
     os.makedirs(work, exist_ok=True)
     failures = 0
     checked = 0
-    for path in corpus_lists(corpus):
-        relative = os.path.relpath(path, corpus)
+    lists = [(path, os.path.relpath(path, corpus)) for path in corpus_lists(corpus)]
+    written = os.path.join(otio, "written-by-otio") if otio else None
+    if written and os.path.isdir(written):
+        lists += [(path, "otio_" + os.path.relpath(path, written))
+                  for path in corpus_lists(written)]
+    for path, relative in lists:
         out = os.path.join(work, relative.replace(os.sep, "_").replace(" ", "_") + ".edl")
         run = subprocess.run([tool, "convert", path, out, "--to", "7", "--force"],
                              capture_output=True, text=True)
@@ -109,4 +116,4 @@ def main(tool, corpus, work):
 
 
 if __name__ == "__main__":
-    sys.exit(main(*sys.argv[1:4]))
+    sys.exit(main(*sys.argv[1:5]))
