@@ -54,6 +54,12 @@ bool NamesTrackNumber(const AudioDigitField& field);
 bool AudioDigitFieldTracks(const AudioDigitField& field, ChannelNumbering numbering,
                            uint32_t* video, uint32_t* audio);
 
+// The drop-frame modes: 29.97 (4), 59.94 (32) and 23.976 (132) drop frame.
+inline bool IsDropFrameMode(uint32_t mode) {
+    const uint32_t low = mode & 0xFFu;
+    return low == EDL_TC_DF || low == EDL_TC_5994 || low == EDL_TC_2398DF;
+}
+
 // The mode of the same rate as mode in the other counting when drop says so: 29.97, 59.94 and
 // 23.976 come in drop and non-drop frame; any other rate keeps its mode.
 uint32_t WithCounting(uint32_t mode, bool drop);

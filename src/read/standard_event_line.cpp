@@ -72,14 +72,19 @@ bool ReadDigits(const char* begin, const char* end, uint32_t limit, uint32_t* va
                 bool* tooLarge) {
     if (begin == end) return false;
     uint64_t number = 0;
-    bool over = false;
-    for (const char* p = begin; p < end; ++p) {
+    const char* p = begin;
+    for (; p < end && number <= limit; ++p) {
         if (!IsDigit(*p)) return false;
-        if (!over) number = number * 10 + static_cast<uint64_t>(*p - '0');
-        over = over || number > limit;
+        number = number * 10 + static_cast<uint64_t>(*p - '0');
     }
-    *value = over ? limit : static_cast<uint32_t>(number);
-    if (over) *tooLarge = true;
+    for (const char* rest = p; rest < end; ++rest)
+        if (!IsDigit(*rest)) return false;
+    if (number > limit) {
+        *value = limit;
+        *tooLarge = true;
+        return true;
+    }
+    *value = static_cast<uint32_t>(number);
     return true;
 }
 
@@ -178,7 +183,7 @@ struct StandardLine {
     uint32_t video = 0;
     uint32_t audio = 0;
     EditField edit;
-    uint32_t times[MOST_TIMES]; // the first timeCount of them
+    uint32_t times[MOST_TIMES];        // the first timeCount of them
     const char* timeBegin[MOST_TIMES]; // where each time's token stands in the line
     uint32_t timeLength[MOST_TIMES];
     bool badLabels[MOST_TIMES]; // the label of the time does not exist in its mode

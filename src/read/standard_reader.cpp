@@ -52,7 +52,7 @@ char RecordChar(char c) { return RECORD_CHARS.of[static_cast<unsigned char>(c)];
 struct Gathering {
     EdlLineStruct* event = nullptr;
     EventTexts* texts = nullptr; // its whole texts
-    uint32_t modeWord = 0; // the mode word its event line was read in
+    uint32_t modeWord = 0;       // the mode word its event line was read in
     size_t commentLength = 0;
     bool named = false;        // the clip name was taken from its line
     bool channelField = false; // the event line named its channels
@@ -182,13 +182,13 @@ void ReadEventLineInto(EdlHandle* handle, Gathering& gathering) {
         AppendCommentText(gathering.texts, event->comment, gathering.commentLength);
     // The drop-frame flag tells the counting the line's times were read in; where an FCM line
     // made it another than the list's, the record says so, and the writer keeps it.
-    const bool drop = TimecodeIsDropFrame(handle->list.fileTcMode);
+    const bool drop = IsDropFrameMode(handle->list.fileTcMode);
     if (drop)
         event->eventFlags |= EDL_EVENT_DROP_FRAME;
     else
         event->eventFlags &= ~EDL_EVENT_DROP_FRAME;
     const uint32_t listMode = handle->list.tcMode;
-    if (drop != TimecodeIsDropFrame(listMode) && WithCounting(listMode, drop) != listMode)
+    if (drop != IsDropFrameMode(listMode) && WithCounting(listMode, drop) != listMode)
         event->eventFlags |= EDL_EVENT_COUNTING;
     else
         event->eventFlags &= ~EDL_EVENT_COUNTING;

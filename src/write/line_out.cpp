@@ -16,10 +16,15 @@ void LineOut::Copy(const char* text, size_t length, bool blankLineEnds) {
         const size_t room = LINE_BUFFER_SIZE - used_;
         const size_t count = length < room ? length : room;
         char* at = handle_->line + used_;
-        memcpy(at, text, count);
-        if (blankLineEnds)
-            for (size_t i = 0; i < count; ++i)
-                if (at[i] == '\r' || at[i] == '\n') at[i] = ' ';
+        if (blankLineEnds) {
+            // One pass: the texts of a line are short.
+            for (size_t i = 0; i < count; ++i) {
+                const char c = text[i];
+                at[i] = c == '\r' || c == '\n' ? ' ' : c;
+            }
+        } else {
+            memcpy(at, text, count);
+        }
         used_ += count;
         length_ += count;
         text += count;

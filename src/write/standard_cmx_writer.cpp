@@ -68,14 +68,28 @@ void WriteEventLine(EdlHandle* handle, const EdlLineStruct* event, uint32_t numb
     EditText(event, edit, duration);
     // The reel takes the room it needs: the columns behind it move.
     LineOut line(handle);
-    char field[64];
-    snprintf(field, sizeof field, "%03u  ", number);
-    line.Append(field);
+    char digits[16];
+    size_t count = 0;
+    for (uint32_t rest = number; rest || count < 3; rest /= 10)
+        digits[count++] = static_cast<char>('0' + rest % 10);
+    while (count) line.Put(digits[--count]);
+    line.Append("  ", 2);
     const size_t reelStart = line.Length();
     line.AppendText(reel.bytes, reel.length);
     line.PadTo(reelStart, 8);
-    snprintf(field, sizeof field, " %-5s %-4s %3s", channels, edit, duration);
-    line.Append(field);
+    // " %-5s %-4s %3s": channels, edit type, duration.
+    line.Put(' ');
+    const size_t channelStart = line.Length();
+    line.Append(channels);
+    line.PadTo(channelStart, 5);
+    line.Put(' ');
+    const size_t editStart = line.Length();
+    line.Append(edit);
+    line.PadTo(editStart, 4);
+    line.Put(' ');
+    const size_t durationLength = strlen(duration);
+    for (size_t pad = durationLength; pad < 3; ++pad) line.Put(' ');
+    line.Append(duration, durationLength);
     for (int i = 0; i < 4; ++i) {
         line.Put(' ');
         line.AppendText(times[i].bytes, times[i].length);

@@ -184,11 +184,23 @@ void ConvertOne(const std::string& input, const std::string& output,
             // A clip log holds clip entries only; every event of the input becomes one.
             if (options.format == EDL_FORMAT_KVX_CLIP)
                 event.Line().eventFlags |= EDL_EVENT_CLIP_ENTRY;
-            // Every text as the input had it: whole reels, clip names and comments, and each
-            // time as its token was written, unless the times are labelled anew.
-            const uint32_t lastText = options.toRate ? EDL_TEXT_COMMENT : EDL_TEXT_REC_OUT;
-            for (uint32_t field = EDL_TEXT_REEL; field <= lastText; ++field)
-                writer.SetText(field, reader.WholeText(field));
+            // Every text as the input had it: whole reels, clip names and comments (where the
+            // record does not hold them already), and each time as its token was written,
+            // unless the times are labelled anew.
+            const EdlLineStruct& line = event.Line();
+            const struct {
+                uint32_t field;
+                const char* text;
+                size_t capacity;
+            } recordTexts[] = {{EDL_TEXT_REEL, line.reelName, EDL_REEL_NAME_SIZE},
+                               {EDL_TEXT_CLIP_NAME, line.clipName, EDL_CLIP_NAME_SIZE},
+                               {EDL_TEXT_COMMENT, line.comment, EDL_COMMENT_SIZE}};
+            for (const auto& text : recordTexts)
+                if (!reader.RecordHoldsWholeText(text.field, text.text, text.capacity))
+                    writer.SetText(text.field, reader.WholeText(text.field));
+            if (!options.toRate)
+                for (uint32_t field = EDL_TEXT_SRC_IN; field <= EDL_TEXT_REC_OUT; ++field)
+                    writer.SetText(field, reader.WholeText(field));
             writer.Write(event.Line());
             ++written;
         }

@@ -307,8 +307,10 @@ std::string_view Bounded(const char* text, size_t capacity) {
     return std::string_view(text, strnlen(text, capacity));
 }
 
-// A whole text of the reader (ListReader::WholeText), which ends with a zero.
-RecordText WholeText(ListReader& reader, uint32_t field) {
+// A text as the file had it: the record's own buffer where it holds all of it, else the
+// reader's whole text (ListReader::WholeText), which ends with a zero.
+RecordText WholeText(ListReader& reader, uint32_t field, const char* text, size_t capacity) {
+    if (reader.RecordHoldsWholeText(field, text, capacity)) return {text, capacity};
     const std::string_view whole = reader.WholeText(field);
     return {whole.data(), whole.size() + 1};
 }
@@ -318,7 +320,7 @@ void Describe(ListReader& reader, const EventBuffers& buffers, EventText& text) 
     const EdlLineStruct& event = buffers.Line();
     text.number = event.clipNumber;
     // The reel, the clip name and the comment as the file had them, longer than the record's.
-    text.reel = WholeText(reader, EDL_TEXT_REEL);
+    text.reel = WholeText(reader, EDL_TEXT_REEL, event.reelName, EDL_REEL_NAME_SIZE);
     text.editType = event.editType ? event.editType : 'C';
     text.wipeNumber = event.wipeNumber;
     text.wipeDuration = event.wipeDuration;
@@ -353,8 +355,8 @@ void Describe(ListReader& reader, const EventBuffers& buffers, EventText& text) 
     text.recordOutFrames = text.frames[3];
     text.recordOutWord = word;
     text.name = {event.name, buffers.NAME_BUFFER_SIZE};
-    text.clipName = WholeText(reader, EDL_TEXT_CLIP_NAME);
-    text.comment = WholeText(reader, EDL_TEXT_COMMENT);
+    text.clipName = WholeText(reader, EDL_TEXT_CLIP_NAME, event.clipName, EDL_CLIP_NAME_SIZE);
+    text.comment = WholeText(reader, EDL_TEXT_COMMENT, event.comment, EDL_COMMENT_SIZE);
     text.fileName = {event.fileName, EDL_FILE_NAME_SIZE};
 }
 

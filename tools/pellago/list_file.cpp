@@ -206,6 +206,20 @@ std::string_view ListReader::WholeText(uint32_t field) {
     return std::string_view(text.data(), length);
 }
 
+bool ListReader::RecordHoldsWholeText(uint32_t field, const char* text, size_t capacity) const {
+    if (!text) return false;
+    const size_t length = strnlen(text, capacity);
+    // A record full to its capacity may have been cut; the records show control characters of
+    // a clip name or a comment as "!", and the reel as it stands.
+    if (length + 1 >= capacity) return false;
+    if (field == EDL_TEXT_REEL) return true;
+    if (memchr(text, '!', length)) return false;
+    // A comment line that did not fit is left out of the record whole, also from a short one.
+    if (field != EDL_TEXT_COMMENT) return true;
+    uint32_t whole = 0;
+    return edlGetEventText(handle_, field, nullptr, 0, &whole) == EDL_OK && whole == length;
+}
+
 EdlEventPlace ListReader::Place() const {
     EdlEventPlace place;
     memset(&place, 0, sizeof place);

@@ -94,6 +94,9 @@ class ListReader {
     // An EDL_TEXT_* field of the event read last as the file had it, beyond the record's
     // capacity (edlGetEventText); valid until the next call for the field. Zero-terminated.
     std::string_view WholeText(uint32_t field);
+    // The record's text of the field (of capacity bytes) is all of the whole text: the reader
+    // kept it whole and changed no byte of it.
+    bool RecordHoldsWholeText(uint32_t field, const char* text, size_t capacity) const;
     // No progress line: for output that goes to the same terminal while the list is read.
     void HideProgress() { progress_->Finish(); }
 
