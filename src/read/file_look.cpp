@@ -255,16 +255,24 @@ class Looker {
     // An "A" followed by two digits: the only lines whose channel field may need the numbering.
     static bool HoldsLongAudioField(const char* p, const char* end) {
 #if defined(__SSE2__)
-        // The letters sixteen at a time; the few lines with an "A" are looked at closer.
-        const __m128i upper = _mm_set1_epi8('A');
-        const __m128i lower = _mm_set1_epi8('a');
-        for (; end - p >= 16; p += 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            auto letters = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_or_si128(_mm_cmpeq_epi8(chunk, upper), _mm_cmpeq_epi8(chunk, lower))));
-            for (; letters; letters &= letters - 1) {
-                const char* a = p + std::countr_zero(letters);
-                if (end - a >= 3 && IsDigit(a[1]) && IsDigit(a[2])) return true;
+        // The letters sixteen at a time, the last sixteen overlapping those before them; the
+        // few lines with an "A" are looked at closer.
+        if (end - p >= 16) {
+            const __m128i upper = _mm_set1_epi8('A');
+            const __m128i lower = _mm_set1_epi8('a');
+            for (const char* at = p;;) {
+                const bool last = end - at <= 16;
+                if (last) at = end - 16;
+                const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+                auto letters = static_cast<unsigned>(_mm_movemask_epi8(
+                    _mm_or_si128(_mm_cmpeq_epi8(chunk, upper), _mm_cmpeq_epi8(chunk, lower))));
+                if (at < p) letters &= ~0u << (p - at);
+                for (; letters; letters &= letters - 1) {
+                    const char* a = at + std::countr_zero(letters);
+                    if (end - a >= 3 && IsDigit(a[1]) && IsDigit(a[2])) return true;
+                }
+                if (last) return false;
+                p = at += 16;
             }
         }
 #endif
