@@ -77,6 +77,11 @@ _CLASS_BY_ERRNO: Dict[int, Type[PellagoOSError]] = {
 }
 
 
+for _class in (PellagoError, PellagoOSError, PellagoFileNotFoundError, PellagoPermissionError,
+               PellagoIsADirectoryError, PellagoNotADirectoryError):
+    _class.__module__ = "pellago"  # as the package names them
+
+
 def make_error(
     message: str,
     code: Optional[int] = None,

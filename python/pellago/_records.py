@@ -81,3 +81,7 @@ class Format(NamedTuple):
     track_style: str
     reads_as: Optional[int]
     read_note: str
+
+
+for _record in (Transition, Marker, CDL, Speed, Format):
+    _record.__module__ = "pellago"  # as the package names them
