@@ -56,11 +56,14 @@ def _probe(text: str, test) -> bool:
             return bool(test(edl, next(iter(edl))))
 
 
-# The readers of notes, whole texts and inferred rates are written by others; until they come,
-# the library answers "no notes", empty whole texts and the rate it was opened with.
+# The readers of notes, whole texts and inferred rates, and the writers of whole texts, are
+# written by others; until they come, the library answers "no notes", empty whole texts and the
+# rate it was opened with, and writes texts cut to the record.
 NOTES_READ = _probe(NOTES_LIST, lambda edl, event: event.speed is not None)
 WHOLE_TEXTS_READ = _probe(LONG_TEXTS_LIST, lambda edl, event: event.reel == LONG_REEL)
 with tempfile.TemporaryDirectory() as _folder:
     with pellago.open(write_list(Path(_folder), "fast.edl", FAST_LIST)) as _edl:
         RATE_INFERRED = _edl.rate_inferred
+    pellago.write(Path(_folder) / "long.edl", [pellago.Event(reel=LONG_REEL, record_out=30)])
+    WHOLE_TEXTS_WRITTEN = pellago.read(Path(_folder) / "long.edl")[0].reel == LONG_REEL
 del _folder, _edl

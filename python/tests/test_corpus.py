@@ -55,14 +55,19 @@ def channels_text(event: pellago.Event) -> str:
 
 def same_text(python: str, tool: str, whole: bool) -> bool:
     """A whole text agrees with the record's text the tool shows: equal, or (when the record
-    could not hold all of it) the record's is its start, or its first lines for a comment."""
+    could not hold all of it) the record's is its start; for a comment, whose lines the record
+    keeps while they fit, the record's lines are lines of the whole one, in order. The record
+    shows a control character of the file as "!", the whole text as it stands."""
     if python == tool:
         return True
     if not whole:
         return False
-    return python.startswith(tool) or python.split("\n")[: tool.count("\n") + 1] == tool.split(
-        "\n"
-    )
+    python = "".join("!" if (ord(c) < 32 and c not in "\n\t") or c == "\xff" else c
+                     for c in python)
+    if python.startswith(tool):
+        return True
+    lines = iter(python.split("\n"))
+    return all(line in lines for line in tool.split("\n"))
 
 
 def check_event(event: pellago.Event, expected: dict, where: str) -> None:

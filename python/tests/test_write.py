@@ -15,7 +15,7 @@ import pytest
 import pellago
 from conftest import run_tool
 from pellago import Event, Timecode, Transition
-from support import LONG_REEL, WHOLE_TEXTS_READ, cmx_line, write_list
+from support import LONG_REEL, WHOLE_TEXTS_WRITTEN, cmx_line, write_list
 
 POSIX = pytest.mark.skipif(sys.platform == "win32", reason="file modes and devices are POSIX")
 
@@ -222,8 +222,9 @@ def test_a_refused_write_is_an_os_error_with_the_library_code():
                                      "standard.edl"), "/dev/full", format="ds")
 
 
-@pytest.mark.xfail(not WHOLE_TEXTS_READ, strict=True,
-                   reason="edlSetEventText is not kept until the whole texts land")
+@pytest.mark.xfail(not WHOLE_TEXTS_WRITTEN, strict=True,
+                   reason="the writers write texts cut to the record until they take "
+                          "edlSetEventText's texts")
 def test_texts_longer_than_the_record_are_written_whole(tmp_path):
     path = tmp_path / "long.edl"
     pellago.write(path, [Event(reel=LONG_REEL, tracks="V1", record_out=30)])
