@@ -51,7 +51,9 @@ def tool() -> str:
 
 
 def run_tool(tool: str, *arguments: str) -> subprocess.CompletedProcess:
-    return subprocess.run([tool, *arguments], capture_output=True, timeout=120)
+    # Under the sanitizers the interpreter has their runtime preloaded; the tool carries its own.
+    environment = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
+    return subprocess.run([tool, *arguments], capture_output=True, timeout=120, env=environment)
 
 
 @pytest.fixture
