@@ -347,7 +347,7 @@ static PyObject* NewNone(void) {
     return Py_None;
 }
 
-static PyObject* Markers(ReaderObject* self, uint32_t count, Rate rate) {
+static PyObject* Markers(ReaderObject* self, uint32_t count, Rate rate, uint64_t line) {
     PyObject* markers = PyTuple_New((Py_ssize_t)count);
     if (!markers) return NULL;
     Py_ssize_t made = 0;
@@ -355,7 +355,16 @@ static PyObject* Markers(ReaderObject* self, uint32_t count, Rate rate) {
         EdlMarker* marker = &self->marker;
         memset(marker, 0, sizeof *marker);
         marker->size = sizeof *marker;
-        if (API.edlGetEventMarker(self->handle, i, marker) != EDL_OK) continue;
+        const uint32_t result = API.edlGetEventMarker(self->handle, i, marker);
+        if (result != EDL_OK) {
+            /* A marker the notes count and the library does not give: a library whose records
+             * differ from this package's header. */
+            Py_DECREF(markers);
+            return pellago_raise((long)result, 0, self->path,
+                                 "marker %u of the event at line %llu cannot be read (result "
+                                 "%u)",
+                                 (unsigned)i, (unsigned long long)line, (unsigned)result);
+        }
         const int named = pellago_bounded_length(marker->colorName, EDL_MARKER_COLOR_SIZE) > 0;
         PyObject* item = PyObject_CallFunction(
             pellago_classes.marker, "NNNNNO", pellago_timecode_new(marker->frames, rate),
@@ -371,7 +380,6 @@ static PyObject* Markers(ReaderObject* self, uint32_t count, Rate rate) {
         }
         PyTuple_SET_ITEM(markers, made++, item);
     }
-    if (made < (Py_ssize_t)count && _PyTuple_Resize(&markers, made) < 0) return NULL;
     return markers;
 }
 
@@ -382,7 +390,7 @@ static int Notes(ReaderObject* self, EventObject* event, Rate rate) {
     if (API.edlGetEventNotes(self->handle, notes) != EDL_OK) notes->have = 0;
     const uint32_t have = notes->have;
     event->markers = have & EDL_NOTES_MARKERS && notes->markerCount > 0
-                         ? Markers(self, notes->markerCount, rate)
+                         ? Markers(self, notes->markerCount, rate, event->line)
                          : PyTuple_New(0);
     if (!event->markers) return -1;
     const uint32_t cdl_bits = EDL_NOTES_SLOPE | EDL_NOTES_OFFSET | EDL_NOTES_POWER |
@@ -419,8 +427,10 @@ static int Notes(ReaderObject* self, EventObject* event, Rate rate) {
     return event->effect ? 0 : -1;
 }
 
-/* An out point smaller than its in point is a length, as the writer reads it; reverse motion
- * in the standard dialect keeps its source out in front of the in point. */
+/* An out point smaller than its in point is a length, as the writer reads it. The standard
+ * dialect holds both times as the event line wrote them: a source out in front of its in is
+ * reverse motion, a record out in front of its in a record across midnight or a fault that
+ * edlGetEventPlace reports. */
 static uint32_t OutPoint(uint32_t in, uint32_t out) {
     if (out >= in) return out;
     const uint64_t sum = (uint64_t)in + out;
@@ -450,7 +460,7 @@ static PyObject* MakeEvent(ReaderObject* self) {
         record->srcIn,
         standard ? record->srcOut : OutPoint(record->srcIn, record->srcOut),
         record->recIn,
-        OutPoint(record->recIn, record->recOut),
+        standard ? record->recOut : OutPoint(record->recIn, record->recOut),
     };
     for (int i = 0; i < TIME_COUNT; ++i) {
         event->times[i].frames = frames[i];

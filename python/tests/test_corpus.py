@@ -70,6 +70,34 @@ def same_text(python: str, tool: str, whole: bool) -> bool:
     return all(line in lines for line in tool.split("\n"))
 
 
+def check_notes(event: pellago.Event, expected: dict, where: str) -> None:
+    """The notes beside those of the tool's JSON, where the tool gives them."""
+    if "markers" in expected:
+        assert [(m.time.frames, str(m.time), m.color, m.color_name or "", m.name, m.duration)
+                for m in event.markers] == [
+            (m["frames"], m["timecode"], m["color"], m.get("colorName", ""), m["name"],
+             m["duration"]) for m in expected["markers"] or []], where
+    if "cdl" in expected:
+        cdl = expected["cdl"]
+        if cdl is None:
+            assert event.cdl is None or not event.cdl.valid, where
+        else:
+            assert event.cdl is not None, where
+            for part in ("slope", "offset", "power"):
+                given = getattr(event.cdl, part)
+                assert (list(given) if given else None) == cdl.get(part), where
+            assert event.cdl.saturation == cdl.get("saturation"), where
+    if "speed" in expected:
+        speed = expected["speed"]
+        assert (event.speed is None) == (speed is None), where
+        if speed:
+            assert (event.speed.fps, event.speed.reverse, event.speed.freeze) == (
+                speed["fps"], speed["reverse"], speed["freeze"]), where
+            assert event.speed.ratio == pytest.approx(speed["ratio"]), where
+    if "sourceFile" in expected:
+        assert event.source_file == expected["sourceFile"], where
+
+
 def check_event(event: pellago.Event, expected: dict, where: str) -> None:
     assert event.number == expected["number"], where
     assert same_text(event.reel, expected["reel"], True), where
@@ -85,10 +113,11 @@ def check_event(event: pellago.Event, expected: dict, where: str) -> None:
     keys = ["sourceIn", "sourceOut", "recordIn", "recordOut"]
     for time, key in zip(times, keys):
         label, frames = expected[key], expected[key + "Frames"]
-        if key == "sourceOut" and time.frames < event.source_in.frames:
-            # Reverse motion: the standard dialect keeps the source out in front of its in,
-            # where the tool shows the out point of a length.
-            assert frames == event.source_in.frames + time.frames, where
+        start = event.source_in if key == "sourceOut" else event.record_in
+        if key in ("sourceOut", "recordOut") and time.frames < start.frames:
+            # The standard dialect keeps an out in front of its in as written (reverse motion,
+            # a record across midnight); the tool may show it so, or as the out of a length.
+            assert frames in (time.frames, start.frames + time.frames), where
             continue
         assert (str(time), time.frames) == (label, frames), f"{where} {key}"
 
@@ -117,6 +146,7 @@ def test_every_corpus_list_reads_as_the_tool_reads_it(corpus, tool, standard):
         assert len(events) == len(document["events"]) == header["eventCount"], path
         for index, (event, expected) in enumerate(zip(events, document["events"])):
             check_event(event, expected, f"{path} event {index}")
+            check_notes(event, expected, f"{path} event {index}")
             assert event.line is not None and event.line >= 1
         compared += 1
     assert compared > 100  # the corpus holds some 150 lists

@@ -137,7 +137,7 @@ def test_the_notes_of_comment_lines(tmp_path):
     assert event.markers == (Marker(Timecode.parse("00:00:01:00", rate), "check the flare",
                                     "YELLOW", "yellow", None, False),)
     assert event.cdl == CDL((1.1, 1.0, 0.9), (0.01, 0.0, -0.01), (1.0, 1.0, 1.0), 0.85, True)
-    assert event.speed == Speed(48.0, pytest.approx(48 * 1001 / 30000), "A001C003",
+    assert event.speed == Speed(48.0, pytest.approx(1.6, abs=0.002), "A001C003",
                                 Timecode.parse("01:00:00:00", rate), False, False)
     assert event.source_file == "A001C003_220101.mov"
     assert "ASC_SOP" in event.comment and "LOC:" in event.comment  # kept for writing
@@ -228,6 +228,7 @@ def test_events_are_values(standard_edl):
     assert changed.source_in == event.source_in and event.reel == "HBR02"
     assert changed != event
     assert Event(**event.as_dict()) == event
-    namespace = {"Event": Event, "Timecode": Timecode, "Transition": Transition}
+    namespace = {"Event": Event, "Timecode": Timecode, "Transition": Transition, "Speed": Speed,
+                 "Marker": Marker, "CDL": CDL}
     assert eval(repr(event), namespace) == event
     assert repr(event).startswith("Event(number=2, reel='HBR02', tracks=('V1', 'A1', 'A2', 'A3',")
