@@ -285,12 +285,11 @@ static void ClearFields(EventObject* self) {
 }
 
 static PyObject* Event_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
-    static char* keywords[] = {"number",      "reel",        "tracks",     "transition",
-                               "source_in",   "source_out",  "record_in",  "record_out",
-                               "rate",        "name",        "clip_name",  "comment",
-                               "file_name",   "markers",     "cdl",        "speed",
-                               "source_file", "effect",      "line",       "flags",
-                               "field_mask",  "aux_time",    NULL};
+    static char* keywords[] = {"number",     "reel",        "tracks",     "transition", "source_in",
+                               "source_out", "record_in",   "record_out", "rate",       "name",
+                               "clip_name",  "comment",     "file_name",  "markers",    "cdl",
+                               "speed",      "source_file", "effect",     "line",       "flags",
+                               "field_mask", "aux_time",    NULL};
     PyObject *number = NULL, *reel = NULL, *tracks = NULL, *transition = NULL;
     PyObject* times[TIME_COUNT] = {NULL, NULL, NULL, NULL};
     PyObject *rate_object = NULL, *name = NULL, *clip_name = NULL, *comment = NULL;
@@ -298,11 +297,11 @@ static PyObject* Event_new(PyTypeObject* type, PyObject* args, PyObject* kwargs)
     PyObject *source_file = NULL, *effect = NULL, *line = NULL, *flags = NULL;
     PyObject* field_mask = NULL;
     int aux_time = 0;
-    if (!PyArg_ParseTupleAndKeywords(
-            args, kwargs, "|$OOOOOOOOOOOOOOOOOOOOOi:Event", keywords, &number, &reel, &tracks,
-            &transition, &times[0], &times[1], &times[2], &times[3], &rate_object, &name,
-            &clip_name, &comment, &file_name, &markers, &cdl, &speed, &source_file, &effect,
-            &line, &flags, &field_mask, &aux_time))
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "|$OOOOOOOOOOOOOOOOOOOOOi:Event", keywords,
+                                     &number, &reel, &tracks, &transition, &times[0], &times[1],
+                                     &times[2], &times[3], &rate_object, &name, &clip_name,
+                                     &comment, &file_name, &markers, &cdl, &speed, &source_file,
+                                     &effect, &line, &flags, &field_mask, &aux_time))
         return NULL;
     if (pellago_require_library() < 0) return NULL;
     if (!pellago_classes.transition) {
@@ -323,7 +322,8 @@ static PyObject* Event_new(PyTypeObject* type, PyObject* args, PyObject* kwargs)
         goto fail;
     self->line = line_number;
     self->aux_time = aux_time;
-    if (TextField(reel, "reel", 0, &self->reel) < 0 || TextField(name, "name", 0, &self->name) < 0 ||
+    if (TextField(reel, "reel", 0, &self->reel) < 0 ||
+        TextField(name, "name", 0, &self->name) < 0 ||
         TextField(clip_name, "clip_name", 0, &self->clip_name) < 0 ||
         TextField(comment, "comment", 0, &self->comment) < 0 ||
         TextField(file_name, "file_name", 0, &self->file_name) < 0 ||
@@ -331,14 +331,13 @@ static PyObject* Event_new(PyTypeObject* type, PyObject* args, PyObject* kwargs)
         TextField(effect, "effect", 1, &self->effect) < 0)
         goto fail;
     if (tracks && tracks != Py_None && MasksOf(tracks, &self->video, &self->audio) < 0) goto fail;
-    if (pellago_tracks_of(self->video, self->audio, &self->tracks, &self->channels) < 0)
-        goto fail;
+    if (pellago_tracks_of(self->video, self->audio, &self->tracks, &self->channels) < 0) goto fail;
     if (TransitionField(transition, &self->transition) < 0) goto fail;
     for (int i = 0; i < TIME_COUNT; ++i) {
         uint32_t frames = 0;
         Rate time_rate = rate;
-        if (times[i] && pellago_time_from_object(times[i], rate, TIME_NAMES[i], &frames,
-                                                 &time_rate) < 0)
+        if (times[i] &&
+            pellago_time_from_object(times[i], rate, TIME_NAMES[i], &frames, &time_rate) < 0)
             goto fail;
         self->times[i].frames = frames;
         self->times[i].mode = (uint16_t)time_rate.mode;
@@ -433,10 +432,10 @@ static PyObject* FieldsOf(const EventObject* self) {
         PyLong_FromLong(self->aux_time),
     };
     static const char* const NAMES[] = {
-        "number",      "reel",      "tracks",    "transition", "source_in",  "source_out",
-        "record_in",   "record_out", "name",     "clip_name",  "comment",    "file_name",
-        "markers",     "cdl",       "speed",     "source_file", "effect",    "line",
-        "flags",       "field_mask", "aux_time"};
+        "number",    "reel",       "tracks",  "transition",  "source_in", "source_out",
+        "record_in", "record_out", "name",    "clip_name",   "comment",   "file_name",
+        "markers",   "cdl",        "speed",   "source_file", "effect",    "line",
+        "flags",     "field_mask", "aux_time"};
     const size_t count = sizeof values / sizeof values[0];
     _Static_assert(sizeof values / sizeof values[0] == sizeof NAMES / sizeof NAMES[0],
                    "a name for each field");
@@ -516,14 +515,14 @@ static PyObject* Event_repr(PyObject* object) {
     /* What most events lack is shown only where it is there. */
     extra = PyUnicode_New(0, 0);
     if (!extra || !line) goto done;
-#define APPEND_FIELD(condition, format, value)                                                    \
-    if (condition) {                                                                              \
-        PyObject* part = PyUnicode_FromFormat(format, value);                                     \
-        PyObject* joined = part ? PyUnicode_Concat(extra, part) : NULL;                           \
-        Py_XDECREF(part);                                                                         \
-        Py_DECREF(extra);                                                                         \
-        extra = joined;                                                                           \
-        if (!extra) goto done;                                                                    \
+#define APPEND_FIELD(condition, format, value)                                                     \
+    if (condition) {                                                                               \
+        PyObject* part = PyUnicode_FromFormat(format, value);                                      \
+        PyObject* joined = part ? PyUnicode_Concat(extra, part) : NULL;                            \
+        Py_XDECREF(part);                                                                          \
+        Py_DECREF(extra);                                                                          \
+        extra = joined;                                                                            \
+        if (!extra) goto done;                                                                     \
     }
     APPEND_FIELD(PyUnicode_GET_LENGTH(self->file_name) > 0, ", file_name=%R", self->file_name);
     APPEND_FIELD(PyTuple_GET_SIZE(self->markers) > 0, ", markers=%R", self->markers);
@@ -538,9 +537,9 @@ static PyObject* Event_repr(PyObject* object) {
     text = PyUnicode_FromFormat("Event(number=%u, reel=%R, tracks=%R, transition=%R, "
                                 "source_in=%R, source_out=%R, record_in=%R, record_out=%R, "
                                 "name=%R, clip_name=%R, comment=%R, line=%R%U)",
-                                (unsigned)self->number, self->reel, self->tracks,
-                                self->transition, times[0], times[1], times[2], times[3],
-                                self->name, self->clip_name, self->comment, line, extra);
+                                (unsigned)self->number, self->reel, self->tracks, self->transition,
+                                times[0], times[1], times[2], times[3], self->name, self->clip_name,
+                                self->comment, line, extra);
 done:
     for (int i = 0; i < TIME_COUNT; ++i) Py_XDECREF(times[i]);
     Py_XDECREF(extra);
@@ -555,12 +554,12 @@ static int SameEvent(const EventObject* a, const EventObject* b) {
         a->flags != b->flags || a->field_mask != b->field_mask || a->aux_time != b->aux_time ||
         a->line != b->line || memcmp(a->times, b->times, sizeof a->times) != 0)
         return 0;
-    PyObject* const left[] = {a->reel,       a->name,    a->clip_name, a->comment,
-                              a->file_name,  a->transition, a->markers, a->cdl,
-                              a->speed,      a->source_file, a->effect};
-    PyObject* const right[] = {b->reel,       b->name,    b->clip_name, b->comment,
-                               b->file_name,  b->transition, b->markers, b->cdl,
-                               b->speed,      b->source_file, b->effect};
+    PyObject* const left[] = {a->reel,      a->name,        a->clip_name, a->comment,
+                              a->file_name, a->transition,  a->markers,   a->cdl,
+                              a->speed,     a->source_file, a->effect};
+    PyObject* const right[] = {b->reel,      b->name,        b->clip_name, b->comment,
+                               b->file_name, b->transition,  b->markers,   b->cdl,
+                               b->speed,     b->source_file, b->effect};
     for (size_t i = 0; i < sizeof left / sizeof left[0]; ++i) {
         const int same = PyObject_RichCompareBool(left[i], right[i], Py_EQ);
         if (same <= 0) return same;
@@ -579,16 +578,16 @@ static PyObject* Event_richcompare(PyObject* a, PyObject* b, int op) {
 static Py_hash_t Event_hash(PyObject* object) {
     const EventObject* self = (const EventObject*)object;
     Py_uhash_t hash = 0x345678u;
-    PyObject* const parts[] = {self->reel,       self->name,    self->clip_name, self->comment,
-                               self->file_name,  self->transition, self->markers, self->cdl,
-                               self->speed,      self->source_file, self->effect};
+    PyObject* const parts[] = {self->reel,      self->name,        self->clip_name, self->comment,
+                               self->file_name, self->transition,  self->markers,   self->cdl,
+                               self->speed,     self->source_file, self->effect};
     for (size_t i = 0; i < sizeof parts / sizeof parts[0]; ++i) {
         const Py_hash_t part = PyObject_Hash(parts[i]);
         if (part == -1) return -1;
         hash = (hash ^ (Py_uhash_t)part) * 1000003u;
     }
-    const uint32_t numbers[] = {self->number,     self->video,    self->audio,
-                                self->flags,      self->field_mask, (uint32_t)self->aux_time,
+    const uint32_t numbers[] = {self->number,        self->video,      self->audio,
+                                self->flags,         self->field_mask, (uint32_t)self->aux_time,
                                 (uint32_t)self->line};
     for (size_t i = 0; i < sizeof numbers / sizeof numbers[0]; ++i)
         hash = (hash ^ numbers[i]) * 1000003u;
@@ -646,16 +645,14 @@ static PyGetSetDef Event_getset[] = {
     {"record_out", Event_get_time, NULL, "The record out point (Timecode).",
      (void*)(intptr_t)TIME_RECORD_OUT},
     {"line", Event_get_line, NULL,
-     "The number of the event's own line in the file (from 1), None when not read from one.",
-     NULL},
+     "The number of the event's own line in the file (from 1), None when not read from one.", NULL},
     {NULL, NULL, NULL, NULL, NULL},
 };
 
 static PyMethodDef Event_methods[] = {
     {"replace", (PyCFunction)(void (*)(void))Event_replace, METH_VARARGS | METH_KEYWORDS,
      "replace(**changes) -> Event\n\nA copy with the fields named changed."},
-    {"__replace__", (PyCFunction)(void (*)(void))Event_replace, METH_VARARGS | METH_KEYWORDS,
-     NULL},
+    {"__replace__", (PyCFunction)(void (*)(void))Event_replace, METH_VARARGS | METH_KEYWORDS, NULL},
     {"as_dict", Event_as_dict, METH_NOARGS,
      "as_dict() -> dict\n\nEvery field by the keyword that Event() takes for it."},
     {"__reduce__", Event_reduce, METH_NOARGS, NULL},
@@ -663,8 +660,8 @@ static PyMethodDef Event_methods[] = {
 };
 
 PyTypeObject PellagoEventType = {
-    PyVarObject_HEAD_INIT(NULL, 0)
-    .tp_name = "pellago.Event",
+    PyVarObject_HEAD_INIT(NULL, 0) // the macro ends with its comma
+        .tp_name = "pellago.Event",
     .tp_basicsize = sizeof(EventObject),
     .tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC,
     .tp_doc = "Event(*, number=0, reel=\"\", tracks=(), transition=None, source_in=0,\n"

@@ -29,8 +29,8 @@ typedef HMODULE LibraryHandle;
 static LibraryHandle OpenLibrary(PyObject* path, PyObject** reason) {
     wchar_t* wide = PyUnicode_AsWideCharString(path, NULL);
     if (!wide) return NULL;
-    HMODULE library = LoadLibraryExW(wide, NULL, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS |
-                                                     LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR);
+    HMODULE library = LoadLibraryExW(
+        wide, NULL, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS | LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR);
     if (!library) library = LoadLibraryW(wide);
     PyMem_Free(wide);
     if (!library) *reason = PyUnicode_FromFormat("error %lu", (unsigned long)GetLastError());
@@ -66,14 +66,29 @@ static void CloseLibrary(LibraryHandle library) { dlclose(library); }
 
 /* The name of each entry of PellagoApi, in the order of its fields. */
 static const char* const FUNCTION_NAMES[] = {
-    "edlVersion",           "edlOpen",            "edlClose",
-    "edlInitEdlListStruct", "edlInitEdlLineStruct", "edlFixString",
-    "edlReadLine",          "edlGetReadPosition", "edlGetEventTcMode",
-    "edlGetEventPlace",     "edlWriteLine",       "edlParseTimecode",
-    "edlFormatTimecode",    "edlGetTimecodeRate", "edlIsDropFrame",
-    "edlGetFormatInfo",     "edlGetFormatInfoAt", "edlGetFormatInfoFlags",
-    "edlChannelCode",       "edlGetEventText",    "edlSetEventText",
-    "edlGetEventNotes",     "edlGetEventMarker",
+    "edlVersion",
+    "edlOpen",
+    "edlClose",
+    "edlInitEdlListStruct",
+    "edlInitEdlLineStruct",
+    "edlFixString",
+    "edlReadLine",
+    "edlGetReadPosition",
+    "edlGetEventTcMode",
+    "edlGetEventPlace",
+    "edlWriteLine",
+    "edlParseTimecode",
+    "edlFormatTimecode",
+    "edlGetTimecodeRate",
+    "edlIsDropFrame",
+    "edlGetFormatInfo",
+    "edlGetFormatInfoAt",
+    "edlGetFormatInfoFlags",
+    "edlChannelCode",
+    "edlGetEventText",
+    "edlSetEventText",
+    "edlGetEventNotes",
+    "edlGetEventMarker",
 };
 
 /* load(path): opens the library at path (or by name through the system's loader) and takes its
@@ -95,8 +110,8 @@ PyObject* pellago_load(PyObject* module, PyObject* args) {
     }
     PellagoApi api;
     const size_t count = sizeof FUNCTION_NAMES / sizeof FUNCTION_NAMES[0];
-    _Static_assert(sizeof(PellagoApi) == sizeof FUNCTION_NAMES / sizeof FUNCTION_NAMES[0] *
-                                             sizeof(void*),
+    _Static_assert(sizeof(PellagoApi) ==
+                       sizeof FUNCTION_NAMES / sizeof FUNCTION_NAMES[0] * sizeof(void*),
                    "one name for each function of PellagoApi");
     for (size_t i = 0; i < count; ++i) {
         void* symbol = Symbol(library, FUNCTION_NAMES[i]);

@@ -76,15 +76,13 @@ static PyObject* RateName(PyObject* module, PyObject* args) {
 }
 
 static PyObject* FormatInfoTuple(const EdlFormatInfo* info) {
-    return Py_BuildValue("(IIIs#s#s#s#)", info->code, info->readsAs, info->trackStyle, info->name,
-                         (Py_ssize_t)pellago_bounded_length(info->name, EDL_FORMAT_NAME_SIZE),
-                         info->extension,
-                         (Py_ssize_t)pellago_bounded_length(info->extension, EDL_EXTENSION_SIZE),
-                         info->secondExtension,
-                         (Py_ssize_t)pellago_bounded_length(info->secondExtension,
-                                                            EDL_EXTENSION_SIZE),
-                         info->readNote,
-                         (Py_ssize_t)pellago_bounded_length(info->readNote, EDL_FORMAT_NAME_SIZE));
+    return Py_BuildValue(
+        "(IIIs#s#s#s#)", info->code, info->readsAs, info->trackStyle, info->name,
+        (Py_ssize_t)pellago_bounded_length(info->name, EDL_FORMAT_NAME_SIZE), info->extension,
+        (Py_ssize_t)pellago_bounded_length(info->extension, EDL_EXTENSION_SIZE),
+        info->secondExtension,
+        (Py_ssize_t)pellago_bounded_length(info->secondExtension, EDL_EXTENSION_SIZE),
+        info->readNote, (Py_ssize_t)pellago_bounded_length(info->readNote, EDL_FORMAT_NAME_SIZE));
 }
 
 /* format_entry(code, flags) -> (code, reads_as, track_style, name, extension, second, note) or

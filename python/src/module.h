@@ -100,7 +100,7 @@ uint32_t pellago_same_label(uint32_t frames, uint32_t from, uint32_t to);
 /* ---- Timecode (timecode.c) -------------------------------------------------------------- */
 
 typedef struct TimecodeObject {
-    PyObject_HEAD
+    PyObject ob_base; /* PyObject_HEAD */
     uint32_t frames;
     uint16_t mode;
     uint16_t nominal;
@@ -125,7 +125,7 @@ typedef struct EventTime {
 } EventTime;
 
 typedef struct EventObject {
-    PyObject_HEAD
+    PyObject ob_base; /* PyObject_HEAD */
     /* Every object an event holds is a str, a tuple of str, None or one of the package's
      * records: an event read from a list can take part in no cycle and is not tracked by the
      * garbage collector; one made by hand is. */

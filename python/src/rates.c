@@ -61,8 +61,8 @@ static uint32_t ModeFrameRate(uint32_t mode) {
 }
 
 static int KnownMode(uint32_t mode) {
-    static const uint32_t MODES[] = {EDL_TC_FILM, EDL_TC_NDF,    EDL_TC_DF,        EDL_TC_PAL,
-                                     EDL_TC_50,   EDL_TC_5994,   EDL_TC_60,        EDL_TC_100THS,
+    static const uint32_t MODES[] = {EDL_TC_FILM,      EDL_TC_NDF,   EDL_TC_DF, EDL_TC_PAL,
+                                     EDL_TC_50,        EDL_TC_5994,  EDL_TC_60, EDL_TC_100THS,
                                      EDL_TC_NTSC_FILM, EDL_TC_2398DF};
     for (size_t i = 0; i < sizeof MODES / sizeof MODES[0]; ++i)
         if (MODES[i] == mode) return 1;
@@ -229,8 +229,8 @@ PyObject* pellago_rate_fraction(Rate rate) {
         numerator = (long)(rate.nominal + 50) / 100 * 1000;
         denominator = 1001;
     }
-    PyObject* fraction = PyObject_CallFunction(pellago_classes.fraction, "ll", numerator,
-                                               denominator);
+    PyObject* fraction =
+        PyObject_CallFunction(pellago_classes.fraction, "ll", numerator, denominator);
     if (fraction && count < sizeof made / sizeof made[0]) {
         made[count].nominal = rate.nominal;
         made[count].fraction = fraction;

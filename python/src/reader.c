@@ -32,7 +32,7 @@ typedef struct TracksEntry {
 } TracksEntry;
 
 typedef struct ReaderObject {
-    PyObject_HEAD
+    PyObject ob_base;  /* PyObject_HEAD */
     EdlHandle* handle; /* NULL once closed */
     EdlListStruct list;
     EdlLineStruct record;
@@ -196,8 +196,8 @@ static PyObject* Decoded(const ReaderObject* self, const char* text, size_t capa
 static PyObject* WholeText(ReaderObject* self, uint32_t field, const char* record_text,
                            size_t capacity, size_t* length_out) {
     uint32_t length = 0;
-    if (API.edlGetEventText(self->handle, field, self->whole, (uint32_t)self->wholeSize,
-                            &length) == EDL_OK &&
+    if (API.edlGetEventText(self->handle, field, self->whole, (uint32_t)self->wholeSize, &length) ==
+            EDL_OK &&
         length > 0) {
         if ((size_t)length >= self->wholeSize) {
             /* Longer than the buffer: taken again into one that holds it. */
@@ -227,12 +227,13 @@ static PyObject* Reel(ReaderObject* self) {
     if (API.edlGetEventText(self->handle, EDL_TEXT_REEL, self->whole, (uint32_t)self->wholeSize,
                             &length) == EDL_OK &&
         length > 0) {
-        if ((size_t)length >= self->wholeSize) return WholeText(self, EDL_TEXT_REEL, text,
-                                                                EDL_REEL_NAME_SIZE, NULL);
+        if ((size_t)length >= self->wholeSize)
+            return WholeText(self, EDL_TEXT_REEL, text, EDL_REEL_NAME_SIZE, NULL);
         text = self->whole;
         size = length;
     }
-    if (self->lastReel && size == self->lastReelLength && memcmp(text, self->lastReelText, size) == 0) {
+    if (self->lastReel && size == self->lastReelLength &&
+        memcmp(text, self->lastReelText, size) == 0) {
         Py_INCREF(self->lastReel);
         return self->lastReel;
     }
@@ -256,17 +257,17 @@ static PyObject* OrNone(PyObject* value) {
 static PyObject* MakeTransition(const EdlLineStruct* record) {
     const char kind = record->editType ? record->editType : 'C';
     const size_t extra_length = pellago_bounded_length(record->extraText, EDL_EXTRA_TEXT_SIZE);
-    PyObject* key = extra_length ? PyUnicode_DecodeLatin1(record->extraText,
-                                                          (Py_ssize_t)extra_length, NULL)
-                                 : NULL;
+    PyObject* key = extra_length
+                        ? PyUnicode_DecodeLatin1(record->extraText, (Py_ssize_t)extra_length, NULL)
+                        : NULL;
     if (extra_length && !key) return NULL;
     PyObject *duration = NULL, *wipe = NULL;
     switch (kind) {
     case 'C':
         break;
     case 'D':
-        duration = PyLong_FromLong(record->wipeDuration ? record->wipeDuration
-                                                        : record->wipeNumber);
+        duration =
+            PyLong_FromLong(record->wipeDuration ? record->wipeDuration : record->wipeNumber);
         break;
     case 'W':
         duration = PyLong_FromLong(record->wipeDuration);
@@ -397,8 +398,7 @@ static int Notes(ReaderObject* self, EventObject* event, Rate rate) {
                               EDL_NOTES_SATURATION | EDL_NOTES_BAD_CDL;
     if (have & cdl_bits) {
         event->cdl = PyObject_CallFunction(
-            pellago_classes.cdl, "NNNNO",
-            have & EDL_NOTES_SLOPE ? Triple(notes->slope) : NewNone(),
+            pellago_classes.cdl, "NNNNO", have & EDL_NOTES_SLOPE ? Triple(notes->slope) : NewNone(),
             have & EDL_NOTES_OFFSET ? Triple(notes->offset) : NewNone(),
             have & EDL_NOTES_POWER ? Triple(notes->power) : NewNone(),
             have & EDL_NOTES_SATURATION ? PyFloat_FromDouble(notes->saturation) : NewNone(),
@@ -422,8 +422,8 @@ static int Notes(ReaderObject* self, EventObject* event, Rate rate) {
                              ? Decoded(self, notes->sourceFile, EDL_NOTE_TEXT_SIZE)
                              : NewNone();
     if (!event->source_file) return -1;
-    event->effect = have & EDL_NOTES_EFFECT ? Decoded(self, notes->effectName, EDL_NOTE_TEXT_SIZE)
-                                            : NewNone();
+    event->effect =
+        have & EDL_NOTES_EFFECT ? Decoded(self, notes->effectName, EDL_NOTE_TEXT_SIZE) : NewNone();
     return event->effect ? 0 : -1;
 }
 
@@ -692,8 +692,8 @@ static PyMethodDef Reader_methods[] = {
 };
 
 PyTypeObject PellagoReaderType = {
-    PyVarObject_HEAD_INIT(NULL, 0)
-    .tp_name = "pellago._pellago._Reader",
+    PyVarObject_HEAD_INIT(NULL, 0) // the macro ends with its comma
+        .tp_name = "pellago._pellago._Reader",
     .tp_basicsize = sizeof(ReaderObject),
     .tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE,
     .tp_doc = "A list open for reading: iterate it for its events.",

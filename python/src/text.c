@@ -43,8 +43,8 @@ PyObject* pellago_decode(const char* text, size_t length, TextEncoding encoding)
 }
 
 PyObject* pellago_encode(PyObject* text, TextEncoding encoding, const char* what) {
-    PyObject* bytes = encoding == TEXT_LATIN1 ? PyUnicode_AsLatin1String(text)
-                                              : PyUnicode_AsUTF8String(text);
+    PyObject* bytes =
+        encoding == TEXT_LATIN1 ? PyUnicode_AsLatin1String(text) : PyUnicode_AsUTF8String(text);
     if (!bytes) {
         if (PyErr_ExceptionMatches(PyExc_UnicodeEncodeError)) {
             PyErr_Clear();

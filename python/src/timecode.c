@@ -74,8 +74,9 @@ static int ParseLabel(PyObject* text_object, Rate rate, uint32_t* frames) {
     uint32_t count = 0;
     if (strlen(text) >= 64 || !API.edlParseTimecode(text, word, &count)) {
         PyObject* name = pellago_rate_name(rate);
-        PyErr_Format(PyExc_ValueError, "%R is not a timecode of %S (HH:MM:SS:FF, each field in "
-                                       "its range)",
+        PyErr_Format(PyExc_ValueError,
+                     "%R is not a timecode of %S (HH:MM:SS:FF, each field in "
+                     "its range)",
                      text_object, name);
         Py_XDECREF(name);
         return -1;
@@ -103,8 +104,7 @@ static int FramesFromInt(PyObject* value, uint32_t* frames) {
     if (count == (unsigned long long)-1 && PyErr_Occurred()) {
         if (PyErr_ExceptionMatches(PyExc_OverflowError)) {
             PyErr_Clear();
-            PyErr_Format(PyExc_ValueError, "frame count %R out of range (0 to 4294967295)",
-                         value);
+            PyErr_Format(PyExc_ValueError, "frame count %R out of range (0 to 4294967295)", value);
         }
         return -1;
     }
@@ -159,8 +159,7 @@ static PyObject* Timecode_new(PyTypeObject* type, PyObject* args, PyObject* kwar
     static char* keywords[] = {"value", "rate", NULL};
     PyObject* value;
     PyObject* rate_object = NULL;
-    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O|O:Timecode", keywords, &value,
-                                     &rate_object))
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O|O:Timecode", keywords, &value, &rate_object))
         return NULL;
     if (pellago_require_library() < 0) return NULL;
     Rate rate = {EDL_TC_NDF, 2997};
@@ -386,7 +385,8 @@ static PyNumberMethods Timecode_as_number = {
 };
 
 PyTypeObject PellagoTimecodeType = {
-    PyVarObject_HEAD_INIT(NULL, 0).tp_name = "pellago.Timecode",
+    PyVarObject_HEAD_INIT(NULL, 0) // the macro ends with its comma
+        .tp_name = "pellago.Timecode",
     .tp_basicsize = sizeof(TimecodeObject),
     .tp_flags = Py_TPFLAGS_DEFAULT,
     .tp_doc = "Timecode(value, rate=\"29.97\")\n\n"

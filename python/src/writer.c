@@ -185,8 +185,7 @@ static int FillRecord(EdlHandle* handle, const EventObject* event, RecordBuffers
     EdlLineStruct* record = &buffers->record;
     uint32_t frames[TIME_COUNT];
     for (int i = 0; i < TIME_COUNT; ++i)
-        if (TimeInList(&event->times[i], list, &frames[i], TIME_NAMES[i], event->number, index) <
-            0)
+        if (TimeInList(&event->times[i], list, &frames[i], TIME_NAMES[i], event->number, index) < 0)
             return -1;
     record->srcIn = frames[0];
     record->srcOut = frames[1];
@@ -218,8 +217,8 @@ static int FillRecord(EdlHandle* handle, const EventObject* event, RecordBuffers
  * Writes each Event of the iterable to the file at path (bytes) and closes it. */
 PyObject* pellago_write(PyObject* module, PyObject* args, PyObject* kwargs) {
     (void)module;
-    static char* keywords[] = {"path",  "shown", "events",     "format",   "title",
-                               "mode",  "frame_rate", "flags", "encoding", NULL};
+    static char* keywords[] = {"path", "shown",      "events", "format",   "title",
+                               "mode", "frame_rate", "flags",  "encoding", NULL};
     const char* path;
     PyObject *shown, *events, *title;
     unsigned int format, mode, frame_rate, flags;
@@ -260,13 +259,14 @@ PyObject* pellago_write(PyObject* module, PyObject* args, PyObject* kwargs) {
     PyObject* item;
     while ((item = PyIter_Next(iterator))) {
         if (!Event_Check(item)) {
-            PyErr_Format(PyExc_TypeError, "write takes pellago.Event objects, not %.100s (item %zd)",
+            PyErr_Format(PyExc_TypeError,
+                         "write takes pellago.Event objects, not %.100s (item %zd)",
                          Py_TYPE(item)->tp_name, count);
             Py_DECREF(item);
             break;
         }
-        const int filled = FillRecord(handle, (const EventObject*)item, &buffers, list_rate,
-                                      format, encoding, count);
+        const int filled = FillRecord(handle, (const EventObject*)item, &buffers, list_rate, format,
+                                      encoding, count);
         Py_DECREF(item);
         if (filled < 0) break;
         errno = 0;
@@ -297,9 +297,9 @@ typedef struct Conversion {
     const char* output;
     uint32_t format;
     uint32_t flags;
-    uint32_t mode;      /* the mode and frame rate a list that names none is read at */
+    uint32_t mode; /* the mode and frame rate a list that names none is read at */
     uint32_t frameRate;
-    uint32_t toMode;    /* 0: keep every label; else the drop-frame twin to relabel into */
+    uint32_t toMode; /* 0: keep every label; else the drop-frame twin to relabel into */
     uint32_t toNominal;
     const char* title; /* NULL: the input's */
     char* text;        /* a whole text, EDL_WHOLE_TEXT_SIZE + 1 bytes */
@@ -308,10 +308,18 @@ typedef struct Conversion {
     uint32_t inputFormat;
     uint32_t inputMode;
     uint32_t inputNominal;
-    uint32_t code;  /* the library's code of a failure */
+    uint32_t code; /* the library's code of a failure */
     int errorNumber;
-    enum { DONE, NOT_RECOGNISED, OTHER_RATE, CANNOT_CREATE, READ_FAILED, NO_PROGRESS,
-           CSV_TITLES, WRITE_FAILED } outcome;
+    enum {
+        DONE,
+        NOT_RECOGNISED,
+        OTHER_RATE,
+        CANNOT_CREATE,
+        READ_FAILED,
+        NO_PROGRESS,
+        CSV_TITLES,
+        WRITE_FAILED
+    } outcome;
 } Conversion;
 
 /* The list that the output takes: the input's header with the new format, title and mode. */
@@ -422,7 +430,8 @@ static void Convert(Conversion* job) {
             record->srcIn = pellago_same_label(record->srcIn, event_mode, mode);
             record->srcOut = pellago_same_label(record->srcOut, event_mode, mode);
             record->recIn = pellago_same_label(record->recIn, event_mode, mode);
-            if (!record_length) record->recOut = pellago_same_label(record->recOut, event_mode, mode);
+            if (!record_length)
+                record->recOut = pellago_same_label(record->recOut, event_mode, mode);
         }
         if (job->format == EDL_FORMAT_KVX_CLIP) record->eventFlags |= EDL_EVENT_CLIP_ENTRY;
         PassTexts(job, in, out, record);
@@ -453,9 +462,9 @@ static void Convert(Conversion* job) {
  * rate to relabel the same frames in. */
 PyObject* pellago_convert(PyObject* module, PyObject* args, PyObject* kwargs) {
     (void)module;
-    static char* keywords[] = {"input", "output", "shown_input", "shown_output", "format",
-                               "title", "mode",   "frame_rate",  "flags",        "to_mode",
-                               "to_frame_rate",   NULL};
+    static char* keywords[] = {"input",  "output",  "shown_input",   "shown_output",
+                               "format", "title",   "mode",          "frame_rate",
+                               "flags",  "to_mode", "to_frame_rate", NULL};
     Conversion job;
     memset(&job, 0, sizeof job);
     PyObject *shown_input, *shown_output, *title;
