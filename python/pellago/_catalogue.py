@@ -3,6 +3,7 @@
 from __future__ import annotations
 
 import functools
+import os
 from typing import Dict, List, Optional, Tuple, Union
 
 from . import _pellago
@@ -141,8 +142,6 @@ def format_code(value: Union[int, str, Format], flags: int) -> int:
 def format_from_extension(path: str, flags: int) -> int:
     """The format a file name's extension says: ".edl" CMX 3600, else the one format whose
     extension it is. ValueError where the extension says none or several."""
-    import os
-
     extension = os.path.splitext(path)[1].lower().lstrip(".")
     if extension == "edl":
         return FORMAT_CMX3600

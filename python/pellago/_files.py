@@ -11,7 +11,7 @@ import shutil
 import stat
 import sys
 import tempfile
-from typing import Callable, Optional, Tuple, TypeVar
+from typing import Callable, Optional, TypeVar
 
 from . import _pellago
 from ._errors import make_error

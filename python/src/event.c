@@ -403,50 +403,44 @@ static PyObject* Event_get_line(PyObject* object, void* closure) {
     return PyLong_FromUnsignedLongLong(self->line);
 }
 
+/* value (a new reference, or NULL after an error) into fields under name; -1 on failure. */
+static int Put(PyObject* fields, const char* name, PyObject* value) {
+    if (!value) return -1;
+    const int result = PyDict_SetItemString(fields, name, value);
+    Py_DECREF(value);
+    return result;
+}
+
+static PyObject* Kept(PyObject* value) {
+    Py_INCREF(value);
+    return value;
+}
+
 /* Every field by its keyword, in the order of the constructor: what replace(), as_dict() and
  * pickling use. */
 static PyObject* FieldsOf(const EventObject* self) {
     PyObject* fields = PyDict_New();
     if (!fields) return NULL;
-    PyObject* values[] = {
-        PyLong_FromUnsignedLong(self->number),
-        (Py_XINCREF(self->reel), self->reel),
-        (Py_XINCREF(self->tracks), self->tracks),
-        (Py_XINCREF(self->transition), self->transition),
-        TimeOf(self, 0),
-        TimeOf(self, 1),
-        TimeOf(self, 2),
-        TimeOf(self, 3),
-        (Py_XINCREF(self->name), self->name),
-        (Py_XINCREF(self->clip_name), self->clip_name),
-        (Py_XINCREF(self->comment), self->comment),
-        (Py_XINCREF(self->file_name), self->file_name),
-        (Py_XINCREF(self->markers), self->markers),
-        (Py_XINCREF(self->cdl), self->cdl),
-        (Py_XINCREF(self->speed), self->speed),
-        (Py_XINCREF(self->source_file), self->source_file),
-        (Py_XINCREF(self->effect), self->effect),
-        Event_get_line((PyObject*)self, NULL),
-        PyLong_FromUnsignedLong(self->flags),
-        PyLong_FromUnsignedLong(self->field_mask),
-        PyLong_FromLong(self->aux_time),
-    };
-    static const char* const NAMES[] = {
-        "number",    "reel",       "tracks",  "transition",  "source_in", "source_out",
-        "record_in", "record_out", "name",    "clip_name",   "comment",   "file_name",
-        "markers",   "cdl",        "speed",   "source_file", "effect",    "line",
-        "flags",     "field_mask", "aux_time"};
-    const size_t count = sizeof values / sizeof values[0];
-    _Static_assert(sizeof values / sizeof values[0] == sizeof NAMES / sizeof NAMES[0],
-                   "a name for each field");
-    int failed = 0;
-    for (size_t i = 0; i < count; ++i) {
-        if (!failed && (!values[i] || PyDict_SetItemString(fields, NAMES[i], values[i]) < 0))
-            failed = 1;
-        Py_XDECREF(values[i]);
-    }
-    if (failed) {
-        if (!PyErr_Occurred()) PyErr_SetString(PyExc_RuntimeError, "an event field is missing");
+    if (Put(fields, "number", PyLong_FromUnsignedLong(self->number)) < 0 ||
+        Put(fields, "reel", Kept(self->reel)) < 0 ||
+        Put(fields, "tracks", Kept(self->tracks)) < 0 ||
+        Put(fields, "transition", Kept(self->transition)) < 0 ||
+        Put(fields, "source_in", TimeOf(self, TIME_SOURCE_IN)) < 0 ||
+        Put(fields, "source_out", TimeOf(self, TIME_SOURCE_OUT)) < 0 ||
+        Put(fields, "record_in", TimeOf(self, TIME_RECORD_IN)) < 0 ||
+        Put(fields, "record_out", TimeOf(self, TIME_RECORD_OUT)) < 0 ||
+        Put(fields, "name", Kept(self->name)) < 0 ||
+        Put(fields, "clip_name", Kept(self->clip_name)) < 0 ||
+        Put(fields, "comment", Kept(self->comment)) < 0 ||
+        Put(fields, "file_name", Kept(self->file_name)) < 0 ||
+        Put(fields, "markers", Kept(self->markers)) < 0 ||
+        Put(fields, "cdl", Kept(self->cdl)) < 0 || Put(fields, "speed", Kept(self->speed)) < 0 ||
+        Put(fields, "source_file", Kept(self->source_file)) < 0 ||
+        Put(fields, "effect", Kept(self->effect)) < 0 ||
+        Put(fields, "line", Event_get_line((PyObject*)self, NULL)) < 0 ||
+        Put(fields, "flags", PyLong_FromUnsignedLong(self->flags)) < 0 ||
+        Put(fields, "field_mask", PyLong_FromUnsignedLong(self->field_mask)) < 0 ||
+        Put(fields, "aux_time", PyLong_FromLong(self->aux_time)) < 0) {
         Py_DECREF(fields);
         return NULL;
     }

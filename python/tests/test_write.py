@@ -14,7 +14,7 @@ import pytest
 
 import pellago
 from conftest import run_tool
-from pellago import Event, Timecode, Transition
+from pellago import Event, Transition
 from support import LONG_REEL, WHOLE_TEXTS_WRITTEN, cmx_line, write_list
 
 POSIX = pytest.mark.skipif(sys.platform == "win32", reason="file modes and devices are POSIX")
