@@ -964,6 +964,42 @@ TEST(CliErrors, ConvertRefusesToOverwriteItsInput) {
     }
 }
 
+// "pellago events IN >> IN" would read the rows it appends and never end: every command that
+// reads a list refuses an input that standard output writes to, before it prints anything, and
+// under any name of the file.
+TEST(CliErrors, StandardOutputIntoTheInputIsRefused) {
+    const std::string folder = TempPath("stdout-input");
+    std::filesystem::create_directories(folder);
+    const std::string input = WriteFile(folder + "/in.edl", FIXTURE);
+    const std::string other = WriteFile(folder + "/other.edl", FIXTURE);
+    std::filesystem::create_hard_link(input, folder + "/link.edl");
+    const std::vector<std::vector<std::string>> commands = {
+        {"events", input},
+        {"events", folder + "/link.edl", "--csv"},
+        {"--no-standard", "events", folder + "/./in.edl", "--json"},
+        {"info", input},
+        {"lint", input},
+        {"diff", other, input},
+        {"convert", input, "-", "--to", "7"},
+        {"convert", input, folder + "/out.edl", "--to", "7"},
+    };
+    for (const std::vector<std::string>& args : commands) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const ToolRun run = testing_support::RunToolAppendingTo(args, input);
+        EXPECT_EQ(run.code, 1);
+        const std::string named = args[0] == "diff" ? args[2] : args[1] == "events" ? args[2] : args[1];
+        EXPECT_EQ(run.err, "pellago: " + named +
+                               ": is standard output as well; not writing into the list being "
+                               "read\n");
+        EXPECT_EQ(ReadFile(input), FIXTURE);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder + "/out.edl"));
+    // Another file as standard output is written as ever.
+    const ToolRun elsewhere = testing_support::RunToolAppendingTo({"info", input}, other);
+    EXPECT_EQ(elsewhere.code, 0) << elsewhere.err;
+    EXPECT_GT(ReadFile(other).size(), std::string(FIXTURE).size());
+}
+
 TEST(CliErrors, FailedConversionLeavesNoPartialFileAndKeepsTheOldOne) {
 #ifdef _WIN32
     GTEST_SKIP() << "file-size limits (ulimit -f) are POSIX";
@@ -1723,7 +1759,7 @@ TEST(CliMessages, HelpHasAnExampleAndWrapsBetweenWords) {
               "  0  success\n"
               "  1  usage: a bad command line, a bad option value, a\n"
               "     refused --to-rate, a timecode that the mode does not\n"
-              "     have, OUT is IN\n"
+              "     have, OUT or standard output is IN\n"
               "  2  the input cannot be read: cannot open, format not\n"
               "     recognised\n"
               "  3  the output cannot be written: cannot create, write\n"
