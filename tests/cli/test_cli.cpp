@@ -325,19 +325,26 @@ TEST(CliEvents, CsvQuotesCommasAndQuotes) {
               "number,reel,tracks,edit_type,wipe_number,wipe_duration,extra_text,source_in,"
               "source_out,record_in,record_out,source_in_frames,source_out_frames,"
               "record_in_frames,record_out_frames,name,clip_name,comment,file_name,fields,"
-              "channels,transition\r\n"
+              "channels,transition,event_flags,mark_in,mark_out,mark_in_frames,mark_out_frames,"
+              "aux_tc1,aux_tc1_frames,list_number\r\n"
               "1,AX01,V1,C,0,0,,01:00:00:00,01:00:02:00,00:00:00:00,00:00:02:00,108000,108060,0,"
               "60,intro.mov,intro.mov,FROM CLIP NAME: intro.mov,"
               "001  AX01     V1    C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00," +
-                  fields + "TRACKS TAPE CLIP NAME FRAMEGRAB,V,C\r\n" +
+                  fields +
+                  "TRACKS TAPE CLIP NAME FRAMEGRAB,V,C,,01:00:00:00,01:00:02:00,108000,108060,"
+                  "00:00:00:00,0,0\r\n" +
                   "2,BX02,A1 A2,C,0,0,,02:00:00:00,02:00:01:15,00:00:02:00,00:00:03:15,216000,"
                   "216045,60,105,02000000,,\"note: \"\"wide\"\", then close, pan\","
                   "002  BX02     A1A2  C        02:00:00:00 02:00:01:15 00:00:02:00 00:00:03:15," +
-                  fields + "TRACKS TAPE CLIP,AA,C\r\n" +
+                  fields +
+                  "TRACKS TAPE CLIP,AA,C,,02:00:00:00,02:00:01:15,216000,216045,00:00:00:00,0,0"
+                  "\r\n" +
                   "3,BX02,V1,D,15,15,,03:00:00:00,03:00:01:00,00:00:03:15,00:00:04:15,324000,"
                   "324030,105,135,03000000,,,"
                   "003  BX02     V1    D    015 03:00:00:00 03:00:01:00 00:00:03:15 00:00:04:15," +
-                  fields + "WIPE_NUMBERS TRACKS TAPE CLIP,V,D 015\r\n");
+                  fields +
+                  "WIPE_NUMBERS TRACKS TAPE CLIP,V,D 015,,03:00:00:00,03:00:01:00,324000,"
+                  "324030,00:00:00:00,0,0\r\n");
 }
 
 TEST(CliEvents, JsonFieldByField) {
@@ -532,14 +539,19 @@ TEST(CliStandard, CsvAndJsonCarryTheSame) {
                        "harbour_wide.mov");
     EXPECT_EQ(rows[2], "opening wide, sea calm\",001  HBR01    V     C        01:00:10:00 "
                        "01:00:14:00 00:00:00:00 00:00:04:00,SRC_IN SRC_OUT REC_IN REC_OUT TYPE "
-                       "TRACKS TAPE CLIP NAME FRAMEGRAB,V,C\r");
+                       "TRACKS TAPE CLIP NAME FRAMEGRAB,V,C,,01:00:10:00,01:00:14:00,108300,"
+                       "108420,00:00:00:00,0,0\r");
+    // Channels and transition, then the empty event flags.
+    const auto holds = [](const std::string& row, const char* columns) {
+        return row.find(columns) != std::string::npos;
+    };
     EXPECT_TRUE(rows[3].starts_with("2,Head Leader,V1 A1 A2 A3 A4,")) << rows[3];
-    EXPECT_TRUE(rows[3].ends_with(",AA/V AUD 3 4,C\r")) << rows[3];
+    EXPECT_TRUE(holds(rows[3], ",AA/V AUD 3 4,C,,02:00:05:00,")) << rows[3];
     EXPECT_TRUE(rows[5].starts_with("3,HBR03,V1")) << rows[5];
-    EXPECT_TRUE(rows[5].ends_with(",V,D 030\r")) << rows[5];
-    EXPECT_TRUE(rows[6].ends_with(",B,W001 015\r")) << rows[6];
+    EXPECT_TRUE(holds(rows[5], ",V,D 030,,03:00:00:00,")) << rows[5];
+    EXPECT_TRUE(holds(rows[6], ",B,W001 015,,04:00:12:10,")) << rows[6];
     EXPECT_TRUE(rows[7].starts_with("5,BL,,K,0,0,B,00:0")) << rows[7];
-    EXPECT_TRUE(rows[7].ends_with(",NONE,K B\r")) << rows[7];
+    EXPECT_TRUE(holds(rows[7], ",NONE,K B,,00:00:00:00,")) << rows[7];
 
     const ToolRun run = RunTool({"events", StandardFixture(), "--json"});
     ASSERT_EQ(run.code, 0) << run.err;
@@ -648,6 +660,12 @@ TEST(CliStandard, JsonPutsTheListBehindTheEvents) {
                   "      \"sourceOutFrames\": 108030,\n"
                   "      \"recordInFrames\": 0,\n"
                   "      \"recordOutFrames\": 30,\n"
+                  "      \"markIn\": \"01:00:00:00\",\n"
+                  "      \"markOut\": \"01:00:01:00\",\n"
+                  "      \"markInFrames\": 108000,\n"
+                  "      \"markOutFrames\": 108030,\n"
+                  "      \"auxTc1\": \"00:00:00:00\",\n"
+                  "      \"auxTc1Frames\": 0,\n"
                   "      \"name\": \"caf\xC3\xA9.mov\",\n"
                   "      \"clipName\": \"caf\xC3\xA9.mov\",\n"
                   "      \"comment\": \"FROM CLIP NAME: caf\xC3\xA9.mov\\ntab\\there\",\n"
@@ -665,7 +683,9 @@ TEST(CliStandard, JsonPutsTheListBehindTheEvents) {
                   "        \"CLIP\",\n"
                   "        \"NAME\",\n"
                   "        \"FRAMEGRAB\"\n"
-                  "      ]\n"
+                  "      ],\n"
+                  "      \"eventFlags\": [],\n"
+                  "      \"listNumber\": 0\n"
                   "    }\n"
                   "  ],");
     EXPECT_EQ(json::parse(run.out)["list"]["eventCount"], 1);

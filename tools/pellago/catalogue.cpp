@@ -72,6 +72,13 @@ const BitName FIELDS[] = {
     {EDL_COL_EVENT, "EVENT"},
 };
 
+const BitName EVENT_FLAGS[] = {
+    {EDL_EVENT_CLIP_ENTRY, "CLIP_ENTRY"},
+    {EDL_EVENT_SOURCE_FRAMES, "SOURCE_FRAMES"},
+    {EDL_EVENT_NAME_UNQUOTED, "NAME_UNQUOTED"},
+    {EDL_EVENT_DROP_FRAME, "DROP_FRAME"},
+};
+
 template <size_t N>
 std::string_view NameOfBit(uint32_t bit, const BitName (&names)[N], char (&hex)[16]) {
     for (const BitName& entry : names)
@@ -407,6 +414,10 @@ std::vector<std::string> ListFlagNames(uint32_t flags) { return NamesOfBits(flag
 std::vector<std::string> FieldNames(uint32_t mask) { return NamesOfBits(mask, FIELDS); }
 
 std::string_view FieldName(uint32_t bit, char (&hex)[16]) { return NameOfBit(bit, FIELDS, hex); }
+
+std::string_view EventFlagName(uint32_t bit, char (&hex)[16]) {
+    return NameOfBit(bit, EVENT_FLAGS, hex);
+}
 
 std::string ColumnName(uint32_t bit) {
     if (bit == 0) return "-";

@@ -72,6 +72,8 @@ std::vector<std::string> ListFlagNames(uint32_t flags);
 std::vector<std::string> FieldNames(uint32_t mask);
 // The name of one bit of an event's field mask, or its hexadecimal number written into hex.
 std::string_view FieldName(uint32_t bit, char (&hex)[16]);
+// The name of one bit of an event's flags (EDL_EVENT_*), or its hexadecimal number.
+std::string_view EventFlagName(uint32_t bit, char (&hex)[16]);
 // The name of one column bit ("-" for 0, a column that is read and passed over).
 std::string ColumnName(uint32_t bit);
 // "V1", "V2", ..., "A1", ... for the set bits of the two track masks.
