@@ -98,7 +98,8 @@ TEST(CliFormats, TableListsEveryFormatWithExtensionsStyleAndReadBack) {
     const ToolRun run = RunTool({"formats"});
     ASSERT_EQ(run.code, 0) << run.err;
     const std::vector<std::string> lines = LinesOf(run.out);
-    ASSERT_EQ(lines.size(), 51u); // header, 49 formats, the note on 47 to 249
+    // The header, the 48 formats that --to takes, the note on 47 to 249.
+    ASSERT_EQ(lines.size(), 50u);
     EXPECT_EQ(lines[0],
               "CODE  NAME                         EXTENSIONS  TRACKS          READ BACK AS");
     EXPECT_EQ(lines[2], "   2  KVX clip log                 edl, log    not used        2");
@@ -116,7 +117,8 @@ TEST(CliFormats, TableListsEveryFormatWithExtensionsStyleAndReadBack) {
     EXPECT_EQ(lines[45], "  45  DS list                      edl, log    short numbered  45");
     EXPECT_EQ(lines[46], "  46  CSV                          csv         log             46 (from "
                          ".csv; written as CMX 340 without the flag)");
-    EXPECT_EQ(lines[50], "Codes 47 to 249 are written like 46.");
+    EXPECT_EQ(lines[48], " 251  titled CMX                   edl, log    standard        251");
+    EXPECT_EQ(lines[49], "Codes 47 to 249 are written like 46.");
     EXPECT_EQ(run.err, "");
 }
 
@@ -125,7 +127,7 @@ TEST(CliFormats, WithoutTheStandardDialectTheLibraryDefaultEntries) {
     const ToolRun run = RunTool({"formats", "--no-standard"});
     ASSERT_EQ(run.code, 0) << run.err;
     const std::vector<std::string> lines = LinesOf(run.out);
-    ASSERT_EQ(lines.size(), 51u);
+    ASSERT_EQ(lines.size(), 50u);
     EXPECT_EQ(lines[2], "   2  KVX clip log                 edl, log    not used        251");
     EXPECT_EQ(lines[5], "   5  tab log with Heading block   alg, ale    short numbered  5 (rows "
                         "are CMX lines, read back without times)");
@@ -138,7 +140,7 @@ TEST(CliFormats, JsonCarriesTheSameCatalogue) {
     const ToolRun run = RunTool({"formats", "--json"});
     ASSERT_EQ(run.code, 0) << run.err;
     const json formats = json::parse(run.out);
-    ASSERT_EQ(formats.size(), 49u);
+    ASSERT_EQ(formats.size(), 48u);
     json byCode;
     for (const json& format : formats) byCode[std::to_string(format["code"].get<int>())] = format;
     EXPECT_EQ(byCode["6"]["name"], "frame-grab log");
@@ -148,7 +150,8 @@ TEST(CliFormats, JsonCarriesTheSameCatalogue) {
     EXPECT_EQ(byCode["42"]["readBack"], false);
     EXPECT_EQ(byCode["45"]["readsAs"], 45);
     EXPECT_EQ(byCode["45"]["trackStyle"], "short numbered");
-    EXPECT_EQ(byCode["256"]["trackStyle"], "fixed-width");
+    EXPECT_FALSE(byCode.contains("256"));
+    EXPECT_EQ(byCode["251"]["trackStyle"], "standard");
     EXPECT_EQ(byCode["20"]["trackStyle"], "digit");
     EXPECT_EQ(byCode["1"]["readsAs"], 251);
     EXPECT_EQ(byCode["7"]["trackStyle"], "standard");
@@ -158,7 +161,8 @@ TEST(CliFormats, JsonCarriesTheSameCatalogue) {
 
 // The catalogue's "read back as" is a claim about the library: write the fixture in each format
 // and open the result, with the standard dialect and without it. A comma-separated log is known
-// by its name, so each file takes its format's extension where that is "csv".
+// by its name, so each file takes its format's extension where that is "csv". Every code listed
+// is one that --to takes.
 TEST(CliFormats, EveryWrittenFormatReadsBackAsTheCatalogueSays) {
     for (const std::string dialect : {"", "--no-standard"}) {
         SCOPED_TRACE(dialect);
@@ -169,7 +173,6 @@ TEST(CliFormats, EveryWrittenFormatReadsBackAsTheCatalogueSays) {
         const json formats = json::parse(run({"formats", "--json"}).out);
         for (const json& format : formats) {
             const int code = format["code"];
-            if (code == 256) continue; // the marker of a list not yet determined
             const std::string extension = format["extensions"][0] == "csv" ? ".csv" : ".edl";
             const std::string written =
                 TempPath("format" + std::to_string(code) + dialect + extension);

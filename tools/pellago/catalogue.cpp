@@ -118,6 +118,9 @@ std::vector<FormatInfo> LoadFormats(uint32_t flags) {
     std::vector<FormatInfo> formats;
     FormatInfo format;
     for (uint32_t index = 0; edlGetFormatInfoAt(index, &format); ++index) {
+        // 256 is what a new list record holds before a format is chosen; no list is read as it,
+        // and --to does not take it.
+        if (format.code == EDL_FORMAT_UNKNOWN) continue;
         edlGetFormatInfoFlags(format.code, flags, &format);
         formats.push_back(format);
     }
@@ -128,7 +131,7 @@ std::vector<FormatInfo> LoadFormats(uint32_t flags) {
 template <typename Test> std::optional<uint32_t> OnlyFormat(Test test) {
     std::optional<uint32_t> found;
     for (const FormatInfo& format : Formats()) {
-        if (format.code == EDL_FORMAT_UNKNOWN || !test(format)) continue;
+        if (!test(format)) continue;
         if (found) return std::nullopt;
         found = format.code;
     }
@@ -202,7 +205,7 @@ std::optional<uint32_t> ParseFormat(std::string_view text) {
     const std::string key = NameKey(text);
     if (key.empty()) return std::nullopt;
     for (const FormatInfo& format : Formats())
-        if (format.code != EDL_FORMAT_UNKNOWN && NameKey(format.name) == key) return format.code;
+        if (NameKey(format.name) == key) return format.code;
     if (std::optional<uint32_t> code = OnlyFormat([&](const FormatInfo& format) {
             return NameKey(format.extension) == key || NameKey(format.secondExtension) == key;
         }))
@@ -235,7 +238,7 @@ std::vector<std::string> ClosestFormats(std::string_view text, size_t limit, siz
     const std::string key = NameKey(text);
     std::vector<std::pair<size_t, const FormatInfo*>> ranked;
     const auto listed = [](const FormatInfo& format) {
-        return format.code != EDL_FORMAT_UNKNOWN && format.name[0];
+        return format.name[0] != 0;
     };
     // What text could mean: a name it starts or is part of, an extension it is.
     if (!key.empty()) {

@@ -12,7 +12,8 @@
 // The library's catalogue entry: code, name, readsAs, readNote, extensions, track style.
 using FormatInfo = EdlFormatInfo;
 
-// Every format the library writes (47 to 249 are written like 46 and are not listed), as lists
+// Every format that --to takes (47 to 249 are written like 46 and are not listed; nor is 256,
+// which a list record holds before a format is chosen), as lists
 // written with the tool's list flags give them.
 const std::vector<FormatInfo>& Formats();
 // The listed entry of code; codes 47 to 249 get the entry of 46. Null for any other code.
