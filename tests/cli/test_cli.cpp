@@ -1423,6 +1423,29 @@ TEST(CliConvert, BatchWritesEveryInputIntoTheFolder) {
                          "of IN (see pellago convert --help)\n");
 }
 
+// The folder of a batch is made only for a list that is written into it.
+TEST(CliConvert, RefusedBatchMakesNoFolder) {
+    const std::string folder = TempPath("refused-batch");
+    const std::vector<std::vector<std::string>> refused = {
+        {"-"},
+        {Fixture(), "--to-rate", "25"},
+        {folder + "/missing.edl"},
+    };
+    for (std::vector<std::string> args : refused) {
+        SCOPED_TRACE(args[0]);
+        args.insert(args.begin(), "convert");
+        for (const char* option : {"--to", "7", "--out-dir"}) args.push_back(option);
+        args.push_back(folder + "/out");
+        const ToolRun run = RunTool(args);
+        EXPECT_NE(run.code, 0);
+        EXPECT_FALSE(std::filesystem::exists(folder + "/out")) << run.err;
+    }
+    const std::string file = WriteFile(TempPath("not-a-folder"), "x");
+    const ToolRun onFile = RunTool({"convert", Fixture(), "--to", "7", "--out-dir", file});
+    EXPECT_EQ(onFile.code, 3);
+    EXPECT_EQ(onFile.err, "pellago: " + file + ": cannot write (Not a directory)\n");
+}
+
 // ---- Standard input -----------------------------------------------------------------------
 
 // The library opens lists by name: standard input goes through a temporary copy, removed at the
