@@ -283,6 +283,90 @@ TEST(LogRows, CommaSeparatedQuoting) {
     }
 }
 
+// Inside quotes every line end is kept, empty lines too, whatever ends the file's lines.
+TEST(LogRows, QuotedLineEndsStayWhateverTheFileEndsLinesWith) {
+    for (const char* lineEnd : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(lineEnd)));
+        const auto lines = [&](std::initializer_list<const char*> parts) {
+            std::string text;
+            for (const char* part : parts) text += std::string(part) + lineEnd;
+            return text;
+        };
+        const std::string path = WriteFile(
+            NewPath("csv"), lines({"Name,Comment,Reel", "a,\"first", "", "after a blank line\",R",
+                                   "b,\"x", "", "", "y\",S", "c,\"", "\",T"}));
+        auto log = OpenLog(path);
+        ASSERT_NE(log->handle, nullptr);
+        const std::vector<Fields> events = ReadAll(log->handle);
+        ASSERT_EQ(events.size(), 3u);
+        EXPECT_EQ(events[0].comment, "first\n\nafter a blank line");
+        EXPECT_EQ(events[0].reel, "R");
+        EXPECT_EQ(events[1].comment, "x\n\n\ny");
+        EXPECT_EQ(events[1].reel, "S");
+        EXPECT_EQ(events[2].comment, "\n");
+        EXPECT_EQ(events[2].reel, "T");
+    }
+}
+
+// A quoted field runs to its closing quote however long its line: the rows behind it are read,
+// and the field keeps what its capacity holds. The line comes in pieces, and a doubled quote
+// may stand on the seam of two.
+TEST(LogRows, AQuotedFieldLongerThanALine) {
+    const std::string head = "a1,01:00:00:00,01:00:01:00,\"";
+    constexpr size_t PIECE = 4195; // characters of a line read at once
+    for (const size_t quoteAt : {PIECE - 1, PIECE - 2, PIECE, 2 * PIECE - 1, size_t{100}}) {
+        SCOPED_TRACE(quoteAt);
+        // The doubled quote stands at quoteAt and quoteAt + 1 of the line, a comma behind it.
+        const std::string before(quoteAt - head.size(), 'x');
+        const std::string after(9000 - quoteAt, 'y');
+        std::string text = "Name,Start,End,Comments,Tape\n" + head + before + "\"\"," + after +
+                           "\",TAPE1\n";
+        for (int row = 2; row <= 5; ++row)
+            text += "a" + std::to_string(row) + ",01:00:0" + std::to_string(row) + ":00,01:00:0" +
+                    std::to_string(row + 1) + ":00,c" + std::to_string(row) + ",TAPE" +
+                    std::to_string(row) + "\n";
+        auto log = OpenLog(WriteFile(NewPath("csv"), text));
+        ASSERT_NE(log->handle, nullptr);
+        const std::vector<Fields> events = ReadAll(log->handle);
+        ASSERT_EQ(events.size(), 5u);
+        const std::string whole = before + "\"," + after;
+        EXPECT_EQ(events[0].comment, whole.substr(0, EDL_COMMENT_SIZE - 1));
+        EXPECT_EQ(events[0].reel, "TAPE1");
+        for (size_t row = 1; row < 5; ++row) {
+            EXPECT_EQ(events[row].name, "a" + std::to_string(row + 1));
+            EXPECT_EQ(events[row].comment, "c" + std::to_string(row + 1));
+            EXPECT_EQ(events[row].reel, "TAPE" + std::to_string(row + 1));
+        }
+    }
+}
+
+// A quote that never closes takes the rest of the file into its field: the rows before it read
+// as they stand, and the place of its row says so.
+TEST(LogRows, AQuoteLeftOpenAtTheEndOfTheFile) {
+    const std::string path =
+        WriteFile(NewPath("csv"), "Name,Start,End,Comments\n"
+                                  "a1,01:00:00:00,01:00:01:00,ok\n"
+                                  "a2,01:00:01:00,01:00:02:00,\"open\n"
+                                  "a3,01:00:02:00,01:00:03:00,c3\n");
+    auto log = OpenLog(path);
+    ASSERT_NE(log->handle, nullptr);
+    Record record;
+    EdlEventPlace place{};
+    place.size = sizeof place;
+    ASSERT_EQ(edlReadLine(log->handle, &record.line), EDL_OK);
+    EXPECT_STREQ(record.line.comment, "ok");
+    ASSERT_EQ(edlGetEventPlace(log->handle, &place), EDL_OK);
+    EXPECT_EQ(place.problems, 0u);
+    ASSERT_EQ(edlReadLine(log->handle, &record.line), EDL_OK);
+    EXPECT_STREQ(record.line.name, "a2");
+    EXPECT_STREQ(record.line.comment, "open\na3,01:00:02:00,01:00:03:00,c3");
+    ASSERT_EQ(edlGetEventPlace(log->handle, &place), EDL_OK);
+    EXPECT_EQ(place.problems, EDL_PLACE_OPEN_QUOTE);
+    EXPECT_EQ(place.firstLine, 3u);
+    EXPECT_EQ(place.lastLine, 4u);
+    EXPECT_EQ(edlReadLine(log->handle, &record.line), EDL_ERR_NO_MORE_LINES);
+}
+
 TEST(LogRows, RowsThatGiveNothingArePassedOver) {
     const std::string tab = WriteFile(
         NewPath("ale"), "Heading\nFPS\t25\nColumn\nName\tStart\tColor\n\nData\n\nA\t01:00:00:00\n"

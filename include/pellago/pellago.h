@@ -393,6 +393,11 @@ typedef struct EdlMarker {
  * both labels that exist. The record holds the record in plus the length of the source instead,
  * so its times do not show the fault. */
 #define EDL_PLACE_REC_OUT_BEFORE_IN 0x10u
+/* Also in EdlEventPlace.problems, for a row of a comma-separated log read with
+ * EDL_LIST_STANDARD_CMX: a quoted field of the row was still open at the end of the file, so
+ * its closing quote is missing and every line from its opening quote to the end of the file
+ * (lastLine) was read into that field. The rows before it read as they stand. */
+#define EDL_PLACE_OPEN_QUOTE 0x20u
 
 typedef struct EdlHandle EdlHandle;
 

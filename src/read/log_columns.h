@@ -48,16 +48,20 @@ void TrimBlanks(const char*& begin, const char*& end);
 // end.
 class CsvField {
   public:
-    enum class End { Comma, Line, InQuotes };
+    // Piece: the text ended and the line goes on behind it (lineGoesOn); call Resume with the
+    // line's next piece.
+    enum class End { Comma, Line, InQuotes, Piece };
 
     CsvField(char* buffer, size_t size) : buffer_(buffer), size_(size) { Clear(); }
     void Clear();
-    // Takes the field from *cursor on, in a zero-terminated line, and leaves *cursor behind the
-    // comma that ends it. InQuotes: the line ended inside quotes; call Continue with the next
-    // line.
-    End Take(const char*& cursor);
+    // Takes the field from *cursor on, in a zero-terminated line (or a piece of one, when
+    // lineGoesOn), and leaves *cursor behind the comma that ends it. InQuotes: the line ended
+    // inside quotes; call Continue with the next line.
+    End Take(const char*& cursor, bool lineGoesOn = false);
     // The line end between two lines of a quoted field, then the field goes on.
-    End Continue(const char*& cursor);
+    End Continue(const char*& cursor, bool lineGoesOn = false);
+    // The field goes on in the next piece of its line.
+    End Resume(const char*& cursor, bool lineGoesOn = false);
 
     const char* text() const { return buffer_; }
     size_t length() const { return length_; }
@@ -72,4 +76,6 @@ class CsvField {
     size_t kept_ = 0; // characters no trimming may take: up to the closing quote
     bool quoted_ = false;
     bool inQuotes_ = false;
+    bool lineGoesOn_ = false;      // the text of *cursor is a piece, and its line goes on
+    bool quoteAtPieceEnd_ = false; // a quote inside quotes ended the piece before
 };

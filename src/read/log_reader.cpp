@@ -4,6 +4,7 @@
 
 #include "core/handle.h"
 #include "host/timecode.h"
+#include "read/csv_row.h"
 #include "read/event_place.h"
 #include "read/event_readers.h"
 #include "read/line_reader.h"
@@ -156,6 +157,17 @@ void TakeField(RowReading& reading, LogColumn kind, const char* text, size_t len
     reading.taken = true;
 }
 
+// Rows have no record times: each is placed behind the one before it, from the record position,
+// by the length of its source.
+void PlaceBehind(EdlHandle* handle, EdlLineStruct* event) {
+    const uint32_t length =
+        event->srcOut > event->srcIn ? event->srcOut - event->srcIn : event->srcIn - event->srcOut;
+    event->recIn = handle->recordPosition;
+    event->recOut = event->recIn + length;
+    handle->recordPosition += length;
+    ++handle->eventCount;
+}
+
 // True when the row gave the event anything.
 bool FinishRow(RowReading& reading) {
     EdlLineStruct* event = reading.event;
@@ -202,44 +214,23 @@ bool TakeTabRow(EdlHandle* handle, EdlLineStruct* event, uint32_t* problems) {
     return taken;
 }
 
-bool TakeCsvRow(EdlHandle* handle, EdlLineStruct* event, EventLines* lines, uint32_t* problems) {
+bool TakeCsvRow(EdlHandle* handle, EdlLineStruct* event, bool goesOn, EventLines* lines,
+                uint32_t* problems) {
     const LogColumns& columns = handle->logColumns;
     RowReading reading{handle, event};
-    char buffer[EDL_COMMENT_SIZE];
-    CsvField field(buffer, sizeof buffer);
-    const char* cursor = handle->line;
     lines->Own(handle);
-    bool quotedLineEnd = false; // the row holds a quote, so text
-    for (size_t column = 0;; ++column) {
-        CsvField::End end = field.Take(cursor);
-        // A quoted field goes on over line ends; a file that ends inside it ends the field.
-        while (end == CsvField::End::InQuotes) {
-            quotedLineEnd = true;
-            if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE)) break;
-            lines->Add(handle, handle->line);
-            cursor = handle->line;
-            end = field.Continue(cursor);
-        }
-        if (column < columns.count)
-            TakeField(reading, static_cast<LogColumn>(columns.kinds[column]), field.text(),
-                      field.length());
-        if (end != CsvField::End::Comma) break;
-    }
-    *problems = reading.problems;
+    const CsvRow row =
+        WalkCsvRow(handle, goesOn, lines, [&](size_t column, const char* text, size_t length) {
+            if (column < columns.count)
+                TakeField(reading, static_cast<LogColumn>(columns.kinds[column]), text, length);
+        });
+    *problems = reading.problems | (row.openQuote ? EDL_PLACE_OPEN_QUOTE : 0);
     if (!FinishRow(reading)) {
-        const bool text = quotedLineEnd || HoldsText(handle->line, ',');
-        NoteLine(handle, text ? LineSort::NotUnderstood : LineSort::Understood);
+        NoteLine(handle, row.holdsText ? LineSort::NotUnderstood : LineSort::Understood);
         return false;
     }
     NoteLine(handle, LineSort::Understood);
-    // Events follow each other from the record position, as the comma-separated reader places
-    // them.
-    const uint32_t length =
-        event->srcOut > event->srcIn ? event->srcOut - event->srcIn : event->srcIn - event->srcOut;
-    event->recIn = handle->recordPosition;
-    event->recOut = event->recIn + length;
-    handle->recordPosition += length;
-    ++handle->eventCount;
+    PlaceBehind(handle, event);
     return true;
 }
 
@@ -271,11 +262,15 @@ uint32_t ReadLogRow(EdlHandle* handle, EdlLineStruct* event) {
 uint32_t ReadLogCsvRow(EdlHandle* handle, EdlLineStruct* event) {
     for (;;) {
         ResetEventRecord(handle, event);
-        if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE))
+        bool goesOn = false;
+        if (!ReadLinePiece(handle, handle->line, LINE_READ_SIZE, LinePiece::NextLine, &goesOn))
             return EndOfLines(handle, EDL_ERR_NO_MORE_LINES);
         EventLines lines;
         uint32_t problems = 0;
-        if (TakeCsvRow(handle, event, &lines, &problems)) {
+        const bool taken = TakeCsvRow(handle, event, goesOn, &lines, &problems);
+        // A row that the stream broke off is no row.
+        if (ReadFailed(handle)) return EDL_ERR_READ_FAILED;
+        if (taken) {
             PlaceEvent(handle, lines, problems);
             return EDL_OK;
         }
