@@ -124,6 +124,47 @@ TEST(LogHeading, FpsChoosesTheRateAndSemicolonsDropFrame) {
     }
 }
 
+// Rows without times (clips logged without them) say nothing of drop frame: the first row that
+// has times decides, in a tab log and in a comma-separated log, also behind a quoted field of
+// several lines.
+TEST(LogHeading, TheFirstRowWithTimesTellsDropFrame) {
+    const struct {
+        const char* label;
+        const char* extension;
+        std::string text;
+        uint32_t tcMode;
+        uint32_t srcIn;
+    } cases[] = {
+        {"tab log", "ale",
+         "Heading\nFPS\t29.97\n\nColumn\nName\tStart\tEnd\n\nData\nnone\t\t\n\t\t\n"
+         "b\t01:00:00;00\t01:00:01;00\nc\t01:00:01;00\t01:00:02;00\n",
+         EDL_TC_DF, 107892},
+        {"tab log, non-drop", "ale",
+         "Heading\nFPS\t29.97\n\nColumn\nName\tStart\tEnd\n\nData\nnone;x\t\t\n"
+         "b\t01:00:00:00\t01:00:01:00\n",
+         EDL_TC_NDF, 108000},
+        {"comma-separated log", "csv",
+         "Name,Start,End\nnone,,\n\"two;\nlines\",,\nb,01:00:00;00,01:00:01;00\n", EDL_TC_DF,
+         107892},
+        {"comma-separated log, a quoted line end before the times", "csv",
+         "Name,Start,End\n\"a\n01:00:00;00\",01:00:00:00,01:00:01:00\n", EDL_TC_NDF, 108000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto log = OpenLog(WriteFile(NewPath(c.extension), c.text), EDL_TC_NDF);
+        ASSERT_NE(log->handle, nullptr);
+        EXPECT_EQ(log->list.tcMode, c.tcMode);
+        Record record;
+        uint32_t srcIn = 0;
+        while (edlReadLine(log->handle, &record.line) == EDL_OK)
+            if (record.line.fieldMask & EDL_COL_SRC_IN) {
+                srcIn = record.line.srcIn;
+                break;
+            }
+        EXPECT_EQ(srcIn, c.srcIn);
+    }
+}
+
 // ---- Reading: columns --------------------------------------------------------------------------
 
 struct ColumnCase {
