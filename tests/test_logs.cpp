@@ -453,6 +453,40 @@ TEST(LogRows, CommaSeparatedRateFromTheFpsColumnAndTheTimes) {
     EXPECT_EQ(ndf->list.tcMode, uint32_t{EDL_TC_NDF});
 }
 
+// A tab log has no record times: its rows follow each other from 00:00:00:00 by the length of
+// their sources, as comma-separated rows do. The library's default reading keeps them at 0.
+TEST(LogRows, TabRowsFollowEachOtherOnTheRecord) {
+    const std::string path =
+        WriteFile(NewPath("ale"), "Heading\nFPS\t25\n\nColumn\nName\tStart\tEnd\n\nData\n"
+                                  "a\t10:00:00:00\t10:00:02:00\n"
+                                  "b\t\t\n"
+                                  "c\t11:00:00:10\t11:00:00:00\n"
+                                  "d\t12:00:00:00\t12:00:01:00\n");
+    struct Placed {
+        std::string name;
+        uint32_t recIn, recOut;
+        bool operator==(const Placed&) const = default;
+    };
+    for (const uint32_t flags : {EDL_LIST_STANDARD_CMX, 0u}) {
+        SCOPED_TRACE(flags);
+        auto log = OpenLog(path, EDL_TC_PAL, flags);
+        ASSERT_NE(log->handle, nullptr);
+        std::vector<Placed> placed;
+        Record record;
+        while (edlReadLine(log->handle, &record.line) == EDL_OK)
+            if (record.line.name[0])
+                placed.push_back({record.line.name, record.line.recIn, record.line.recOut});
+        if (flags) {
+            // A source that runs backwards counts by its length.
+            EXPECT_EQ(placed, (std::vector<Placed>{
+                                  {"a", 0, 50}, {"b", 50, 50}, {"c", 50, 60}, {"d", 60, 85}}));
+        } else {
+            ASSERT_EQ(placed.size(), 4u);
+            for (const Placed& row : placed) EXPECT_EQ(row.recIn + row.recOut, 0u) << row.name;
+        }
+    }
+}
+
 TEST(LogRows, XFile3ExportsKeepTheirReading) {
     const std::string path = WriteFile(NewPath("csv"), "Storyboard EVS XFile3\n2\n3\n4\n5\n6\n"
                                                        "Clip Name,Reel Name\nLongerName12,R1\n");

@@ -251,6 +251,7 @@ uint32_t ReadLogRow(EdlHandle* handle, EdlLineStruct* event) {
         uint32_t problems = 0;
         if (TakeTabRow(handle, event, &problems)) {
             NoteLine(handle, LineSort::Understood);
+            PlaceBehind(handle, event);
             EventLines lines;
             lines.Own(handle);
             PlaceEvent(handle, lines, problems);
