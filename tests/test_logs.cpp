@@ -669,6 +669,42 @@ TEST(LogRoundTrip, CommaSeparatedLogWrittenAgain) {
     ExpectRoundTrip(first, EDL_LIST_STANDARD_CMX, EDL_FORMAT_CSV);
 }
 
+// A tab log's comment as long as a comment holds goes through CMX 3600 whole: the clip-name
+// line written in front of it gives way to it when the list is read back, and the clip name
+// keeps the name.
+TEST(LogRoundTrip, ALongCommentThroughCmx3600) {
+    const std::string comment(753, 'c');
+    std::string path = WriteFile(NewPath("ale"), "Heading\nFPS\t25\n\nColumn\nName\tStart\tEnd\t"
+                                                 "Comments\n\nData\nshot1\t10:00:00:00\t"
+                                                 "10:00:01:00\t" +
+                                                     comment + "\n");
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        auto in = OpenLog(path, EDL_TC_PAL);
+        ASSERT_NE(in->handle, nullptr);
+        EdlListStruct list = in->list;
+        list.format = EDL_FORMAT_CMX3600;
+        list.flags = EDL_LIST_STANDARD_CMX;
+        const std::string written = NewPath("edl");
+        EdlHandle* out = edlOpen(written.c_str(), nullptr, 1, &list);
+        ASSERT_NE(out, nullptr);
+        Record record;
+        ASSERT_EQ(edlReadLine(in->handle, &record.line), EDL_OK);
+        ASSERT_EQ(edlWriteLine(out, &record.line), EDL_OK);
+        ASSERT_EQ(edlClose(out), 0u);
+        EXPECT_NE(ReadFile(written).find("* FROM CLIP NAME: shot1\r\n* " + comment + "\r\n"),
+                  std::string::npos);
+
+        auto back = OpenLog(written, EDL_TC_PAL);
+        ASSERT_NE(back->handle, nullptr);
+        Record read;
+        ASSERT_EQ(edlReadLine(back->handle, &read.line), EDL_OK);
+        EXPECT_EQ(std::string(read.line.comment), comment);
+        EXPECT_STREQ(read.line.clipName, "shot1");
+        path = written; // and once more from the list itself
+    }
+}
+
 TEST(LogRoundTrip, CmxListReadInTheDefaultMode) {
     const std::string sample = std::string(PELLAGO_EXAMPLE_DIR) + "/sample.edl";
     for (uint32_t format : {EDL_FORMAT_HEADING_LOG, EDL_FORMAT_CSV})

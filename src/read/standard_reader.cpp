@@ -48,11 +48,16 @@ constexpr RecordChars RECORD_CHARS = MakeRecordChars();
 char RecordChar(char c) { return RECORD_CHARS.of[static_cast<unsigned char>(c)]; }
 
 // One record being gathered from its lines.
+constexpr size_t NO_LINE = static_cast<size_t>(-1);
+
 struct Gathering {
     EdlLineStruct* event = nullptr;
     uint32_t modeWord = 0; // the mode word its event line was read in
     size_t commentLength = 0;
     bool named = false;        // the clip name was taken from its line
+    // Where in the comment that line stands, and its length; NO_LINE when it is not there.
+    size_t nameLineAt = NO_LINE;
+    size_t nameLineLength = 0;
     bool channelField = false; // the event line named its channels
     uint32_t problems = 0;     // EDL_PLACE_* bits of its times
 };
@@ -70,26 +75,69 @@ struct StandardReading {
     Gathering& Current() { return pair ? incoming : outgoing; }
 };
 
+// Takes the line that gave the clip name out of the comment: the clip name holds it.
+void DropNameLine(Gathering& gathering) {
+    char* comment = gathering.event->comment;
+    size_t from = gathering.nameLineAt;
+    size_t to = from + gathering.nameLineLength;
+    // With the line feed in front of it, or behind it for the first line.
+    if (from > 0)
+        --from;
+    else if (to < gathering.commentLength)
+        ++to;
+    memmove(comment + from, comment + to, gathering.commentLength - to + 1);
+    gathering.commentLength -= to - from;
+    gathering.nameLineAt = NO_LINE;
+}
+
 // Comment lines are kept one per line, behind a line feed; a line that does not fit is left
-// out whole.
-void AppendCommentLine(Gathering& gathering, const char* text) {
+// out whole. The line that gave the clip name gives way to a line that needs its room (unless
+// that is a clip-name line too): the clip name keeps it whole, and the writer writes it again.
+// Returns where the line was put, or NO_LINE.
+size_t AppendCommentLine(Gathering& gathering, const char* text, bool clipNameLine = false) {
     const size_t length = BoundedLength(text, COMMENT_LENGTH + 1);
-    if (length == 0) return;
+    if (length == 0) return NO_LINE;
+    const auto fits = [&] {
+        const size_t separator = gathering.commentLength ? 1 : 0;
+        return gathering.commentLength + separator + length <= COMMENT_LENGTH;
+    };
+    if (!fits()) {
+        if (gathering.nameLineAt == NO_LINE || clipNameLine) return NO_LINE;
+        const size_t without = gathering.commentLength - gathering.nameLineLength -
+                               (gathering.commentLength > gathering.nameLineLength ? 1 : 0);
+        if (without + (without ? 1 : 0) + length > COMMENT_LENGTH) return NO_LINE;
+        DropNameLine(gathering);
+    }
     const size_t separator = gathering.commentLength ? 1 : 0;
-    if (gathering.commentLength + separator + length > COMMENT_LENGTH) return;
     char* at = gathering.event->comment + gathering.commentLength;
     if (separator) *at++ = '\n';
     for (size_t i = 0; i < length; ++i) at[i] = RecordChar(text[i]);
     at[length] = 0;
+    const size_t placed = gathering.commentLength + separator;
     gathering.commentLength += separator + length;
+    return placed;
 }
 
-// The clip name behind a "FROM CLIP NAME:" (or "TO CLIP NAME:") keyword, whole.
+// The line names the clip: a "FROM CLIP NAME:" (or "TO CLIP NAME:") keyword where none came
+// before.
 template <size_t N>
-void TakeClipName(EdlHandle* handle, Gathering& gathering, const char* text,
+bool NamesTheClip(const EdlHandle* handle, const Gathering& gathering, const char* text,
                   const char (&keyword)[N]) {
-    if (gathering.named || (handle->list.flags & EDL_LIST_NO_COMMENT_NAMES)) return;
-    if (!StartsWithKeyword(text, keyword)) return;
+    return StartsWithKeyword(text, keyword) && !gathering.named &&
+           !(handle->list.flags & EDL_LIST_NO_COMMENT_NAMES);
+}
+
+// The comment line text, and the clip name when it names the clip, whole.
+template <size_t N>
+void TakeNamingLine(EdlHandle* handle, Gathering& gathering, const char* text,
+                    const char (&keyword)[N]) {
+    const bool naming = NamesTheClip(handle, gathering, text, keyword);
+    const size_t at = AppendCommentLine(gathering, text, StartsWithKeyword(text, keyword));
+    if (!naming) return;
+    if (at != NO_LINE) {
+        gathering.nameLineAt = at;
+        gathering.nameLineLength = BoundedLength(text, COMMENT_LENGTH);
+    }
     const char* name = SkipBlanks(text + N - 1);
     size_t length = BoundedLength(name, CLIP_NAME_LENGTH);
     while (length > 0 && IsBlank(name[length - 1])) --length;
@@ -107,12 +155,10 @@ void TakeCommentLine(StandardReading& reading, const char* line) {
     if (!*text) return;
     EdlHandle* handle = reading.handle;
     if (reading.pair && !StartsWithKeyword(text, FROM_CLIP_KEYWORD)) {
-        AppendCommentLine(reading.incoming, text);
-        TakeClipName(handle, reading.incoming, text, TO_CLIP_KEYWORD);
+        TakeNamingLine(handle, reading.incoming, text, TO_CLIP_KEYWORD);
         return;
     }
-    AppendCommentLine(reading.outgoing, text);
-    TakeClipName(handle, reading.outgoing, text, FROM_CLIP_KEYWORD);
+    TakeNamingLine(handle, reading.outgoing, text, FROM_CLIP_KEYWORD);
 }
 
 // Edit types of a line read by the default rules, stored as the standard dialect stores them.
