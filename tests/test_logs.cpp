@@ -670,8 +670,9 @@ TEST(LogRoundTrip, CommaSeparatedLogWrittenAgain) {
 }
 
 // A tab log's comment as long as a comment holds goes through CMX 3600 whole: the clip-name
-// line written in front of it gives way to it when the list is read back, and the clip name
-// keeps the name.
+// line, which would not fit the record's comment with it, is written behind it, so that reading
+// back keeps the comment, and the clip name still comes from that line. A shorter comment has
+// the line in front, where editing systems write it.
 TEST(LogRoundTrip, ALongCommentThroughCmx3600) {
     const std::string comment(753, 'c');
     std::string path = WriteFile(NewPath("ale"), "Heading\nFPS\t25\n\nColumn\nName\tStart\tEnd\t"
@@ -692,7 +693,7 @@ TEST(LogRoundTrip, ALongCommentThroughCmx3600) {
         ASSERT_EQ(edlReadLine(in->handle, &record.line), EDL_OK);
         ASSERT_EQ(edlWriteLine(out, &record.line), EDL_OK);
         ASSERT_EQ(edlClose(out), 0u);
-        EXPECT_NE(ReadFile(written).find("* FROM CLIP NAME: shot1\r\n* " + comment + "\r\n"),
+        EXPECT_NE(ReadFile(written).find("\r\n* " + comment + "\r\n* FROM CLIP NAME: shot1\r\n"),
                   std::string::npos);
 
         auto back = OpenLog(written, EDL_TC_PAL);
@@ -703,6 +704,24 @@ TEST(LogRoundTrip, ALongCommentThroughCmx3600) {
         EXPECT_STREQ(read.line.clipName, "shot1");
         path = written; // and once more from the list itself
     }
+    const std::string shorter(740, 'c');
+    auto in = OpenLog(WriteFile(NewPath("ale"), "Heading\nFPS\t25\n\nColumn\nName\tStart\t"
+                                                "Comments\n\nData\nshot1\t10:00:00:00\t" +
+                                                    shorter + "\n"),
+                      EDL_TC_PAL);
+    ASSERT_NE(in->handle, nullptr);
+    EdlListStruct list = in->list;
+    list.format = EDL_FORMAT_CMX3600;
+    list.flags = EDL_LIST_STANDARD_CMX;
+    const std::string written = NewPath("edl");
+    EdlHandle* out = edlOpen(written.c_str(), nullptr, 1, &list);
+    ASSERT_NE(out, nullptr);
+    Record record;
+    ASSERT_EQ(edlReadLine(in->handle, &record.line), EDL_OK);
+    ASSERT_EQ(edlWriteLine(out, &record.line), EDL_OK);
+    ASSERT_EQ(edlClose(out), 0u);
+    EXPECT_NE(ReadFile(written).find("* FROM CLIP NAME: shot1\r\n* " + shorter + "\r\n"),
+              std::string::npos);
 }
 
 TEST(LogRoundTrip, CmxListReadInTheDefaultMode) {

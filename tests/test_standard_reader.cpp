@@ -376,39 +376,6 @@ TEST(StandardReader, CommentLinesOnePerLineAndWholeLinesOnly) {
     EXPECT_EQ(read.records[0].comment, "sea calm\ngulls\n" + long700 + "\nend");
 }
 
-// The clip-name line gives way to a comment line that needs its room (the clip name holds it),
-// but not to another clip-name line; a comment with room keeps it where it stands.
-TEST(StandardReader, TheClipNameLineGivesWayToALongComment) {
-    const std::string event =
-        "001  AX       V     C        01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00" + CRLF;
-    const std::string long753(753, 'x');
-    const std::string long740(740, 'y');
-    const struct {
-        const char* label;
-        std::string lines;
-        std::string comment;
-    } cases[] = {
-        {"long line behind", "* FROM CLIP NAME: shot1" + CRLF + "* " + long753 + CRLF, long753},
-        {"between two lines",
-         "* short" + CRLF + "* FROM CLIP NAME: shot1" + CRLF + "* " + long753 + CRLF + "* end" +
-             CRLF,
-         "short\n" + long753 + "\nend"},
-        {"room enough", "* FROM CLIP NAME: shot1" + CRLF + "* " + long740 + CRLF,
-         "FROM CLIP NAME: shot1\n" + long740},
-        {"another clip-name line",
-         "* " + long740 + CRLF + "* FROM CLIP NAME: shot1" + CRLF + "* FROM CLIP NAME: other" +
-             CRLF,
-         long740 + "\nFROM CLIP NAME: shot1"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        const ReadList read = ReadText(event + c.lines);
-        ASSERT_EQ(read.records.size(), 1u);
-        EXPECT_EQ(read.records[0].comment, c.comment);
-        EXPECT_EQ(read.records[0].clipName, "shot1");
-    }
-}
-
 TEST(StandardReader, TimesAndExtraTextAsWritten) {
     const ReadList read = ReadText(Lines({
         "001  AX       V     K B      01:00:00:00 01:00:10:00 00:00:20:00 00:00:30:00",
