@@ -350,8 +350,8 @@ TEST(LogRows, QuotedLineEndsStayWhateverTheFileEndsLinesWith) {
 }
 
 // A quoted field runs to its closing quote however long its line: the rows behind it are read,
-// and the field keeps what its capacity holds. The line comes in pieces, and a doubled quote
-// may stand on the seam of two.
+// the record keeps what its capacity holds and edlGetEventText the whole field. The line comes
+// in pieces, and a doubled quote may stand on the seam of two.
 TEST(LogRows, AQuotedFieldLongerThanALine) {
     const std::string head = "a1,01:00:00:00,01:00:01:00,\"";
     constexpr size_t PIECE = 4195; // characters of a line read at once
@@ -368,9 +368,21 @@ TEST(LogRows, AQuotedFieldLongerThanALine) {
                     std::to_string(row) + "\n";
         auto log = OpenLog(WriteFile(NewPath("csv"), text));
         ASSERT_NE(log->handle, nullptr);
-        const std::vector<Fields> events = ReadAll(log->handle);
-        ASSERT_EQ(events.size(), 5u);
+        // The whole field, through edlGetEventText.
+        Record first;
+        ASSERT_EQ(edlReadLine(log->handle, &first.line), EDL_OK);
         const std::string whole = before + "\"," + after;
+        std::string comment(whole.size() + 1, '?');
+        uint32_t length = 0;
+        ASSERT_EQ(edlGetEventText(log->handle, EDL_TEXT_COMMENT, comment.data(),
+                                  static_cast<uint32_t>(comment.size()), &length),
+                  EDL_OK);
+        EXPECT_EQ(length, whole.size());
+        comment.resize(length);
+        EXPECT_EQ(comment, whole);
+        std::vector<Fields> events = {Fields::Of(first.line)};
+        for (const Fields& event : ReadAll(log->handle)) events.push_back(event);
+        ASSERT_EQ(events.size(), 5u);
         EXPECT_EQ(events[0].comment, whole.substr(0, EDL_COMMENT_SIZE - 1));
         EXPECT_EQ(events[0].reel, "TAPE1");
         for (size_t row = 1; row < 5; ++row) {
@@ -378,6 +390,41 @@ TEST(LogRows, AQuotedFieldLongerThanALine) {
             EXPECT_EQ(events[row].comment, "c" + std::to_string(row + 1));
             EXPECT_EQ(events[row].reel, "TAPE" + std::to_string(row + 1));
         }
+    }
+}
+
+// Names, reels and comments longer than the record holds are whole through edlGetEventText, in
+// both kinds of log; the row behind has its own, shorter texts.
+TEST(LogRows, WholeTextsOfLongFields) {
+    const std::string name(300, 'n'), reel(100, 'r'), comment(2000, 'c');
+    const auto text = [](EdlHandle* handle, uint32_t field) {
+        std::string whole(EDL_WHOLE_TEXT_SIZE, '?');
+        uint32_t length = 0;
+        EXPECT_EQ(edlGetEventText(handle, field, whole.data(), EDL_WHOLE_TEXT_SIZE, &length),
+                  EDL_OK);
+        whole.resize(length);
+        return whole;
+    };
+    const std::string files[] = {
+        WriteFile(NewPath("csv"), "Name,Tape,Comments\n\"" + name + "\"," + reel + ",\"" +
+                                      comment + "\"\nshort,R2,c2\n"),
+        WriteFile(NewPath("ale"), "Heading\nFPS\t25\n\nColumn\nName\tTape\tComments\n\nData\n" +
+                                      name + "\t" + reel + "\t" + comment + "\nshort\tR2\tc2\n"),
+    };
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        auto log = OpenLog(file);
+        ASSERT_NE(log->handle, nullptr);
+        Record record;
+        ASSERT_EQ(edlReadLine(log->handle, &record.line), EDL_OK);
+        EXPECT_EQ(text(log->handle, EDL_TEXT_CLIP_NAME), name);
+        EXPECT_EQ(text(log->handle, EDL_TEXT_REEL), reel);
+        EXPECT_EQ(text(log->handle, EDL_TEXT_COMMENT), comment);
+        EXPECT_EQ(std::string(record.line.comment), comment.substr(0, EDL_COMMENT_SIZE - 1));
+        ASSERT_EQ(edlReadLine(log->handle, &record.line), EDL_OK);
+        EXPECT_EQ(text(log->handle, EDL_TEXT_CLIP_NAME), "short");
+        EXPECT_EQ(text(log->handle, EDL_TEXT_REEL), "R2");
+        EXPECT_EQ(text(log->handle, EDL_TEXT_COMMENT), "c2");
     }
 }
 

@@ -27,13 +27,14 @@ inline bool HoldsText(const char* text) {
 } // namespace csv_row_detail
 
 // The row that begins with the line in the handle's buffer, read with ReadLinePiece (goesOn as
-// it said). take(column, text, length) receives each field, bounded by the field buffer; lines
-// (unless null) gets every further line of the row. The handle then stands behind the row.
+// it said). take(column, text, length) receives each field whole (up to the longest whole
+// text, or a comment's capacity where memory ran out); lines (unless null) gets every further
+// line of the row. The handle then stands behind the row.
 template <typename Take>
 CsvRow WalkCsvRow(EdlHandle* handle, bool goesOn, EventLines* lines, Take take) {
     CsvRow row;
     char buffer[EDL_COMMENT_SIZE];
-    CsvField field(buffer, sizeof buffer);
+    CsvField field(&handle->logField, buffer, sizeof buffer);
     const char* cursor = handle->line;
     row.holdsText = csv_row_detail::HoldsText(cursor);
     // The next line or piece of the row into the line buffer; false when there is none.

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "core/whole_text.h"
 #include "pellago/pellago.h"
 #include "text/text.h"
 
@@ -184,8 +185,22 @@ void CsvField::Clear() {
     buffer_[0] = 0;
 }
 
+CsvField::CsvField(WholeText* room, char* buffer, size_t size) : buffer_(buffer), size_(size) {
+    if (ReserveWholeText(room, size)) {
+        room_ = room;
+        buffer_ = room->bytes;
+        size_ = room->capacity;
+    }
+    Clear();
+}
+
 void CsvField::Append(char c) {
-    if (length_ + 1 < size_) buffer_[length_++] = c;
+    if (length_ + 1 >= size_) {
+        if (!room_ || !ReserveWholeText(room_, length_ + 1)) return;
+        buffer_ = room_->bytes;
+        size_ = room_->capacity;
+    }
+    buffer_[length_++] = c;
 }
 
 CsvField::End CsvField::Take(const char*& cursor, bool lineGoesOn) {

@@ -61,16 +61,31 @@ bool ReadTime(RowReading& reading, const char* begin, const char* end, uint32_t*
     return true;
 }
 
+// A text field of the record filled from a column: its whole text kept where it is longer
+// than the record holds, else the record's own counts.
+void FillText(RowReading& reading, uint32_t field, char* target, size_t capacity,
+              const char* text, size_t length) {
+    CopyBounded(target, text, capacity);
+    EventTexts* texts = &reading.handle->texts;
+    if (length < capacity)
+        ForgetEventText(texts, field);
+    else
+        TakeEventText(texts, field, text, length);
+}
+
 // One field of the row, zero-terminated at text + length.
 void TakeField(RowReading& reading, LogColumn kind, const char* text, size_t length) {
     EdlLineStruct* event = reading.event;
+    const auto fill = [&](uint32_t field, char* target, size_t capacity) {
+        FillText(reading, field, target, capacity, text, length);
+    };
     const char* begin = text;
     const char* end = text + length;
     TrimBlanks(begin, end);
     const bool empty = begin == end;
     // A column of the clip name or of the name alone decides its field, also when it is empty.
     if (empty && kind == LogColumn::ClipName && RowReading::Claim(reading.clipNameRank, SECOND))
-        event->clipName[0] = 0;
+        fill(EDL_TEXT_CLIP_NAME, event->clipName, EDL_CLIP_NAME_SIZE);
     if (empty && kind == LogColumn::LogName && RowReading::Claim(reading.nameRank, FIRST))
         event->name[0] = 0;
     if (empty) return; // an empty field leaves its column alone
@@ -79,14 +94,14 @@ void TakeField(RowReading& reading, LogColumn kind, const char* text, size_t len
     switch (kind) {
     case LogColumn::Name:
         if (RowReading::Claim(reading.clipNameRank, THIRD))
-            CopyBounded(event->clipName, text, EDL_CLIP_NAME_SIZE);
+            fill(EDL_TEXT_CLIP_NAME, event->clipName, EDL_CLIP_NAME_SIZE);
         if (RowReading::Claim(reading.nameRank, SECOND))
             CopyBounded(event->name, text, EDL_NAME_SIZE);
         bits = NAME_COLUMN_BITS;
         break;
     case LogColumn::ClipName:
         if (RowReading::Claim(reading.clipNameRank, SECOND))
-            CopyBounded(event->clipName, text, EDL_CLIP_NAME_SIZE);
+            fill(EDL_TEXT_CLIP_NAME, event->clipName, EDL_CLIP_NAME_SIZE);
         if (RowReading::Claim(reading.nameRank, THIRD))
             CopyBounded(event->name, text, EDL_NAME_SIZE);
         bits = NAME_COLUMN_BITS;
@@ -98,19 +113,19 @@ void TakeField(RowReading& reading, LogColumn kind, const char* text, size_t len
         break;
     case LogColumn::SoundFile:
         if (RowReading::Claim(reading.clipNameRank, FIRST))
-            CopyBounded(event->clipName, text, EDL_CLIP_NAME_SIZE);
+            fill(EDL_TEXT_CLIP_NAME, event->clipName, EDL_CLIP_NAME_SIZE);
         bits = EDL_COL_FRAMEGRAB;
         break;
     case LogColumn::Tape:
     case LogColumn::Reel:
         if (RowReading::Claim(reading.reelRank, kind == LogColumn::Tape ? FIRST : SECOND))
-            CopyBounded(event->reelName, text, EDL_REEL_NAME_SIZE);
+            fill(EDL_TEXT_REEL, event->reelName, EDL_REEL_NAME_SIZE);
         bits = EDL_COL_TAPE;
         break;
     case LogColumn::Comment:
     case LogColumn::Description:
         if (RowReading::Claim(reading.commentRank, kind == LogColumn::Comment ? FIRST : SECOND))
-            CopyBounded(event->comment, text, EDL_COMMENT_SIZE);
+            fill(EDL_TEXT_COMMENT, event->comment, EDL_COMMENT_SIZE);
         bits = EDL_COL_COMMENT;
         break;
     case LogColumn::Tracks:
@@ -246,6 +261,8 @@ uint32_t ReadLogRow(EdlHandle* handle, EdlLineStruct* event) {
     }
     for (;;) {
         ResetEventRecord(handle, event);
+        // A row passed over leaves no texts behind.
+        ClearEventTexts(&handle->texts);
         if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE))
             return EndOfLines(handle, EDL_ERR_NO_MORE_LINES);
         uint32_t problems = 0;
@@ -263,6 +280,7 @@ uint32_t ReadLogRow(EdlHandle* handle, EdlLineStruct* event) {
 uint32_t ReadLogCsvRow(EdlHandle* handle, EdlLineStruct* event) {
     for (;;) {
         ResetEventRecord(handle, event);
+        ClearEventTexts(&handle->texts);
         bool goesOn = false;
         if (!ReadLinePiece(handle, handle->line, LINE_READ_SIZE, LinePiece::NextLine, &goesOn))
             return EndOfLines(handle, EDL_ERR_NO_MORE_LINES);
