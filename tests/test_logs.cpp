@@ -360,8 +360,8 @@ TEST(LogRows, AQuotedFieldLongerThanALine) {
         // The doubled quote stands at quoteAt and quoteAt + 1 of the line, a comma behind it.
         const std::string before(quoteAt - head.size(), 'x');
         const std::string after(9000 - quoteAt, 'y');
-        std::string text = "Name,Start,End,Comments,Tape\n" + head + before + "\"\"," + after +
-                           "\",TAPE1\n";
+        std::string text =
+            "Name,Start,End,Comments,Tape\n" + head + before + "\"\"," + after + "\",TAPE1\n";
         for (int row = 2; row <= 5; ++row)
             text += "a" + std::to_string(row) + ",01:00:0" + std::to_string(row) + ":00,01:00:0" +
                     std::to_string(row + 1) + ":00,c" + std::to_string(row) + ",TAPE" +
@@ -406,8 +406,8 @@ TEST(LogRows, WholeTextsOfLongFields) {
         return whole;
     };
     const std::string files[] = {
-        WriteFile(NewPath("csv"), "Name,Tape,Comments\n\"" + name + "\"," + reel + ",\"" +
-                                      comment + "\"\nshort,R2,c2\n"),
+        WriteFile(NewPath("csv"), "Name,Tape,Comments\n\"" + name + "\"," + reel + ",\"" + comment +
+                                      "\"\nshort,R2,c2\n"),
         WriteFile(NewPath("ale"), "Heading\nFPS\t25\n\nColumn\nName\tTape\tComments\n\nData\n" +
                                       name + "\t" + reel + "\t" + comment + "\nshort\tR2\tc2\n"),
     };
@@ -431,11 +431,10 @@ TEST(LogRows, WholeTextsOfLongFields) {
 // A quote that never closes takes the rest of the file into its field: the rows before it read
 // as they stand, and the place of its row says so.
 TEST(LogRows, AQuoteLeftOpenAtTheEndOfTheFile) {
-    const std::string path =
-        WriteFile(NewPath("csv"), "Name,Start,End,Comments\n"
-                                  "a1,01:00:00:00,01:00:01:00,ok\n"
-                                  "a2,01:00:01:00,01:00:02:00,\"open\n"
-                                  "a3,01:00:02:00,01:00:03:00,c3\n");
+    const std::string path = WriteFile(NewPath("csv"), "Name,Start,End,Comments\n"
+                                                       "a1,01:00:00:00,01:00:01:00,ok\n"
+                                                       "a2,01:00:01:00,01:00:02:00,\"open\n"
+                                                       "a3,01:00:02:00,01:00:03:00,c3\n");
     auto log = OpenLog(path);
     ASSERT_NE(log->handle, nullptr);
     Record record;

@@ -220,7 +220,8 @@ TakenLine TakePiece(EdlHandle* handle, char* buffer, size_t room, bool* goesOn) 
     };
     for (;;) {
         const uint32_t available = in.filled - in.next;
-        const uint32_t limit = in.next + (available > room ? static_cast<uint32_t>(room) : available);
+        const uint32_t limit =
+            in.next + (available > room ? static_cast<uint32_t>(room) : available);
         const uint32_t end = FindLineEnd(in.bytes, in.next, limit);
         if (end < limit) {
             take(end);

@@ -63,8 +63,8 @@ bool ReadTime(RowReading& reading, const char* begin, const char* end, uint32_t*
 
 // A text field of the record filled from a column: its whole text kept where it is longer
 // than the record holds, else the record's own counts.
-void FillText(RowReading& reading, uint32_t field, char* target, size_t capacity,
-              const char* text, size_t length) {
+void FillText(RowReading& reading, uint32_t field, char* target, size_t capacity, const char* text,
+              size_t length) {
     CopyBounded(target, text, capacity);
     EventTexts* texts = &reading.handle->texts;
     if (length < capacity)

@@ -1010,7 +1010,9 @@ TEST(CliErrors, StandardOutputIntoTheInputIsRefused) {
         SCOPED_TRACE(args[0] + " " + args[1]);
         const ToolRun run = testing_support::RunToolAppendingTo(args, input);
         EXPECT_EQ(run.code, 1);
-        const std::string named = args[0] == "diff" ? args[2] : args[1] == "events" ? args[2] : args[1];
+        const std::string named = args[0] == "diff"     ? args[2]
+                                  : args[1] == "events" ? args[2]
+                                                        : args[1];
         EXPECT_EQ(run.err, "pellago: " + named +
                                ": is standard output as well; not writing into the list being "
                                "read\n");

@@ -54,11 +54,11 @@ TEST(CsvJson, PythonReadsTheSameEventsFromBoth) {
 #ifdef _WIN32
     GTEST_SKIP() << "runs Python's csv and json modules, which are not there under Wine";
 #else
-    if (std::system("command -v python3 >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "python3 not found";
+    if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 not found";
     std::vector<std::string> lists = testing_support::CorpusFiles();
-    if (lists.empty()) std::cout << "corpus not found at " PELLAGO_CORPUS_DIR ": its lists are "
-                                    "left out\n";
+    if (lists.empty())
+        std::cout << "corpus not found at " PELLAGO_CORPUS_DIR ": its lists are "
+                     "left out\n";
     for (const std::string& list : TrickyLists()) lists.push_back(list);
     std::string command = "python3 " + ShellQuoted(PELLAGO_CLI_TEST_DIR "/csv_matches_json.py") +
                           " " + ShellQuoted(PELLAGO_TOOL);

@@ -237,9 +237,7 @@ size_t EditDistance(std::string_view a, std::string_view b) {
 std::vector<std::string> ClosestFormats(std::string_view text, size_t limit, size_t& more) {
     const std::string key = NameKey(text);
     std::vector<std::pair<size_t, const FormatInfo*>> ranked;
-    const auto listed = [](const FormatInfo& format) {
-        return format.name[0] != 0;
-    };
+    const auto listed = [](const FormatInfo& format) { return format.name[0] != 0; };
     // What text could mean: a name it starts or is part of, an extension it is.
     if (!key.empty()) {
         for (const FormatInfo& format : Formats()) {

@@ -229,9 +229,8 @@ class Shapes {
         bool Is(const EdlLineStruct& event, std::string_view extra) const {
             return serial != 0 && video == event.videoTracks && audio == event.audioTracks &&
                    fieldMask == event.fieldMask && eventFlags == event.eventFlags &&
-                   wipeNumber == event.wipeNumber &&
-                   wipeDuration == event.wipeDuration && editType == event.editType &&
-                   extraText == extra;
+                   wipeNumber == event.wipeNumber && wipeDuration == event.wipeDuration &&
+                   editType == event.editType && extraText == extra;
         }
     };
 
@@ -375,8 +374,8 @@ void Describe(const EventBuffers& buffers, uint32_t mode, EventText& text) {
         text.auxText[0] = '-';
         const uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(event.auxTime)
                                             : static_cast<uint32_t>(event.auxTime);
-        const uint32_t length = edlFormatTimecode(magnitude, word, text.auxText + negative,
-                                                  EDL_TIMECODE_TEXT_SIZE);
+        const uint32_t length =
+            edlFormatTimecode(magnitude, word, text.auxText + negative, EDL_TIMECODE_TEXT_SIZE);
         text.auxTimecode = std::string_view(
             text.auxText, negative + std::min<size_t>(length, EDL_TIMECODE_TEXT_SIZE - 1));
     }
@@ -574,12 +573,11 @@ class CsvPrinter : public EventPrinter {
     };
 
     // Room for all of a row but its shape's columns.
-    static constexpr size_t ROW_ROOM = NUMBER_ROOM + CsvRoom(EDL_REEL_NAME_SIZE) +
-                                       4 * (1 + EDL_TIMECODE_TEXT_SIZE) + 4 * (1 + NUMBER_ROOM) +
-                                       4 + CsvRoom(EDL_NAME_SIZE) + CsvRoom(EDL_CLIP_NAME_SIZE) +
-                                       CsvRoom(EDL_COMMENT_SIZE) + CsvRoom(EDL_FILE_NAME_SIZE) +
-                                       2 * (1 + EDL_TIMECODE_TEXT_SIZE) + 2 * (1 + NUMBER_ROOM) +
-                                       2 + EDL_TIMECODE_TEXT_SIZE + 2 * (1 + NUMBER_ROOM) + 2;
+    static constexpr size_t ROW_ROOM =
+        NUMBER_ROOM + CsvRoom(EDL_REEL_NAME_SIZE) + 4 * (1 + EDL_TIMECODE_TEXT_SIZE) +
+        4 * (1 + NUMBER_ROOM) + 4 + CsvRoom(EDL_NAME_SIZE) + CsvRoom(EDL_CLIP_NAME_SIZE) +
+        CsvRoom(EDL_COMMENT_SIZE) + CsvRoom(EDL_FILE_NAME_SIZE) + 2 * (1 + EDL_TIMECODE_TEXT_SIZE) +
+        2 * (1 + NUMBER_ROOM) + 2 + EDL_TIMECODE_TEXT_SIZE + 2 * (1 + NUMBER_ROOM) + 2;
 
     void Make(Fragments& shape, const EventText& text) {
         const std::string_view tracks = texts_.Tracks(text.video, text.audio);

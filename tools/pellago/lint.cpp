@@ -249,9 +249,8 @@ class Linter {
                         (f.lines[1] ? "line " + std::to_string(f.lines[1]) : "the end") + ")";
             return text;
         case Kind::OPEN_QUOTE:
-            return text + "a quote that is never closed: lines " + std::to_string(f.line) +
-                   " to " + std::to_string(f.lines[0]) +
-                   ", the rest of the file, were read into one field";
+            return text + "a quote that is never closed: lines " + std::to_string(f.line) + " to " +
+                   std::to_string(f.lines[0]) + ", the rest of the file, were read into one field";
         case Kind::TIMECODE:
             return text + TIME_NAMES[f.field] + " is no timecode at " + RateText(f.mode) +
                    " (read as " + FramesToTimecodeText(f.values[0], f.mode) + ")";
