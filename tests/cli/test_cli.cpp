@@ -928,6 +928,7 @@ TEST(CliErrors, OneLineExitCodeAndNoOutput) {
         EXPECT_EQ(run.out, "");
     }
     EXPECT_FALSE(std::filesystem::exists(folder + "/out.edl"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/batch"));
 }
 
 // A short line: the names the value comes closest to, not the whole catalogue.
@@ -1005,20 +1006,23 @@ TEST(CliErrors, StandardOutputIntoTheInputIsRefused) {
         {"diff", other, input},
         {"convert", input, "-", "--to", "7"},
         {"convert", input, folder + "/out.edl", "--to", "7"},
+        // A batch writes the report of every list: it refuses the batch before the first.
+        {"convert", other, input, "--to", "7", "--out-dir", folder + "/batch"},
     };
     for (const std::vector<std::string>& args : commands) {
         SCOPED_TRACE(args[0] + " " + args[1]);
         const ToolRun run = testing_support::RunToolAppendingTo(args, input);
         EXPECT_EQ(run.code, 1);
-        const std::string named = args[0] == "diff"     ? args[2]
-                                  : args[1] == "events" ? args[2]
-                                                        : args[1];
+        const std::string named = args[0] == "diff" || args.size() > 5 ? args[2]
+                                  : args[1] == "events"                ? args[2]
+                                                                       : args[1];
         EXPECT_EQ(run.err, "pellago: " + named +
                                ": is standard output as well; not writing into the list being "
                                "read\n");
         EXPECT_EQ(ReadFile(input), FIXTURE);
     }
     EXPECT_FALSE(std::filesystem::exists(folder + "/out.edl"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/batch"));
     // Another file as standard output is written as ever.
     const ToolRun elsewhere = testing_support::RunToolAppendingTo({"info", input}, other);
     EXPECT_EQ(elsewhere.code, 0) << elsewhere.err;

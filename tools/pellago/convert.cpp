@@ -245,6 +245,8 @@ std::string BatchExtension(const ConvertOptions& options) {
 }
 
 int ConvertBatch(const ConvertOptions& options) {
+    // The report of every list goes to standard output: none may go into an input.
+    for (const std::string& input : options.inputs) RefuseInputOnStandardOutput(input);
     std::string folder = *options.outDir;
     while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
     BatchFolder made(folder);
