@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,9 @@
 namespace {
 
 constexpr const char* DASH = " \xE2\x80\x93 "; // an en dash between two times
+
+// Records, and marks, drawn as one group: a browser lays out only the groups in view.
+constexpr size_t GROUP_SIZE = 64;
 
 // Findings listed in the summary one by one; the rest are counted.
 constexpr size_t LISTED_FINDINGS = 1000;
@@ -132,11 +134,15 @@ class View {
         }
         // Record times run on by their labels when a frame-code-mode line switches between
         // drop and non-drop frame: the timeline counts in the mode of the first event.
+        const uint32_t recordOut = OutPoint(event.recIn, event.recOut);
         if (!timelines_) {
             trackMode_ = mode;
             timelines_ = true;
+            page_.BeginTimelines(event.recIn, trackMode_);
+            page_.BeginTimeline({});
+            first_ = event.recIn;
+            last_ = event.recIn;
         }
-        const uint32_t recordOut = OutPoint(event.recIn, event.recOut);
         const uint32_t at = SameLabel(event.recIn, mode, trackMode_);
         const uint32_t end = SameLabel(recordOut, mode, trackMode_);
         tracks_.Add(at, end, event.videoTracks, event.audioTracks, index, pair);
@@ -155,32 +161,31 @@ class View {
         }
         Fill(record, event, place, at, end > at ? end - at : 0);
 
-        if (pending_) {
-            Join(pending_.value(), record);
-            Write(pending_.value());
-        } else {
-            page_.BeginTimelines(at, trackMode_);
-            page_.BeginTimeline({});
-            first_ = at;
-            last_ = at;
+        if (waiting_ > 0) Join(records_[waiting_ - 1], record);
+        // The record waits with those before it; their strings keep their room for the next.
+        std::swap(records_[waiting_++], current_);
+        if (waiting_ == records_.size()) {
+            // The last one waits on: the record after it may join it.
+            WriteGroup(waiting_ - 1);
+            std::swap(records_[0], records_[waiting_ - 1]);
+            waiting_ = 1;
         }
-        // The record waits for the next one; its strings keep their room for the next.
-        if (!pending_) pending_.emplace();
-        std::swap(pending_.value(), current_);
     }
 
     // The last record, the marks of lint's gaps and overlaps, and the summary.
     void End() {
         skippedLines_ += reader_.Place().skippedLines;
-        if (pending_) Write(pending_.value());
+        WriteGroup(waiting_);
+        waiting_ = 0;
         if (!timelines_) {
             page_.BeginTimelines(0, reader_.List().tcMode);
             page_.BeginTimeline({});
         }
         const std::vector<TrackFinding> findings = tracks_.Finish();
         std::vector<std::string> texts;
+        std::vector<timeline::Mark> marks;
+        std::vector<std::string> markTexts, markTimes;
         size_t gaps = 0, overlaps = 0;
-        uint32_t mark = 0;
         for (const TrackFinding& finding : findings) {
             const bool overlap = finding.kind == TrackFindingKind::OVERLAP;
             (overlap ? overlaps : gaps) += 1;
@@ -200,18 +205,32 @@ class View {
                                                    on + " after " + events_[finding.before].Name();
             const uint32_t start = overlap ? finding.at : finding.at - finding.frames;
             const std::string time = FramesToTimecodeText(start, trackMode_);
-            timeline::Mark shown;
+            timeline::Mark& shown = marks.emplace_back();
             shown.overlap = overlap;
             shown.at = start;
             shown.length = finding.frames;
             shown.tracks = finding.tracks;
             shown.event = event.number;
             shown.line = event.line;
-            shown.text = text;
-            shown.time = time;
-            page_.AddMark(shown);
-            ++mark;
+            markTexts.push_back(text);
+            markTimes.push_back(time);
             if (texts.size() < LISTED_FINDINGS) texts.push_back(time + ": " + text);
+        }
+        // Written a group at a time, once their texts stay where they are.
+        for (size_t i = 0; i < marks.size(); ++i) {
+            marks[i].text = markTexts[i];
+            marks[i].time = markTimes[i];
+        }
+        for (size_t start = 0; start < marks.size(); start += GROUP_SIZE) {
+            const size_t end = std::min(marks.size(), start + GROUP_SIZE);
+            uint32_t low = UINT32_MAX, high = 0;
+            for (size_t i = start; i < end; ++i) {
+                low = std::min(low, marks[i].at);
+                high = std::max(high, marks[i].at + marks[i].length);
+            }
+            page_.BeginGroup(low, high);
+            for (size_t i = start; i < end; ++i) page_.AddMark(marks[i]);
+            page_.EndGroup();
         }
         page_.EndTimeline(first_, last_);
         page_.EndTimelines();
@@ -364,6 +383,27 @@ class View {
         }
     }
 
+    // The first count records waiting, as one group.
+    void WriteGroup(size_t count) {
+        if (count == 0) return;
+        uint32_t low = UINT32_MAX, high = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const Record& record = records_[i];
+            const uint64_t end = uint64_t{record.box.at} + record.box.length;
+            low = std::min(low, record.box.at);
+            high = std::max(high, static_cast<uint32_t>(std::min<uint64_t>(end, UINT32_MAX)));
+            for (const MarkerData& marker : record.markers) {
+                low = std::min(low, marker.at);
+                high = std::max(high, marker.at + marker.length);
+            }
+        }
+        first_ = std::min(first_, low);
+        last_ = std::max(last_, high);
+        page_.BeginGroup(low, high);
+        for (size_t i = 0; i < count; ++i) Write(records_[i]);
+        page_.EndGroup();
+    }
+
     void Write(Record& record) {
         timeline::Box& box = record.box;
         box.label = !record.clipName.empty() ? std::string_view(record.clipName)
@@ -382,9 +422,6 @@ class View {
         box.sourceFile = record.sourceFile;
         box.effect = record.effect;
         page_.AddBox(box);
-        first_ = std::min(first_, box.at);
-        const uint64_t end = uint64_t{box.at} + box.length;
-        last_ = std::max(last_, static_cast<uint32_t>(std::min<uint64_t>(end, UINT32_MAX)));
         for (const MarkerData& data : record.markers) {
             timeline::Marker marker;
             marker.at = data.at;
@@ -397,8 +434,6 @@ class View {
             marker.numbered = box.numbered;
             marker.line = box.line;
             page_.AddMarker(marker);
-            first_ = std::min(first_, data.at);
-            last_ = std::max(last_, data.at);
             ++markers_;
         }
     }
@@ -407,9 +442,12 @@ class View {
     timeline::TimelinePage page_;
     TrackCheck tracks_;
     std::vector<EventRef> events_;
-    std::optional<Record> pending_;
+    // Records wait to be written as a group; the last of them waits for the next group, since
+    // the record after it tells whether a transition joins the two.
+    std::vector<Record> records_ = std::vector<Record>(GROUP_SIZE + 1);
+    size_t waiting_ = 0;
     Record current_;
-    bool timelines_ = false;
+    bool timelines_ = false; // the first record with record times opened the timeline
     uint32_t trackMode_ = 0;
     uint32_t first_ = 0, last_ = 0;
     uint64_t eventCount_ = 0, untimed_ = 0, skippedLines_ = 0, markers_ = 0;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "catalogue.h"
 #include "html_text.h"
@@ -26,9 +28,9 @@ void Attribute(OutBuffer& out, const char* name, std::string_view value) {
 }
 
 void Place(OutBuffer& out, unsigned row, uint32_t at, uint32_t length) {
-    out += " style=\"grid-row:";
+    out += " style=\"top:var(--";
     out += RowName(row);
-    out += ";--i:";
+    out += ");--i:";
     Number(out, at);
     out += ";--d:";
     Number(out, length);
@@ -78,7 +80,20 @@ void TimelinePage::Begin(std::string_view title, std::initializer_list<Fact> fac
     AppendHtml(out, title);
     out += "</title>\n<style>";
     out += PAGE_STYLE;
-    out += "</style>\n</head>\n<body>\n<header>\n<h1>";
+    // Each lane in a place of its own; the script puts those in use one under the other.
+    out += ".tl{z-index:0";
+    unsigned y = 0;
+    for (unsigned row = 0; row < ROW_COUNT; ++row) {
+        out += ";--";
+        out += RowName(row);
+        out += ':';
+        Number(out, y);
+        out += "px";
+        y += RowHeight(row);
+    }
+    out += ";--h:";
+    Number(out, y);
+    out += "px}\n</style>\n</head>\n<body>\n<header>\n<h1>";
     AppendHtml(out, title);
     out += "</h1>\n<dl class=\"facts\">";
     for (const Fact& fact : facts) {
@@ -121,6 +136,20 @@ void TimelinePage::BeginTimeline(std::string_view label) {
     Attribute(out, "aria-label", label.empty() ? std::string_view("Tracks") : label);
     out += ">\n";
     rows_ = 0;
+}
+
+void TimelinePage::BeginGroup(uint32_t first, uint32_t last) {
+    OutBuffer& out = file_.Text();
+    out += "<div class=\"g\" style=\"--c0:";
+    Number(out, first);
+    out += ";--cw:";
+    Number(out, last > first ? last - first : 0);
+    out += "\">\n";
+}
+
+void TimelinePage::EndGroup() {
+    file_.Text() += "</div>\n";
+    file_.EndOfPart();
 }
 
 void TimelinePage::AddBox(const Box& box) {
@@ -245,30 +274,6 @@ void TimelinePage::Lane(const char* row, std::string_view name) {
 void TimelinePage::EndTimeline(uint32_t first, uint32_t last) {
     OutBuffer& out = file_.Text();
     rows_ |= uint64_t{1} << RULER_ROW;
-    unsigned shown = 0;
-    for (unsigned row = 0; row < ROW_COUNT; ++row) {
-        if (!((rows_ >> row) & 1u)) continue;
-        std::string name;
-        if (row == RULER_ROW)
-            name = "Record";
-        else if (row == MARKER_ROW)
-            name = "Markers";
-        else if (row == NO_TRACK_ROW)
-            name = "No track";
-        else
-            name = RowName(row);
-        if (name[0] == 'v' || name[0] == 'a') name[0] = static_cast<char>(name[0] - 'a' + 'A');
-        if (name[0] == 'k') name = "V" + name.substr(1) + " key";
-        Lane(RowName(row), name);
-        if (row != RULER_ROW) {
-            out += "<div class=\"bg";
-            if (++shown % 2 == 0) out += " alt";
-            out += "\" style=\"grid-row:";
-            out += RowName(row);
-            out += "\"></div>";
-        }
-        out += '\n';
-    }
 
     // Ticks a whole number of seconds of labels apart: at the finest step that keeps their
     // number small; the script shows those far enough apart for the zoom.
@@ -293,7 +298,25 @@ void TimelinePage::EndTimeline(uint32_t first, uint32_t last) {
     }
     uint64_t second = uint64_t{fields[0]} * 3600 + fields[1] * 60 + fields[2];
     second -= second % step;
-    for (unsigned ticks = 0; ticks < 10000; ++ticks, second += step) {
+    // In groups of a few hundred, as the boxes are.
+    constexpr unsigned GROUP_TICKS = 200;
+    std::vector<std::pair<uint64_t, uint32_t>> ticks; // label seconds, frames
+    const auto writeTicks = [&] {
+        if (ticks.empty()) return;
+        BeginGroup(ticks.front().second, ticks.back().second);
+        for (const auto& [label, frames] : ticks) {
+            out += "<div class=\"tk\" data-s=\"";
+            Number(out, label);
+            out += "\" style=\"--i:";
+            Number(out, frames);
+            out += "\">";
+            out += FramesToTimecodeText(frames, modeWord_);
+            out += "</div>\n";
+        }
+        EndGroup();
+        ticks.clear();
+    };
+    for (unsigned tick = 0; tick < 10000; ++tick, second += step) {
         char label[32];
         snprintf(label, sizeof label, "%llu:%02u:%02u:00",
                  static_cast<unsigned long long>(second / 3600),
@@ -301,19 +324,56 @@ void TimelinePage::EndTimeline(uint32_t first, uint32_t last) {
         uint32_t frames = 0;
         edlParseTimecode(label, modeWord_, &frames);
         if (frames > last || frames == UINT32_MAX) break;
-        out += "<div class=\"tk\" data-s=\"";
-        Number(out, second);
-        out += "\" style=\"--i:";
-        Number(out, frames);
-        out += "\">";
-        out += FramesToTimecodeText(frames, modeWord_);
-        out += "</div>\n";
-        if (out.Size() >= 1 << 16) file_.EndOfPart();
+        ticks.emplace_back(second, frames);
+        if (ticks.size() == GROUP_TICKS) writeTicks();
     }
-    out += "<div class=\"end\" data-first=\"";
+    writeTicks();
+
+    // The lanes in use: their names, kept in view, and their backgrounds.
+    std::string rows;
+    out += "<div class=\"lanes\" aria-hidden=\"true\">";
+    for (unsigned row = 0; row < ROW_COUNT; ++row) {
+        if (!((rows_ >> row) & 1u)) continue;
+        if (!rows.empty()) rows += ' ';
+        rows += RowName(row);
+        std::string name;
+        if (row == RULER_ROW)
+            name = "Record";
+        else if (row == MARKER_ROW)
+            name = "Markers";
+        else if (row == NO_TRACK_ROW)
+            name = "No track";
+        else
+            name = RowName(row);
+        if (name[0] == 'v' || name[0] == 'a') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+        if (name[0] == 'k') name = "V" + name.substr(1) + " key";
+        out += "<div class=\"ln";
+        if (row == RULER_ROW) out += " r";
+        if (row == MARKER_ROW) out += " m";
+        out += "\" style=\"top:var(--";
+        out += RowName(row);
+        out += ")\">";
+        AppendHtml(out, name);
+        out += "</div>";
+    }
+    out += "</div>\n";
+    unsigned shown = 0;
+    for (unsigned row = MARKER_ROW; row < ROW_COUNT; ++row) {
+        if (!((rows_ >> row) & 1u)) continue;
+        out += "<div class=\"bg";
+        if (++shown % 2 == 0) out += " alt";
+        out += "\" style=\"top:var(--";
+        out += RowName(row);
+        out += ");--t1:";
+        Number(out, last);
+        out += "\"></div>";
+    }
+    out += "\n<div class=\"end\" data-first=\"";
     Number(out, first);
     out += "\" data-last=\"";
     Number(out, last);
+    out += "\" data-rows=\"";
+    out += rows;
     out += "\"></div>\n</div>\n";
     file_.EndOfPart();
 }

@@ -1,12 +1,13 @@
 // Timelines as one self-contained HTML page: a lane per track, time running left to right in
 // record time, each event a box as long as its record duration.
 //
-// The page is written as it is given, in this order: Begin; for each group of timelines that
-// scroll together BeginTimelines, then for each timeline BeginTimeline, its boxes, markers and
-// marks in any order, EndTimeline; EndTimelines; BeginSummary, the summary's parts, End. A box
-// can be given before its lane, the range of its timeline or the tracks in use are known: boxes
-// are placed by the browser (a grid row per lane, and in it the frames from the origin), so a
-// list is drawn while it is read, and lanes that no box uses take no room.
+// The page is written as it is given, in this order: Begin; for each set of timelines that
+// scroll together BeginTimelines, then for each timeline BeginTimeline, its groups of boxes,
+// markers and marks, EndTimeline; EndTimelines; BeginSummary, the summary's parts, End. A box
+// can be given before the range of its timeline or the tracks in use are known: each is placed
+// by the browser from custom properties (its frames from the origin, the top of its lane), so a
+// list is drawn while it is read, and the page's script lays the lanes in use one under the
+// other.
 #pragma once
 
 #include <cstdint>
@@ -86,6 +87,11 @@ class TimelinePage {
     // (EDL_TC_*) of every frame given, for the ruler.
     void BeginTimelines(uint32_t origin, uint32_t mode);
     void BeginTimeline(std::string_view label);
+    // Boxes, markers and marks come in groups of a few hundred, each group with the frames that
+    // its parts lie within (first to last): a browser lays out and draws only the groups in
+    // view, which keeps a long list quick to open and to zoom.
+    void BeginGroup(uint32_t first, uint32_t last);
+    void EndGroup();
     void AddBox(const Box& box);
     void AddMarker(const Marker& marker);
     // Marks are numbered from 1 in the order they are given, per page: a link in the summary

@@ -19,6 +19,7 @@ const char* RowName(unsigned row) { return row < ROW_COUNT ? ROW_NAMES[row] : "n
 unsigned VideoRow(unsigned track) { return 2 + 2 * (7 - track) + 1; }
 unsigned KeyRow(unsigned track) { return 2 + 2 * (7 - track); }
 unsigned AudioRow(unsigned track) { return 2 + 16 + track; }
+unsigned RowHeight(unsigned row) { return row == RULER_ROW ? 26 : row == MARKER_ROW ? 24 : 34; }
 
 const char* const PAGE_STYLE = R"css(
 :root{--video:#1f4e8c;--video-edge:#0b2447;--audio:#1b6636;--audio-edge:#0b3519;
@@ -41,30 +42,32 @@ background:#fff;color:#1a1a1a;cursor:pointer}
 button:hover{background:#eef}
 :focus-visible{outline:3px solid var(--focus);outline-offset:1px}
 .scroll{--px:2;overflow-x:auto;background:#fff;border-bottom:1px solid #c8c8c4}
-.tl{display:grid;grid-template-columns:6em max-content;grid-template-rows:[r] auto [m] auto
-[k8] auto [v8] auto [k7] auto [v7] auto [k6] auto [v6] auto [k5] auto [v5] auto [k4] auto
-[v4] auto [k3] auto [v3] auto [k2] auto [v2] auto [k1] auto [v1] auto [a1] auto [a2] auto
-[a3] auto [a4] auto [a5] auto [a6] auto [a7] auto [a8] auto [a9] auto [a10] auto [a11] auto
-[a12] auto [a13] auto [a14] auto [a15] auto [a16] auto [n] auto;padding:0 2em 4px 0}
-.tl+.tl{border-top:3px solid #c8c8c4}
+.tl{position:relative;height:var(--h)}
+.tl+.tn{border-top:3px solid #c8c8c4}
 .tn{margin:0;padding:.3em .6em 0;font-size:1em;position:sticky;left:0;display:inline-block}
-.ln{grid-column:1;position:sticky;left:0;z-index:5;display:flex;align-items:center;
+.lanes{position:sticky;left:0;z-index:6;width:6em;height:100%}
+.ln{position:absolute;left:0;width:6em;height:34px;display:flex;align-items:center;
 padding:0 .5em;background:#e4e4e0;border-right:1px solid #aaa;border-bottom:1px solid #fff;
 font-weight:650;font-size:.9em;white-space:nowrap}
-.bg{grid-column:2;z-index:0;background:var(--lane);border-bottom:1px solid #ddd}
+.ln.r{height:26px}
+.ln.m{height:24px}
+.bg{position:absolute;z-index:-1;left:0;height:34px;background:var(--lane);border-bottom:1px solid #ddd;
+width:calc(6em + 24px + (var(--t1) - var(--t0)) * var(--px) * 1px)}
 .bg.alt{background:var(--lane-alt)}
-.b,.mk,.gp,.tk{grid-column:2;justify-self:start;align-self:start;
-margin-left:calc((var(--i) - var(--t0)) * var(--px) * 1px)}
-.b{width:calc(var(--d) * var(--px) * 1px);min-width:3px;height:28px;margin-top:3px;
-margin-bottom:3px;z-index:1;overflow:hidden;white-space:nowrap;text-overflow:ellipsis;
-padding:0 4px;line-height:26px;font-size:12.5px;color:#fff;background:var(--video);
-border:1px solid var(--video-edge);border-radius:3px;cursor:default}
+.g{position:absolute;top:0;height:100%;content-visibility:auto;
+left:calc(6em - 6px + (var(--c0) - var(--t0)) * var(--px) * 1px);
+width:calc(12px + var(--cw) * var(--px) * 1px)}
+.b,.mk,.gp,.tk{position:absolute;left:calc(6px + (var(--i) - var(--c0)) * var(--px) * 1px)}
+.b{width:calc(var(--d) * var(--px) * 1px);min-width:3px;height:28px;margin-top:3px;z-index:1;
+overflow:hidden;white-space:nowrap;text-overflow:ellipsis;padding:0 4px;line-height:26px;
+font-size:12.5px;color:#fff;background:var(--video);border:1px solid var(--video-edge);
+border-radius:3px;cursor:default}
 .b.a{background:var(--audio);border-color:var(--audio-edge)}
 .b.k{background:var(--key);border-color:var(--key-edge)}
 .b.n{background:var(--none);border-color:#222}
-.b.o{height:13px;margin-bottom:18px;line-height:11px;font-size:10px;z-index:2;
-border-style:dashed;background:repeating-linear-gradient(135deg,rgba(255,255,255,.35) 0 3px,
-transparent 3px 7px),var(--video)}
+.b.o{height:13px;line-height:11px;font-size:10px;z-index:2;border-style:dashed;
+background:repeating-linear-gradient(135deg,rgba(255,255,255,.35) 0 3px,transparent 3px 7px),
+var(--video)}
 .b.a.o{background:repeating-linear-gradient(135deg,rgba(255,255,255,.35) 0 3px,
 transparent 3px 7px),var(--audio)}
 .b:focus,.b:hover{z-index:4}
@@ -73,20 +76,20 @@ transparent 3px 7px),var(--audio)}
 line-height:16px;font-weight:700;color:#111;background:#fff;vertical-align:1px}
 .sg.sp{background:#ffd54f}
 .sg.cdl{background:#b3e5fc}
-.mk{grid-row:m;width:calc(var(--d) * var(--px) * 1px);min-width:12px;height:20px;
-margin-top:2px;margin-bottom:2px;z-index:2;border-left:2px solid #222;
+.mk{width:calc(var(--d) * var(--px) * 1px);min-width:12px;height:20px;margin-top:2px;
+z-index:2;border-left:2px solid #222;
 background:linear-gradient(var(--c),var(--c)) 0 0/11px 11px no-repeat,
 linear-gradient(var(--c),var(--c)) 0 100%/100% 3px no-repeat}
 .mk::before{content:"";display:block;width:11px;height:11px;border:1px solid #222;
 border-left:0}
 .mk:focus{outline:3px solid var(--focus);z-index:4}
 .gp{width:calc(var(--d) * var(--px) * 1px);min-width:5px;height:28px;margin-top:3px;
-margin-bottom:3px;z-index:3;border:2px solid var(--gap);
+z-index:3;border:2px solid var(--gap);
 background:repeating-linear-gradient(45deg,var(--gap) 0 3px,#fff 3px 7px)}
 .gp.ov{border-color:var(--overlap);background:repeating-linear-gradient(135deg,
 rgba(230,81,0,.85) 0 3px,rgba(255,255,255,.5) 3px 7px)}
 .gp:focus{outline:3px solid var(--focus);outline-offset:1px;z-index:4}
-.tk{grid-row:r;height:24px;padding:2px 0 0 3px;border-left:1px solid #444;
+.tk{top:var(--r);height:24px;padding:2px 0 0 3px;border-left:1px solid #444;
 font:11.5px/1 ui-monospace,"DejaVu Sans Mono",Consolas,monospace;color:#222;
 white-space:nowrap;z-index:1}
 .tk[hidden]{display:none}
@@ -104,16 +107,16 @@ border-top:2px solid #888;box-shadow:0 -2px 6px rgba(0,0,0,.12)}
 .legend{display:flex;flex-wrap:wrap;gap:.4em 1.4em;list-style:none;margin:0;padding:0}
 .legend li{display:flex;align-items:center;gap:.4em}
 .sw{display:inline-block;width:2.2em;height:1.1em;border:1px solid #222;border-radius:2px}
-.sw.v{background:var(--video)}
-.sw.a{background:var(--audio)}
-.sw.k{background:var(--key)}
-.sw.t{background:repeating-linear-gradient(135deg,rgba(255,255,255,.45) 0 3px,transparent 3px
+.sw-v{background:var(--video)}
+.sw-a{background:var(--audio)}
+.sw-k{background:var(--key)}
+.sw-t{background:repeating-linear-gradient(135deg,rgba(255,255,255,.45) 0 3px,transparent 3px
 7px),var(--video);border-style:dashed}
-.sw.g{background:repeating-linear-gradient(45deg,var(--gap) 0 3px,#fff 3px 7px);
+.sw-gap{background:repeating-linear-gradient(45deg,var(--gap) 0 3px,#fff 3px 7px);
 border:2px solid var(--gap)}
-.sw.ov{background:repeating-linear-gradient(135deg,rgba(230,81,0,.85) 0 3px,#fff 3px 7px);
+.sw-ov{background:repeating-linear-gradient(135deg,rgba(230,81,0,.85) 0 3px,#fff 3px 7px);
 border:2px solid var(--overlap)}
-.sw.m{width:.9em;border-left-width:2px;background:#fdd835}
+.sw-m{width:.9em;border-left-width:2px;background:#fdd835}
 )css";
 
 // Plain script, run once the page has been read: the zoom, the ruler's ticks for the zoom, the
@@ -163,6 +166,20 @@ const char* const PAGE_SCRIPT = R"js(
   document.addEventListener("mouseover", function (e) {
     var el = e.target.closest && e.target.closest(SHOWN);
     if (el) show(el);
+  });
+
+  // The lanes in use one under the other; without the script each has a place of its own.
+  var HEIGHTS = { r: 26, m: 24 };
+  document.querySelectorAll(".tl").forEach(function (tl) {
+    var end = tl.querySelector(".end");
+    if (!end) return;
+    var y = 0;
+    end.getAttribute("data-rows").split(" ").forEach(function (row) {
+      if (!row) return;
+      tl.style.setProperty("--" + row, y + "px");
+      y += HEIGHTS[row] || 34;
+    });
+    tl.style.setProperty("--h", y + "px");
   });
 
   document.querySelectorAll(".scroll").forEach(function (scroll) {

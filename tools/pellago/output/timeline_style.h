@@ -14,6 +14,9 @@ constexpr unsigned RULER_ROW = 0;
 constexpr unsigned MARKER_ROW = 1;
 constexpr unsigned NO_TRACK_ROW = ROW_COUNT - 1;
 
+// The height in pixels of a row's lane.
+unsigned RowHeight(unsigned row);
+
 extern const char* const PAGE_STYLE;
 extern const char* const PAGE_SCRIPT;
 
