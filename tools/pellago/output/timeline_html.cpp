@@ -252,10 +252,10 @@ void TimelinePage::AddMark(const Mark& mark) {
         }
         EventPlace(out, mark.event, true, mark.line);
         Attribute(out, "data-track", TrackText(track, name));
-        Attribute(out, "data-find", mark.text);
-        Attribute(out, "data-at", mark.time);
         Place(out, row, mark.at, mark.length);
         out += '"';
+        Attribute(out, "data-find", mark.text);
+        Attribute(out, "data-at", mark.time);
         Attribute(out, "aria-label", mark.text);
         out += "></div>\n";
     }
