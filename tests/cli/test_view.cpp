@@ -85,7 +85,7 @@ TEST(CliView, EachRecordIsABoxOnEachOfItsTracksWithItsTransitionKeyAndFindings) 
         {"b a", "1", "3", "A2", "top:var(--a2);--i:90000;--d:50",
          "&lt;img src=x onerror=alert(1)&gt;"},
         {"b v o", "2", "5", "V1", "top:var(--v1);--i:90050;--d:10", "outgoing.mov"},
-        {"b v", "2", "6", "V1", "top:var(--v1);--i:90050;--d:25",
+        {"b v in", "2", "6", "V1", "top:var(--v1);--i:90050;--d:25",
          "<b class=\"sg\">D 010</b>incoming.mov"},
         {"b v", "3", "9", "V1", "top:var(--v1);--i:90085;--d:25",
          "C\xC3\xA9"

@@ -414,6 +414,8 @@ class View {
         box.reel = record.reel;
         box.clipName = record.clipName;
         box.transition = record.transition == "C" ? std::string_view() : record.transition;
+        // A dissolve or a wipe shows on the clip it brings; a key has its row.
+        box.transitionSign = record.editType == 'D' || record.editType == 'W';
         box.source = record.source;
         box.record = record.record;
         box.comment = record.comment;

@@ -160,6 +160,7 @@ void TimelinePage::AddBox(const Box& box) {
         out += "<div class=\"b ";
         out += kind;
         if (box.half == PairHalf::OUTGOING) out += " o";
+        if (box.half == PairHalf::INCOMING) out += " in";
         if (!box.change.empty()) {
             out += " c-";
             out += box.change;
@@ -188,7 +189,7 @@ void TimelinePage::AddBox(const Box& box) {
             first = false;
         }
         out += '>';
-        if (box.half == PairHalf::INCOMING && !box.transition.empty()) {
+        if (box.transitionSign && !box.transition.empty()) {
             out += "<b class=\"sg\">";
             AppendHtml(out, box.transition);
             out += "</b>";

@@ -40,6 +40,7 @@ struct Box {
     std::string_view label;     // shown where it fits
     std::string_view speedSign; // "200%", "freeze": a sign on the box; empty for none
     bool graded = false;        // a sign for a colour decision on the box
+    bool transitionSign = false; // the transition's text as a sign on the box
     std::string_view change;    // a change between two versions, as a CSS class word; or empty
 
     // What focusing or hovering a box shows. Empty texts are left out.

@@ -70,6 +70,8 @@ background:repeating-linear-gradient(135deg,rgba(255,255,255,.35) 0 3px,transpar
 var(--video)}
 .b.a.o{background:repeating-linear-gradient(135deg,rgba(255,255,255,.35) 0 3px,
 transparent 3px 7px),var(--audio)}
+.b.in{padding-top:12px;line-height:13px}
+.b.in .sg{line-height:12px;font-size:9.5px}
 .b:focus,.b:hover{z-index:4}
 .b:focus{outline:3px solid var(--focus);outline-offset:1px}
 .sg{display:inline-block;margin-right:4px;padding:0 3px;border-radius:2px;font-size:10.5px;
@@ -94,8 +96,7 @@ font:11.5px/1 ui-monospace,"DejaVu Sans Mono",Consolas,monospace;color:#222;
 white-space:nowrap;z-index:1}
 .tk[hidden]{display:none}
 .end{display:none}
-#details{position:sticky;bottom:0;min-height:5.5em;margin:0;padding:.5em 1em;background:#fff;
-border-top:2px solid #888;box-shadow:0 -2px 6px rgba(0,0,0,.12)}
+#details{min-height:5.5em;margin:0;padding:.5em 1em;background:#fff;border-bottom:1px solid #c8c8c4}
 #details dl{display:grid;grid-template-columns:max-content 1fr;gap:.1em .8em;margin:0}
 #details dt{color:#555}
 #details dd{margin:0;white-space:pre-wrap;overflow-wrap:anywhere}
