@@ -136,6 +136,18 @@ TEST(CliView, PageGoesBesideTheListOrToStandardOutput) {
     EXPECT_EQ(run.err, "5 events drawn to standard output (1 gap, 1 overlap)\n");
 }
 
+// The example of the README and of the help: the list as editing systems write it.
+TEST(CliView, ExampleOfTheHelp) {
+    const std::string page = TempPath("view/standard.html");
+    const ToolRun run = RunTool({"view", PELLAGO_EXAMPLE_DIR "/standard.edl", "-o", page});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "6 events drawn to " + page + " (2 gaps, 0 overlaps)\n");
+    const ToolRun help = RunTool({"help", "view"});
+    EXPECT_NE(help.out.find("  $ pellago view examples/standard.edl -o standard.html\n"
+                            "  6 events drawn to standard.html (2 gaps, 0 overlaps)\n"),
+              std::string::npos);
+}
+
 TEST(CliView, RefusalsLeaveNoPage) {
     const std::string input = Fixture("refused.edl");
     const std::string missing = TempPath("view/no such list.edl");

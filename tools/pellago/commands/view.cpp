@@ -473,7 +473,7 @@ const char* const VIEW_FOOTER =
     "data-track attributes for scripts.\n"
     "Example:\n"
     "  $ pellago view examples/standard.edl -o standard.html\n"
-    "  7 events drawn to standard.html (2 gaps, 0 overlaps)\n";
+    "  6 events drawn to standard.html (2 gaps, 0 overlaps)\n";
 
 int RunView(const ViewOptions& options) {
     ListReader reader(options.path, options.rate);
