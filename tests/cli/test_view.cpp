@@ -59,10 +59,13 @@ std::vector<Element> ElementsOf(const std::string& page, const std::string& kind
     return found;
 }
 
-std::string Fixture(const std::string& name) {
+// A path in a folder of these tests' own.
+std::string ViewPath(const std::string& name) {
     std::filesystem::create_directories(TempPath("view"));
-    return WriteFile(TempPath("view/" + name), VIEW_FIXTURE);
+    return TempPath("view/" + name);
 }
+
+std::string Fixture(const std::string& name) { return WriteFile(ViewPath(name), VIEW_FIXTURE); }
 
 TEST(CliView, EachRecordIsABoxOnEachOfItsTracksWithItsTransitionKeyAndFindings) {
     const std::string input = Fixture("cut.edl");
@@ -138,7 +141,7 @@ TEST(CliView, PageGoesBesideTheListOrToStandardOutput) {
 
 // The example of the README and of the help: the list as editing systems write it.
 TEST(CliView, ExampleOfTheHelp) {
-    const std::string page = TempPath("view/standard.html");
+    const std::string page = ViewPath("standard.html");
     const ToolRun run = RunTool({"view", PELLAGO_EXAMPLE_DIR "/standard.edl", "-o", page});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out, "6 events drawn to " + page + " (2 gaps, 0 overlaps)\n");
