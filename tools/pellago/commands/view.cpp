@@ -52,6 +52,11 @@ void WholeText(const EdlHandle* handle, uint32_t field, const char* fallback, si
     text.resize(strnlen(text.data(), length));
 }
 
+// The frame after a stretch, at most the last frame a count holds.
+uint32_t EndOf(uint32_t at, uint32_t length) {
+    return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{at} + length, UINT32_MAX));
+}
+
 std::string Frames(uint64_t count) {
     return std::to_string(count) + (count == 1 ? " frame" : " frames");
 }
@@ -226,7 +231,7 @@ class View {
             uint32_t low = UINT32_MAX, high = 0;
             for (size_t i = start; i < end; ++i) {
                 low = std::min(low, marks[i].at);
-                high = std::max(high, marks[i].at + marks[i].length);
+                high = std::max(high, EndOf(marks[i].at, marks[i].length));
             }
             page_.BeginGroup(low, high);
             for (size_t i = start; i < end; ++i) page_.AddMark(marks[i]);
@@ -389,12 +394,11 @@ class View {
         uint32_t low = UINT32_MAX, high = 0;
         for (size_t i = 0; i < count; ++i) {
             const Record& record = records_[i];
-            const uint64_t end = uint64_t{record.box.at} + record.box.length;
             low = std::min(low, record.box.at);
-            high = std::max(high, static_cast<uint32_t>(std::min<uint64_t>(end, UINT32_MAX)));
+            high = std::max(high, EndOf(record.box.at, record.box.length));
             for (const MarkerData& marker : record.markers) {
                 low = std::min(low, marker.at);
-                high = std::max(high, marker.at + marker.length);
+                high = std::max(high, EndOf(marker.at, marker.length));
             }
         }
         first_ = std::min(first_, low);
