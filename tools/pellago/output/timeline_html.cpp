@@ -138,9 +138,10 @@ void TimelinePage::BeginTimeline(std::string_view label) {
     rows_ = 0;
 }
 
-void TimelinePage::BeginGroup(uint32_t first, uint32_t last) {
+void TimelinePage::BeginGroup(uint32_t first, uint32_t last, bool ticks) {
     OutBuffer& out = file_.Text();
-    out += "<div class=\"g\" style=\"--c0:";
+    // A group draws nothing outside itself: the ruler's last label needs room behind its tick.
+    out += ticks ? "<div class=\"g ticks\" style=\"--c0:" : "<div class=\"g\" style=\"--c0:";
     Number(out, first);
     out += ";--cw:";
     Number(out, last > first ? last - first : 0);
@@ -304,7 +305,7 @@ void TimelinePage::EndTimeline(uint32_t first, uint32_t last) {
     std::vector<std::pair<uint64_t, uint32_t>> ticks; // label seconds, frames
     const auto writeTicks = [&] {
         if (ticks.empty()) return;
-        BeginGroup(ticks.front().second, ticks.back().second);
+        BeginGroup(ticks.front().second, ticks.back().second, true);
         for (const auto& [label, frames] : ticks) {
             out += "<div class=\"tk\" data-s=\"";
             Number(out, label);

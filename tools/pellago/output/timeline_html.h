@@ -37,11 +37,11 @@ struct Box {
     uint32_t audio = 0;
     bool key = false; // on the key row of its video tracks
     PairHalf half = PairHalf::NONE;
-    std::string_view label;     // shown where it fits
-    std::string_view speedSign; // "200%", "freeze": a sign on the box; empty for none
-    bool graded = false;        // a sign for a colour decision on the box
+    std::string_view label;      // shown where it fits
+    std::string_view speedSign;  // "200%", "freeze": a sign on the box; empty for none
+    bool graded = false;         // a sign for a colour decision on the box
     bool transitionSign = false; // the transition's text as a sign on the box
-    std::string_view change;    // a change between two versions, as a CSS class word; or empty
+    std::string_view change;     // a change between two versions, as a CSS class word; or empty
 
     // What focusing or hovering a box shows. Empty texts are left out.
     uint64_t line = 0;
@@ -91,7 +91,7 @@ class TimelinePage {
     // Boxes, markers and marks come in groups of a few hundred, each group with the frames that
     // its parts lie within (first to last): a browser lays out and draws only the groups in
     // view, which keeps a long list quick to open and to zoom.
-    void BeginGroup(uint32_t first, uint32_t last);
+    void BeginGroup(uint32_t first, uint32_t last) { BeginGroup(first, last, false); }
     void EndGroup();
     void AddBox(const Box& box);
     void AddMarker(const Marker& marker);
@@ -110,6 +110,7 @@ class TimelinePage {
     void End();
 
   private:
+    void BeginGroup(uint32_t first, uint32_t last, bool ticks);
     void OpenFindings();
     void Lane(const char* row, std::string_view name);
 

@@ -57,6 +57,7 @@ width:calc(6em + 24px + (var(--t1) - var(--t0)) * var(--px) * 1px)}
 .g{position:absolute;top:0;height:100%;content-visibility:auto;
 left:calc(6em - 6px + (var(--c0) - var(--t0)) * var(--px) * 1px);
 width:calc(12px + var(--cw) * var(--px) * 1px)}
+.g.ticks{width:calc(130px + var(--cw) * var(--px) * 1px)}
 .b,.mk,.gp,.tk{position:absolute;left:calc(6px + (var(--i) - var(--c0)) * var(--px) * 1px)}
 .b{width:calc(var(--d) * var(--px) * 1px);min-width:3px;height:28px;margin-top:3px;z-index:1;
 overflow:hidden;white-space:nowrap;text-overflow:ellipsis;padding:0 4px;line-height:26px;
@@ -103,7 +104,8 @@ white-space:nowrap;z-index:1}
 #details .hint{margin:0;color:#555}
 #summary{padding:.6em 1em 2em}
 #summary h2{font-size:1.05em;margin:.8em 0 .3em}
-#summary ol{margin:0;padding-left:1.6em;columns:28em auto}
+#summary ol{margin:0;padding:0 0 0 3.2em;max-height:16em;overflow:auto;background:#fff;
+border:1px solid #c8c8c4}
 #summary a{color:#0b4fa8}
 .legend{display:flex;flex-wrap:wrap;gap:.4em 1.4em;list-style:none;margin:0;padding:0}
 .legend li{display:flex;align-items:center;gap:.4em}
@@ -196,9 +198,9 @@ const char* const PAGE_SCRIPT = R"js(
     var ticks = scroll.querySelectorAll(".tk");
     var px = parseFloat(getComputedStyle(scroll).getPropertyValue("--px")) || 2;
     var most = MAX_WIDTH / Math.max(1, last - first);
-    var least = Math.min(1 / 64, most);
-
-    function fit() { return (scroll.clientWidth - 120) / Math.max(1, last - first); }
+    function fit() { return Math.max(1e-6, (scroll.clientWidth - 120) / Math.max(1, last - first)); }
+    // Out to the whole list, however long.
+    var least = Math.min(1 / 64, most, fit());
     function apply(value, anchorX) {
       value = Math.max(least, Math.min(64, most, value));
       var x = anchorX === undefined ? scroll.clientWidth / 2 : anchorX;
