@@ -139,6 +139,22 @@ TEST(CliView, PageGoesBesideTheListOrToStandardOutput) {
     EXPECT_EQ(run.err, "5 events drawn to standard output (1 gap, 1 overlap)\n");
 }
 
+// The whole clip name and comment, beyond the capacity of the record's buffers.
+TEST(CliView, DetailsHoldTheWholeTexts) {
+    const std::string name(400, 'x');
+    const std::string input =
+        WriteFile(ViewPath("long.edl"),
+                  "TITLE: long\n"
+                  "001  AX       V     C        01:00:00:00 01:00:01:00 01:00:00:00 01:00:01:00\n"
+                  "* FROM CLIP NAME: " +
+                      name + "\n");
+    const ToolRun run = RunTool({"view", input, "-o", "-"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find(" data-clip=\"" + name + "\" "), std::string::npos);
+    EXPECT_NE(run.out.find(" data-note=\"FROM CLIP NAME: " + name + "\""), std::string::npos);
+    EXPECT_NE(run.out.find(">" + name + "</div>"), std::string::npos);
+}
+
 // The example of the README and of the help: the list as editing systems write it.
 TEST(CliView, ExampleOfTheHelp) {
     const std::string page = ViewPath("standard.html");
