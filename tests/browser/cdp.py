@@ -1,9 +1,11 @@
 """A headless Chromium driven through the DevTools protocol over a pipe (no network, no
 websocket: the browser reads requests on its descriptor 3 and answers on 4, each message a JSON
-text ended by a zero byte)."""
+text ended by a zero byte). PELLAGO_CHROMIUM names the browser to run; PELLAGO_CHROMIUM_LOG=1
+lets its own messages through to standard error."""
 
 import json
 import os
+import select
 import shutil
 import subprocess
 import tempfile
@@ -53,7 +55,8 @@ class Browser:
         try:
             self.process = subprocess.Popen(
                 args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                stderr=None if os.environ.get("PELLAGO_CHROMIUM_LOG") else subprocess.DEVNULL, pass_fds=(3, 4),
+                stderr=None if os.environ.get("PELLAGO_CHROMIUM_LOG") else subprocess.DEVNULL,
+                pass_fds=(3, 4),
                 preexec_fn=child_fds)
         except OSError as error:
             shutil.rmtree(self.profile, ignore_errors=True)
@@ -89,7 +92,6 @@ class Browser:
                 raise TimeoutError("no answer from chromium")
             if self.process.poll() is not None:
                 raise BrowserUnavailable("chromium ended (exit %s)" % self.process.returncode)
-            import select
             ready, _, _ = select.select([self._from_browser], [], [], 0.2)
             if ready:
                 chunk = os.read(self._from_browser, 1 << 20)
