@@ -1006,6 +1006,7 @@ TEST(CliErrors, StandardOutputIntoTheInputIsRefused) {
         {"diff", other, input},
         {"convert", input, "-", "--to", "7"},
         {"convert", input, folder + "/out.edl", "--to", "7"},
+        {"view", input, "-o", "-"},
         // A batch writes the report of every list: it refuses the batch before the first.
         {"convert", other, input, "--to", "7", "--out-dir", folder + "/batch"},
     };
