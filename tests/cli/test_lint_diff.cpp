@@ -180,6 +180,22 @@ TEST(CliLint, CasesOfOneRule) {
     }
 }
 
+// A comma-separated log whose quote never closes: the rows before it are clean, its own row
+// names the lines that went into the field.
+TEST(CliLint, AQuoteThatNeverClosesIsAFinding) {
+    const std::string path = ListFile("open-quote.csv", "Name,Start,End,Comments\n"
+                                                        "a1,01:00:00:00,01:00:01:00,ok\n"
+                                                        "a2,01:00:01:00,01:00:02:00,\"open\n"
+                                                        "a3,01:00:02:00,01:00:03:00,c3\n");
+    const ToolRun run = RunTool({"lint", path});
+    EXPECT_EQ(run.code, 1) << run.err;
+    EXPECT_EQ(LinesOf(run.out), std::vector<std::string>{"3: a quote that is never closed: lines 3 "
+                                                         "to 4, the rest of the file, were read "
+                                                         "into one field"});
+    const ToolRun asJson = RunTool({"lint", path, "--json"});
+    EXPECT_EQ(json::parse(asJson.out).at(0)["kind"], "open-quote");
+}
+
 // Every list of the corpus, in both dialects: no failure, findings in line order, and the JSON
 // form the same findings.
 TEST(CliLint, EveryCorpusListWithoutAFailure) {

@@ -152,14 +152,44 @@ void KeepLabels(EdlLineStruct& event, uint32_t from, uint32_t to) {
     if (!recordDuration) event.recOut = SameLabel(event.recOut, from, to);
 }
 
-void ConvertOne(const std::string& input, const std::string& output,
-                const ConvertOptions& options) {
+std::filesystem::path NativePath(const std::string& path) {
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+// The folder of a batch: made when the first list is about to be written into it, so that a
+// batch whose every input is refused leaves none behind.
+class BatchFolder {
+  public:
+    explicit BatchFolder(std::string path) : path_(std::move(path)) {
+        const FileStatus status = StatusOf(path_);
+        made_ = status.directory;
+        if (status.exists && !status.directory)
+            throw ToolError(EXIT_OUTPUT, SystemError(path_, "cannot write", ENOTDIR));
+    }
+    const std::string& Path() const { return path_; }
+    void Make() {
+        if (made_) return;
+        std::error_code error;
+        std::filesystem::create_directories(NativePath(path_), error);
+        if (error) throw ToolError(EXIT_OUTPUT, SystemError(path_, "cannot create", error.value()));
+        made_ = true;
+    }
+
+  private:
+    std::string path_;
+    bool made_ = false;
+};
+
+// folder: the batch folder that output lies in, made once the input has passed every check.
+void ConvertOne(const std::string& input, const std::string& output, const ConvertOptions& options,
+                BatchFolder* folder = nullptr) {
     ListReader reader(input, options.rate);
     if (input != "-" && output != "-" && SameFile(input, output))
         throw ToolError(EXIT_USAGE, output + ": is the input; not overwriting it");
     const uint32_t mode = OutputMode(reader.List(), options, reader.Name());
     EdlListStruct list = OutputList(reader.List(), options, mode);
 
+    if (folder) folder->Make();
     Destination destination(output, options.force);
     uint64_t written = 0;
     {
@@ -195,10 +225,6 @@ void ConvertOne(const std::string& input, const std::string& output,
     }
 }
 
-std::filesystem::path NativePath(const std::string& path) {
-    return std::filesystem::path(std::u8string(path.begin(), path.end()));
-}
-
 std::string Utf8Text(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
@@ -218,20 +244,12 @@ std::string BatchExtension(const ConvertOptions& options) {
     return preferred.empty() || preferred == "*" ? "edl" : preferred;
 }
 
-// The folder of a batch, made when it is not there yet.
-void PrepareFolder(const std::string& folder) {
-    const FileStatus status = StatusOf(folder);
-    if (status.directory) return;
-    if (status.exists) throw ToolError(EXIT_OUTPUT, SystemError(folder, "cannot write", ENOTDIR));
-    std::error_code error;
-    std::filesystem::create_directories(NativePath(folder), error);
-    if (error) throw ToolError(EXIT_OUTPUT, SystemError(folder, "cannot create", error.value()));
-}
-
 int ConvertBatch(const ConvertOptions& options) {
+    // The report of every list goes to standard output: none may go into an input.
+    for (const std::string& input : options.inputs) RefuseInputOnStandardOutput(input);
     std::string folder = *options.outDir;
     while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
-    PrepareFolder(folder);
+    BatchFolder made(folder);
     const std::string extension = BatchExtension(options);
     std::vector<std::pair<std::string, std::string>> written; // output, input
     int worst = EXIT_OK;
@@ -251,7 +269,7 @@ int ConvertBatch(const ConvertOptions& options) {
                 if (other != "-" && SameFile(other, output))
                     throw ToolError(EXIT_USAGE, output + ": is an input; not overwriting it");
             written.emplace_back(output, input);
-            ConvertOne(input, output, options);
+            ConvertOne(input, output, options, &made);
         } catch (const ToolError& error) {
             fprintf(stderr, "pellago: %s\n", error.what());
             worst = std::max(worst, error.ExitCode());

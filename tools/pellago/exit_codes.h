@@ -17,7 +17,7 @@ inline const char* const EXIT_CODES_HELP =
     "Exit codes:\n"
     "  0  success\n"
     "  1  usage: a bad command line, a bad option value, a refused --to-rate, a timecode that "
-    "the mode does not have, OUT is IN\n"
+    "the mode does not have, OUT or standard output is IN\n"
     "  2  the input cannot be read: cannot open, format not recognised\n"
     "  3  the output cannot be written: cannot create, write failed, read-only\n"
     "  4  an unexpected failure: out of memory, an internal error\n"
