@@ -90,6 +90,8 @@ class ListReader {
     EdlEventPlace Place() const;
     // No progress line: for output that goes to the same terminal while the list is read.
     void HideProgress() { progress_->Finish(); }
+    // For the library's queries about the event read last (its whole texts, notes, markers).
+    const EdlHandle* Handle() const { return handle_; }
 
   private:
     std::string path_;

@@ -1,141 +1,20 @@
-// pellago diff: the change list between two versions of a cut. Events are matched by record in
-// and tracks; what matched is compared field by field.
-#include <algorithm>
-#include <cstring>
+// pellago diff: the change list between two versions of a cut, shots matched as shot_match.h
+// matches them, one change a line (or a JSON entry, a CSV row).
 #include <nlohmann/json.hpp>
-#include <tuple>
+#include <string>
 #include <vector>
 
 #include "catalogue.h"
 #include "commands.h"
-#include "event_text.h"
-#include "list_file.h"
+#include "cut.h"
+#include "exit_codes.h"
 #include "output.h"
-
-using json = nlohmann::ordered_json;
+#include "shot_match.h"
 
 namespace {
 
-// What the change list compares of an event, and where it stood.
-struct CutEvent {
-    uint64_t line = 0;
-    uint32_t number = 0;
-    uint32_t mode = 0; // the timecode mode its times were read in
-    uint32_t video = 0, audio = 0;
-    uint32_t recIn = 0, recOut = 0, srcIn = 0, srcOut = 0;
-    std::string reel, transition, clipName;
-    uint32_t matchIn = 0; // record in in the mode that both lists are compared in
-
-    auto Key() const { return std::tie(matchIn, video, audio); }
-};
-
-std::string Bounded(const char* text, size_t capacity) {
-    return text ? std::string(text, strnlen(text, capacity)) : std::string();
-}
-
-std::vector<CutEvent> ReadCut(const std::string& path, Rate rate) {
-    ListReader reader(path, rate);
-    std::vector<CutEvent> cut;
-    EventBuffers buffers;
-    char transition[48];
-    while (reader.Next(buffers)) {
-        const EdlLineStruct& event = buffers.Line();
-        CutEvent& e = cut.emplace_back();
-        e.line = reader.Place().firstLine;
-        e.number = event.clipNumber;
-        e.mode = reader.CurrentMode();
-        e.video = event.videoTracks;
-        e.audio = event.audioTracks;
-        e.recIn = event.recIn;
-        e.recOut = OutPoint(event.recIn, event.recOut);
-        e.srcIn = event.srcIn;
-        e.srcOut = event.srcOut;
-        e.reel = Bounded(event.reelName, EDL_REEL_NAME_SIZE);
-        e.transition = TransitionText(event, transition);
-        e.clipName = Bounded(event.clipName, EDL_CLIP_NAME_SIZE);
-    }
-    return cut;
-}
-
-// Record order by the labels of the times in mode; events with the same key keep the order of
-// the list.
-void SortForMatching(std::vector<CutEvent>& cut, uint32_t mode) {
-    for (CutEvent& event : cut) event.matchIn = SameLabel(event.recIn, event.mode, mode);
-    std::stable_sort(cut.begin(), cut.end(),
-                     [](const CutEvent& a, const CutEvent& b) { return a.Key() < b.Key(); });
-}
-
-// The compared fields, in the order they are named.
-enum class Field { REEL, SOURCE_IN, SOURCE_OUT, RECORD_OUT, TRANSITION, CLIP_NAME };
-constexpr Field FIELDS[] = {Field::REEL,       Field::SOURCE_IN,  Field::SOURCE_OUT,
-                            Field::RECORD_OUT, Field::TRANSITION, Field::CLIP_NAME};
-
-struct FieldNames {
-    const char* text;
-    const char* key; // in JSON
-};
-
-FieldNames NamesOf(Field field) {
-    switch (field) {
-    case Field::REEL:
-        return {"reel", "reel"};
-    case Field::SOURCE_IN:
-        return {"source in", "sourceIn"};
-    case Field::SOURCE_OUT:
-        return {"source out", "sourceOut"};
-    case Field::RECORD_OUT:
-        return {"record out", "recordOut"};
-    case Field::TRANSITION:
-        return {"transition", "transition"};
-    case Field::CLIP_NAME:
-        return {"clip name", "clipName"};
-    }
-    return {"", ""};
-}
-
-// Times are compared by their labels, texts as they were read.
-bool Differs(const CutEvent& a, const CutEvent& b, Field field) {
-    const auto time = [&](uint32_t CutEvent::*frames) {
-        return SameLabel(a.*frames, a.mode, b.mode) != b.*frames;
-    };
-    switch (field) {
-    case Field::REEL:
-        return a.reel != b.reel;
-    case Field::SOURCE_IN:
-        return time(&CutEvent::srcIn);
-    case Field::SOURCE_OUT:
-        return time(&CutEvent::srcOut);
-    case Field::RECORD_OUT:
-        return time(&CutEvent::recOut);
-    case Field::TRANSITION:
-        return a.transition != b.transition;
-    case Field::CLIP_NAME:
-        return a.clipName != b.clipName;
-    }
-    return false;
-}
-
 std::string Time(const CutEvent& event, uint32_t frames) {
     return FramesToTimecodeText(frames, event.mode);
-}
-
-const std::string& TextOf(const CutEvent& event, Field field) {
-    return field == Field::REEL         ? event.reel
-           : field == Field::TRANSITION ? event.transition
-                                        : event.clipName;
-}
-
-std::string ValueOf(const CutEvent& event, Field field) {
-    switch (field) {
-    case Field::SOURCE_IN:
-        return Time(event, event.srcIn);
-    case Field::SOURCE_OUT:
-        return Time(event, event.srcOut);
-    case Field::RECORD_OUT:
-        return Time(event, event.recOut);
-    default:
-        return TextOf(event, field);
-    }
 }
 
 // A text as one word of a line: in quotes when it is empty or holds blanks or quotes.
@@ -161,110 +40,235 @@ std::string TracksText(const CutEvent& event) {
     return text.empty() ? "no tracks" : text;
 }
 
+std::string Signed(int64_t frames) { return (frames > 0 ? "+" : "") + std::to_string(frames); }
+
 // The event as an event line shows it: reel, transition, source in and out, record out, clip
 // name.
 std::string Summary(const CutEvent& event) {
-    std::string text = Word(event.reel) + " " + event.transition + " " + Time(event, event.srcIn) +
-                       " " + Time(event, event.srcOut) + " " + Time(event, event.recOut);
+    std::string text = Word(event.reel) + " " + event.transition + " " +
+                       Time(event, event.shownSrcIn) + " " + Time(event, event.shownSrcOut) + " " +
+                       Time(event, event.shownRecOut);
     if (!event.clipName.empty()) text += " " + Word(event.clipName);
     return text;
 }
 
-json EventJson(const CutEvent& event) {
-    return {{"number", event.number},
-            {"line", event.line},
-            {"reel", ToUtf8(event.reel)},
-            {"transition", event.transition},
-            {"sourceIn", Time(event, event.srcIn)},
-            {"sourceOut", Time(event, event.srcOut)},
-            {"recordIn", Time(event, event.recIn)},
-            {"recordOut", Time(event, event.recOut)},
-            {"clipName", ToUtf8(event.clipName)}};
+std::string FieldValue(const CutEvent& event, ShotField field) {
+    switch (field) {
+    case SHOT_REEL:
+        return Word(event.reel);
+    case SHOT_CLIP_NAME:
+        return Word(event.clipName);
+    case SHOT_TRANSITION:
+        return Word(event.transition);
+    case SHOT_SPEED:
+        return SpeedText(event.speed);
+    case SHOT_TRACKS:
+        return Word(TracksText(event));
+    }
+    return "";
 }
 
-struct Change {
-    const CutEvent* before; // null: added
-    const CutEvent* after;  // null: removed
-    std::vector<Field> fields;
+// What changed, from A's value to B's.
+std::string Details(const ShotChange& change) {
+    const CutEvent& a = *change.a;
+    const CutEvent& b = *change.b;
+    const auto from = [&](const char* name, uint32_t before, uint32_t after) {
+        return std::string(name) + " " + Time(a, before) + " -> " + Time(b, after);
+    };
+    switch (change.kind) {
+    case ShotChangeKind::MOVED:
+        return from("record in", a.shownRecIn, b.shownRecIn);
+    case ShotChangeKind::TRIMMED_HEAD:
+        return from("source in", a.shownSrcIn, b.shownSrcIn);
+    case ShotChangeKind::TRIMMED_TAIL:
+        return from("source out", a.shownSrcOut, b.shownSrcOut);
+    case ShotChangeKind::SLIPPED:
+        return from("source in", a.shownSrcIn, b.shownSrcIn) + ", " +
+               from("source out", a.shownSrcOut, b.shownSrcOut);
+    default:
+        break;
+    }
+    std::string text;
+    for (ShotField field : SHOT_FIELDS) {
+        if (!(change.fields & field)) continue;
+        text += (text.empty() ? "" : ", ") + std::string(ShotFieldName(field)) + " " +
+                FieldValue(a, field) + " -> " + FieldValue(b, field);
+    }
+    return text;
+}
 
-    const char* Name() const { return !before ? "added" : !after ? "removed" : "changed"; }
-    const CutEvent& Either() const { return after ? *after : *before; }
-};
+bool HasFrames(ShotChangeKind kind) {
+    return kind == ShotChangeKind::MOVED || kind == ShotChangeKind::TRIMMED_HEAD ||
+           kind == ShotChangeKind::TRIMMED_TAIL || kind == ShotChangeKind::SLIPPED;
+}
 
-std::string ChangeLine(const Change& change) {
-    const CutEvent& event = change.Either();
-    std::string line = std::string(change.Name()) + " " + Time(event, event.recIn) + " " +
-                       TracksText(event) + ": event ";
-    if (change.before && change.after && change.before->number != change.after->number)
-        line += std::to_string(change.before->number) + " -> ";
+// "trimmed tail -10 00:00:04:00 V1: event 3 (line 8 of A, 8 of B): source out ... -> ..."
+std::string ChangeLine(const ShotChange& change) {
+    const CutEvent& event = change.b ? *change.b : *change.a;
+    std::string line = ShotChangeName(change.kind);
+    if (HasFrames(change.kind)) line += " " + Signed(change.frames);
+    line += " " + Time(event, event.shownRecIn) + " " + TracksText(event) + ": event ";
+    if (change.a && change.b && change.a->number != change.b->number)
+        line += std::to_string(change.a->number) + " -> ";
     line += std::to_string(event.number) + " (line ";
-    if (!change.after) return line + std::to_string(event.line) + " of A): " + Summary(event);
-    if (!change.before) return line + std::to_string(event.line) + " of B): " + Summary(event);
-    line +=
-        std::to_string(change.before->line) + " of A, " + std::to_string(event.line) + " of B):";
-    const char* separator = " ";
-    for (Field field : change.fields) {
-        line += separator;
-        line += NamesOf(field).text;
-        line += " " + Word(ValueOf(*change.before, field)) + " -> " +
-                Word(ValueOf(*change.after, field));
+    if (!change.b) return line + std::to_string(event.line) + " of A): " + Summary(event);
+    if (!change.a) return line + std::to_string(event.line) + " of B): " + Summary(event);
+    return line + std::to_string(change.a->line) + " of A, " + std::to_string(event.line) +
+           " of B): " + Details(change);
+}
+
+void AppendEventJson(OutBuffer& out, const CutEvent* event) {
+    if (!event) {
+        out += "null";
+        return;
+    }
+    out += "{\"number\": " + std::to_string(event->number) +
+           ", \"line\": " + std::to_string(event->line) + ", \"reel\": ";
+    AppendJsonString(out, event->reel);
+    out += ", \"clipName\": ";
+    AppendJsonString(out, event->clipName);
+    out += ", \"tracks\": [";
+    const char* separator = "";
+    for (const std::string& track : TrackNames(event->video, event->audio)) {
+        out += separator;
+        AppendJsonString(out, track);
         separator = ", ";
     }
-    return line;
+    out += "], \"transition\": ";
+    AppendJsonString(out, event->transition);
+    out += ", \"speed\": " + SpeedText(event->speed) + ", \"sourceIn\": \"" +
+           Time(*event, event->shownSrcIn) + "\", \"sourceOut\": \"" +
+           Time(*event, event->shownSrcOut) + "\", \"recordIn\": \"" +
+           Time(*event, event->shownRecIn) + "\", \"recordOut\": \"" +
+           Time(*event, event->shownRecOut) + "\"}";
 }
 
-json ChangeJson(const Change& change) {
-    const CutEvent& event = change.Either();
-    json fields = json::array();
-    for (Field field : change.fields) fields.push_back(NamesOf(field).key);
-    return {{"change", change.Name()},
-            {"recordIn", Time(event, event.recIn)},
-            {"tracks", TrackNames(event.video, event.audio)},
-            {"fields", fields},
-            {"a", change.before ? EventJson(*change.before) : json(nullptr)},
-            {"b", change.after ? EventJson(*change.after) : json(nullptr)}};
+// One entry a line, so that a long change list streams out as it is made.
+void WriteJson(const std::vector<ShotChange>& changes) {
+    OutBuffer& out = Out();
+    out += changes.empty() ? "[]\n" : "[\n";
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const ShotChange& change = changes[i];
+        out += "  {\"change\": \"" + std::string(ShotChangeName(change.kind)) + "\", \"fields\": [";
+        const char* separator = "";
+        for (ShotField field : SHOT_FIELDS) {
+            if (!(change.fields & field)) continue;
+            out += std::string(separator) + "\"" + ShotFieldKey(field) + "\"";
+            separator = ", ";
+        }
+        out += "], \"frames\": ";
+        out += HasFrames(change.kind) ? std::to_string(change.frames) : "null";
+        out += ", \"a\": ";
+        AppendEventJson(out, change.a);
+        out += ", \"b\": ";
+        AppendEventJson(out, change.b);
+        out += i + 1 < changes.size() ? "},\n" : "}\n]\n";
+        EndOfRecord();
+    }
+}
+
+void AppendCsv(OutBuffer& out, std::string_view text) {
+    out.Commit(PutCsvUtf8(out.Room(CsvRoom(text.size())), text));
+}
+
+const char* const EVENT_COLUMNS[] = {"Event",     "Line",       "Reel",     "ClipName",
+                                     "Tracks",    "Transition", "Speed",    "SourceIn",
+                                     "SourceOut", "RecordIn",   "RecordOut"};
+
+void AppendEventCsv(OutBuffer& out, const CutEvent* event) {
+    if (!event) {
+        out.Append(std::size(EVENT_COLUMNS), ',');
+        return;
+    }
+    std::string tracks;
+    for (const std::string& track : TrackNames(event->video, event->audio))
+        tracks += (tracks.empty() ? "" : " ") + track;
+    const std::string cells[] = {std::to_string(event->number),
+                                 std::to_string(event->line),
+                                 event->reel,
+                                 event->clipName,
+                                 tracks,
+                                 event->transition,
+                                 SpeedText(event->speed),
+                                 Time(*event, event->shownSrcIn),
+                                 Time(*event, event->shownSrcOut),
+                                 Time(*event, event->shownRecIn),
+                                 Time(*event, event->shownRecOut)};
+    for (const std::string& cell : cells) {
+        out += ',';
+        AppendCsv(out, cell);
+    }
+}
+
+// RFC 4180: a header row, lines ended by CR LF; an event that a change lacks has empty cells.
+void WriteCsv(const std::vector<ShotChange>& changes) {
+    OutBuffer& out = Out();
+    out += "change,frames,fields";
+    for (const char* side : {"a", "b"})
+        for (const char* column : EVENT_COLUMNS) out += std::string(",") + side + column;
+    out += "\r\n";
+    for (const ShotChange& change : changes) {
+        out += ShotChangeName(change.kind);
+        out += ',';
+        if (HasFrames(change.kind)) out += std::to_string(change.frames);
+        out += ',';
+        std::string fields;
+        for (ShotField field : SHOT_FIELDS)
+            if (change.fields & field)
+                fields += (fields.empty() ? "" : " ") + std::string(ShotFieldKey(field));
+        out += fields;
+        AppendEventCsv(out, change.a);
+        AppendEventCsv(out, change.b);
+        out += "\r\n";
+        EndOfRecord();
+    }
+}
+
+void WriteSummary(const std::vector<ShotChange>& changes, bool asJson) {
+    size_t counts[std::size(SHOT_CHANGE_KINDS)] = {};
+    for (const ShotChange& change : changes) ++counts[static_cast<size_t>(change.kind)];
+    std::string text = asJson ? "{" : "";
+    for (ShotChangeKind kind : SHOT_CHANGE_KINDS) {
+        const std::string count = std::to_string(counts[static_cast<size_t>(kind)]);
+        if (asJson)
+            text += std::string(text.size() > 1 ? ", " : "") + "\"" + ShotChangeName(kind) +
+                    "\": " + count;
+        else
+            text += std::string(ShotChangeName(kind)) + ": " + count + "\n";
+    }
+    WriteOut(asJson ? text + "}\n" : text);
 }
 
 } // namespace
 
 const char* const DIFF_FOOTER =
-    "Changes in record order: added, removed, and changed with the fields that differ (reel, "
-    "source in, source out, record out, transition, clip name).\n"
-    "Exit codes: 0 the lists are the same, 1 they differ, 2, 3 and 4 as for every command.\n"
+    "Shots are matched by reel and overlapping source range, then by clip name, then by record "
+    "place; each matched pair gives every change that applies: moved, trimmed head, trimmed "
+    "tail, slipped (with signed frames, B minus A), changed (reel, clip name, transition, "
+    "speed, tracks); what is left is added or removed. In B's record order.\n"
+    "Exit codes: 0 the lists hold the same cut, 1 they differ, 2 trouble (a usage error, an "
+    "input that cannot be read, any other failure).\n"
     "Example:\n"
     "  $ pellago diff harbour.edl harbour_v2.edl\n"
-    "  changed 00:00:04:00 V1 A1 A2 A3 A4: event 2 (line 8 of A, 8 of B): reel HBR02 -> HBR07\n";
+    "  trimmed tail -30 00:00:09:00 V1 A1: event 4 (line 18 of A, 18 of B): source out "
+    "04:00:15:10 -> 04:00:14:10\n"
+    "  moved -30 00:00:12:00 V1: event 5 (line 20 of A, 20 of B): record in 00:00:13:00 -> "
+    "00:00:12:00\n";
 
-int RunDiff(const std::string& first, const std::string& second, Rate rate, bool asJson) {
-    std::vector<CutEvent> a = ReadCut(first, rate);
-    std::vector<CutEvent> b = ReadCut(second, rate);
-    // A frame-code-mode line may switch a list between drop and non-drop frame; events are
-    // matched by the labels of their record times, in the mode that the first event has.
-    const uint32_t mode = !a.empty() ? a.front().mode : !b.empty() ? b.front().mode : 0;
-    SortForMatching(a, mode);
-    SortForMatching(b, mode);
-    // Both in record order: a walk through the two matches the events with the same key, the
-    // first of A with the first of B.
-    std::vector<Change> changes;
-    size_t i = 0, j = 0;
-    while (i < a.size() || j < b.size()) {
-        if (j == b.size() || (i < a.size() && a[i].Key() < b[j].Key())) {
-            changes.push_back({&a[i++], nullptr, {}});
-        } else if (i == a.size() || b[j].Key() < a[i].Key()) {
-            changes.push_back({nullptr, &b[j++], {}});
-        } else {
-            Change change{&a[i++], &b[j++], {}};
-            for (Field field : FIELDS)
-                if (Differs(*change.before, *change.after, field)) change.fields.push_back(field);
-            if (!change.fields.empty()) changes.push_back(std::move(change));
+int RunDiff(const DiffOptions& options) {
+    const Cut a = ReadCut(options.first, options.rate, false);
+    const Cut b = ReadCut(options.second, options.rate, false, a.mode);
+    const std::vector<ShotChange> changes = MatchShots(a, b);
+    if (options.summary)
+        WriteSummary(changes, options.form == DiffForm::JSON);
+    else if (options.form == DiffForm::JSON)
+        WriteJson(changes);
+    else if (options.form == DiffForm::CSV)
+        WriteCsv(changes);
+    else
+        for (const ShotChange& change : changes) {
+            Out() += ChangeLine(change) + "\n";
+            EndOfRecord();
         }
-    }
-    if (asJson) {
-        json document = {{"a", ToUtf8(first)}, {"b", ToUtf8(second)}, {"changes", json::array()}};
-        for (const Change& change : changes) document["changes"].push_back(ChangeJson(change));
-        WriteOut(document.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
-    } else {
-        for (const Change& change : changes) WriteOut(ChangeLine(change) + "\n");
-    }
     return changes.empty() ? EXIT_OK : EXIT_FOUND;
 }
