@@ -1604,7 +1604,7 @@ TEST(CliTc, RefusesWhatTheModeDoesNotHave) {
 // ---- Messages -----------------------------------------------------------------------------
 
 TEST(CliMessages, CommandsByNameHelpAndVersion) {
-    const std::string commands = "commands: formats, info, events, convert, tc, lint, diff, help";
+    const std::string commands = "commands: formats, info, events, convert, tc, lint, diff, pull, help";
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -1730,6 +1730,8 @@ TEST(CliMessages, HelpHasAnExampleAndWrapsBetweenWords) {
               "     failed, read-only\n"
               "  4  an unexpected failure: out of memory, an internal error\n"
               "A batch conversion exits with the highest code of its files.\n"
+              "lint and diff exit as grep and diff do: 0 nothing found, 1\n"
+              "findings or differences, 2 any trouble (a usage error too).\n"
               "\n");
 }
 
