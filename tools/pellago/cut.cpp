@@ -117,9 +117,11 @@ Cut ReadCut(const std::string& path, Rate rate, bool withMarkers, uint32_t mode)
 }
 
 bool IsBlackReel(const std::string& reel) {
-    std::string upper;
-    for (char c : reel) upper += static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    return upper == "BL" || upper == "BLK" || upper == "BLACK";
+    if (reel.size() < 2 || reel.size() > 5) return false;
+    char upper[6] = {};
+    for (size_t i = 0; i < reel.size(); ++i)
+        upper[i] = static_cast<char>(toupper(static_cast<unsigned char>(reel[i])));
+    return !strcmp(upper, "BL") || !strcmp(upper, "BLK") || !strcmp(upper, "BLACK");
 }
 
 std::string SpeedText(double speed) {

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 namespace {
 
@@ -60,10 +62,39 @@ bool Better(const Candidate& x, const Candidate& y) {
 int64_t Signed(uint32_t value) { return static_cast<int64_t>(value); }
 uint64_t Distance(int64_t x, int64_t y) { return static_cast<uint64_t>(x > y ? x - y : y - x); }
 
+// What the rounds compare of an event, as numbers: texts by an id that both cuts share.
+struct Facts {
+    uint64_t reel; // kind and reel
+    uint64_t name; // kind and clip name; 0 without a clip name
+    Range source;
+    bool media; // not black
+};
+
+class Ids {
+  public:
+    explicit Ids(size_t count) { ids_.reserve(count); }
+    uint64_t Of(TrackKind kind, const std::string& text) {
+        const auto [at, added] = ids_.try_emplace(text, ids_.size() + 1);
+        return uint64_t{static_cast<uint8_t>(kind)} << 32 | at->second;
+    }
+
+  private:
+    std::unordered_map<std::string_view, uint32_t> ids_;
+};
+
 class Matcher {
   public:
     Matcher(const Cut& a, const Cut& b)
-        : a_(a.events), b_(b.events), partnerA_(a_.size(), NONE), partnerB_(b_.size(), NONE) {}
+        : a_(a.events), b_(b.events), partnerA_(a_.size(), NONE), partnerB_(b_.size(), NONE) {
+        Ids reels(a_.size() + b_.size()), names(a_.size() + b_.size());
+        for (const auto& [events, facts] : {std::pair(&a_, &factsA_), std::pair(&b_, &factsB_)}) {
+            facts->reserve(events->size());
+            for (const CutEvent& e : *events)
+                facts->push_back({reels.Of(e.Kind(), e.reel),
+                                  e.clipName.empty() ? 0 : names.Of(e.Kind(), e.clipName),
+                                  SourceRange(e), !IsBlackReel(e.reel)});
+        }
+    }
 
     std::vector<ShotChange> Run() {
         SameSource();
@@ -85,37 +116,46 @@ class Matcher {
         partnerB_[b] = a;
     }
 
-    // The free events of a cut with media, by kind, reel and source range, then record place.
-    std::vector<size_t> BySource(const std::vector<CutEvent>& events, bool a) const {
-        std::vector<size_t> order;
-        for (size_t i = 0; i < events.size(); ++i)
-            if ((a ? FreeA(i) : FreeB(i)) && !IsBlackReel(events[i].reel)) order.push_back(i);
-        std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
-            const CutEvent &p = events[x], &q = events[y];
-            return std::tuple_cat(SourceKey(p), std::make_tuple(p.recIn, x)) <
-                   std::tuple_cat(SourceKey(q), std::make_tuple(q.recIn, y));
-        });
-        return order;
+    // Kind, reel and source range: the key of the first two rounds.
+    static std::tuple<uint64_t, uint32_t, uint32_t> SourceKey(const Facts& f) {
+        return {f.reel, f.source.lo, f.source.hi};
     }
 
-    using Group = std::tuple<TrackKind, const std::string&>;
-    static Group ReelGroup(const CutEvent& e) { return Group(e.Kind(), e.reel); }
-    static Group NameGroup(const CutEvent& e) { return Group(e.Kind(), e.clipName); }
-    static std::tuple<TrackKind, const std::string&, uint32_t, uint32_t>
-    SourceKey(const CutEvent& e) {
-        const Range r = SourceRange(e);
-        return {e.Kind(), e.reel, r.lo, r.hi};
+    // The free events of a cut with media, by kind, reel and source range, then record place:
+    // sorted as keys of their own, which is faster than through indexes.
+    std::vector<size_t> BySource(bool a) const {
+        const std::vector<CutEvent>& events = a ? a_ : b_;
+        const std::vector<Facts>& facts = a ? factsA_ : factsB_;
+        struct Key {
+            uint64_t reel;
+            uint32_t lo, hi, recIn;
+            size_t index;
+            bool operator<(const Key& o) const {
+                return std::tie(reel, lo, hi, recIn, index) <
+                       std::tie(o.reel, o.lo, o.hi, o.recIn, o.index);
+            }
+        };
+        std::vector<Key> keys;
+        for (size_t i = 0; i < events.size(); ++i)
+            if ((a ? FreeA(i) : FreeB(i)) && facts[i].media)
+                keys.push_back(
+                    {facts[i].reel, facts[i].source.lo, facts[i].source.hi, events[i].recIn, i});
+        std::sort(keys.begin(), keys.end());
+        std::vector<size_t> order(keys.size());
+        for (size_t k = 0; k < keys.size(); ++k) order[k] = keys[k].index;
+        return order;
     }
 
     // Round one: the same reel and source range. Where both cuts hold a range equally often
     // (one shot, or a shot used again), its events pair in record order, as a ripple keeps
     // them; other counts are left to the ranking of round two.
     void SameSource() {
-        const std::vector<size_t> a = BySource(a_, true), b = BySource(b_, false);
-        const auto key = SourceKey;
+        const std::vector<size_t> a = BySource(true), b = BySource(false);
+        const auto keyA = [&](size_t i) { return SourceKey(factsA_[a[i]]); };
+        const auto keyB = [&](size_t j) { return SourceKey(factsB_[b[j]]); };
         size_t i = 0, j = 0;
         while (i < a.size() && j < b.size()) {
-            const auto ka = key(a_[a[i]]), kb = key(b_[b[j]]);
+            const auto ka = keyA(i), kb = keyB(j);
             if (ka < kb) {
                 ++i;
                 continue;
@@ -125,8 +165,8 @@ class Matcher {
                 continue;
             }
             size_t ie = i, je = j;
-            while (ie < a.size() && key(a_[a[ie]]) == ka) ++ie;
-            while (je < b.size() && key(b_[b[je]]) == kb) ++je;
+            while (ie < a.size() && keyA(ie) == ka) ++ie;
+            while (je < b.size() && keyB(je) == kb) ++je;
             if (ie - i == je - j)
                 for (size_t k = 0; k < ie - i; ++k) Pair(a[i + k], b[j + k]);
             i = ie;
@@ -137,18 +177,16 @@ class Matcher {
     // Round two: the same reel and overlapping source ranges, swept in the order of their
     // starts. An event meets those of the other cut that began before it and still run.
     void OverlappingSource() {
-        const std::vector<size_t> a = BySource(a_, true), b = BySource(b_, false);
+        const std::vector<size_t> a = BySource(true), b = BySource(false);
         std::vector<Candidate> candidates;
         size_t i = 0, j = 0;
         while (i < a.size() || j < b.size()) {
             // The next group of kind and reel in either cut.
-            const CutEvent* group = nullptr;
-            if (i < a.size()) group = &a_[a[i]];
-            if (j < b.size() && (!group || ReelGroup(b_[b[j]]) < ReelGroup(*group)))
-                group = &b_[b[j]];
+            uint64_t group = i < a.size() ? factsA_[a[i]].reel : UINT64_MAX;
+            if (j < b.size()) group = std::min(group, factsB_[b[j]].reel);
             size_t ie = i, je = j;
-            while (ie < a.size() && ReelGroup(a_[a[ie]]) == ReelGroup(*group)) ++ie;
-            while (je < b.size() && ReelGroup(b_[b[je]]) == ReelGroup(*group)) ++je;
+            while (ie < a.size() && factsA_[a[ie]].reel == group) ++ie;
+            while (je < b.size() && factsB_[b[je]].reel == group) ++je;
             Sweep(a, i, ie, b, j, je, candidates);
             i = ie;
             j = je;
@@ -225,14 +263,14 @@ class Matcher {
     }
     int64_t Expected(size_t a) const { return Signed(a_[a].recIn) + offsets_[a]; }
 
-    // The free events of b in order of their key, then record in.
+    // The free events of b in order of their key, then record in; key(facts, event).
     template <typename Key> std::vector<size_t> FreeOfB(Key key) const {
         std::vector<size_t> order;
         for (size_t i = 0; i < b_.size(); ++i)
             if (FreeB(i)) order.push_back(i);
         std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
-            return std::make_tuple(key(b_[x]), b_[x].recIn, x) <
-                   std::make_tuple(key(b_[y]), b_[y].recIn, y);
+            return std::make_tuple(key(factsB_[x], b_[x]), b_[x].recIn, x) <
+                   std::make_tuple(key(factsB_[y], b_[y]), b_[y].recIn, y);
         });
         return order;
     }
@@ -244,29 +282,29 @@ class Matcher {
                 std::vector<Candidate>& candidates) const {
         for (size_t i = 0; i < a_.size(); ++i) {
             if (!FreeA(i)) continue;
-            const auto k = key(a_[i]);
+            const uint64_t k = key(factsA_[i], a_[i]);
             const int64_t expected = Expected(i);
             const auto at = std::lower_bound(
-                order.begin(), order.end(), std::make_tuple(k, expected),
-                [&](size_t x, const auto& value) {
-                    return std::make_tuple(key(b_[x]), Signed(b_[x].recIn)) < value;
+                order.begin(), order.end(), std::make_pair(k, expected),
+                [&](size_t x, const std::pair<uint64_t, int64_t>& value) {
+                    return std::make_pair(key(factsB_[x], b_[x]), Signed(b_[x].recIn)) < value;
                 });
             const auto begin = at - std::min<ptrdiff_t>(NEIGHBOURS, at - order.begin());
             const auto end = at + std::min<ptrdiff_t>(NEIGHBOURS, order.end() - at);
             for (auto it = begin; it != end; ++it)
-                if (key(b_[*it]) == k) rank(i, *it, candidates);
+                if (key(factsB_[*it], b_[*it]) == k) rank(i, *it, candidates);
         }
     }
 
     // Round three: the same clip name, the nearest to where the shot is expected.
     void SameClipName() {
-        const auto key = NameGroup;
+        const auto key = [](const Facts& f, const CutEvent&) { return f.name; };
         const std::vector<size_t> order = FreeOfB(key);
         std::vector<Candidate> candidates;
         Around(
             order, key,
             [&](size_t a, size_t b, std::vector<Candidate>& out) {
-                if (a_[a].clipName.empty()) return;
+                if (factsA_[a].name == 0) return;
                 out.push_back({a, b, 0, 0, 0, 1, Distance(Expected(a), Signed(b_[b].recIn))});
             },
             candidates);
@@ -276,7 +314,9 @@ class Matcher {
     // Round four: a record range that overlaps where the shot is expected, on the same kind of
     // track; the same tracks first.
     void SameRecordPlace() {
-        const auto key = [](const CutEvent& e) { return e.Kind(); };
+        const auto key = [](const Facts&, const CutEvent& e) {
+            return uint64_t{static_cast<uint8_t>(e.Kind())};
+        };
         const std::vector<size_t> order = FreeOfB(key);
         std::vector<Candidate> candidates;
         Around(
@@ -370,6 +410,7 @@ class Matcher {
 
     const std::vector<CutEvent>& a_;
     const std::vector<CutEvent>& b_;
+    std::vector<Facts> factsA_, factsB_;
     std::vector<size_t> partnerA_, partnerB_;
     std::vector<size_t> recordOrderA_;
     std::vector<int64_t> offsets_;

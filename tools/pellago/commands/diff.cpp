@@ -33,14 +33,22 @@ std::string Word(const std::string& text) {
     return shown + '"';
 }
 
+// text, then separator when text is not empty, then item.
+void Join(std::string& text, std::string_view separator, std::string_view item) {
+    if (!text.empty()) text += separator;
+    text += item;
+}
+
 std::string TracksText(const CutEvent& event) {
     std::string text;
-    for (const std::string& name : TrackNames(event.video, event.audio))
-        text += (text.empty() ? "" : " ") + name;
+    for (const std::string& name : TrackNames(event.video, event.audio)) Join(text, " ", name);
     return text.empty() ? "no tracks" : text;
 }
 
-std::string Signed(int64_t frames) { return (frames > 0 ? "+" : "") + std::to_string(frames); }
+std::string Signed(int64_t frames) {
+    std::string text = frames > 0 ? "+" : "";
+    return text += std::to_string(frames);
+}
 
 // The event as an event line shows it: reel, transition, source in and out, record out, clip
 // name.
@@ -91,8 +99,8 @@ std::string Details(const ShotChange& change) {
     std::string text;
     for (ShotField field : SHOT_FIELDS) {
         if (!(change.fields & field)) continue;
-        text += (text.empty() ? "" : ", ") + std::string(ShotFieldName(field)) + " " +
-                FieldValue(a, field) + " -> " + FieldValue(b, field);
+        Join(text, ", ", ShotFieldName(field));
+        text += " " + FieldValue(a, field) + " -> " + FieldValue(b, field);
     }
     return text;
 }
@@ -153,7 +161,10 @@ void WriteJson(const std::vector<ShotChange>& changes) {
         const char* separator = "";
         for (ShotField field : SHOT_FIELDS) {
             if (!(change.fields & field)) continue;
-            out += std::string(separator) + "\"" + ShotFieldKey(field) + "\"";
+            out += separator;
+            out += '"';
+            out += ShotFieldKey(field);
+            out += '"';
             separator = ", ";
         }
         out += "], \"frames\": ";
@@ -182,7 +193,7 @@ void AppendEventCsv(OutBuffer& out, const CutEvent* event) {
     }
     std::string tracks;
     for (const std::string& track : TrackNames(event->video, event->audio))
-        tracks += (tracks.empty() ? "" : " ") + track;
+        Join(tracks, " ", track);
     const std::string cells[] = {std::to_string(event->number),
                                  std::to_string(event->line),
                                  event->reel,
@@ -205,7 +216,11 @@ void WriteCsv(const std::vector<ShotChange>& changes) {
     OutBuffer& out = Out();
     out += "change,frames,fields";
     for (const char* side : {"a", "b"})
-        for (const char* column : EVENT_COLUMNS) out += std::string(",") + side + column;
+        for (const char* column : EVENT_COLUMNS) {
+            out += ',';
+            out += side;
+            out += column;
+        }
     out += "\r\n";
     for (const ShotChange& change : changes) {
         out += ShotChangeName(change.kind);
@@ -214,8 +229,7 @@ void WriteCsv(const std::vector<ShotChange>& changes) {
         out += ',';
         std::string fields;
         for (ShotField field : SHOT_FIELDS)
-            if (change.fields & field)
-                fields += (fields.empty() ? "" : " ") + std::string(ShotFieldKey(field));
+            if (change.fields & field) Join(fields, " ", ShotFieldKey(field));
         out += fields;
         AppendEventCsv(out, change.a);
         AppendEventCsv(out, change.b);

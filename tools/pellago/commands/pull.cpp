@@ -22,7 +22,10 @@ std::string SourceTime(const Pull& pull, uint32_t frames, uint32_t mode) {
 
 std::string EventsText(const Pull& pull) {
     std::string text;
-    for (uint32_t number : pull.events) text += (text.empty() ? "" : " ") + std::to_string(number);
+    for (uint32_t number : pull.events) {
+        if (!text.empty()) text += ' ';
+        text += std::to_string(number);
+    }
     return text;
 }
 
@@ -81,8 +84,10 @@ void WriteJson(const Pulls& pulls, uint32_t mode) {
         text(", \"recordOut\": ", FramesToTimecodeText(pull.recOut, mode));
         out += ", \"speed\": " + (pull.oneSpeed ? SpeedText(pull.speed) : std::string("null")) +
                ", \"handles\": " + std::to_string(pull.handles) + ", \"events\": [";
-        for (size_t e = 0; e < pull.events.size(); ++e)
-            out += (e ? ", " : "") + std::to_string(pull.events[e]);
+        for (size_t e = 0; e < pull.events.size(); ++e) {
+            if (e) out += ", ";
+            out += std::to_string(pull.events[e]);
+        }
         out += i + 1 < pulls.rows.size() ? "]},\n" : "]}\n]\n";
         EndOfRecord();
     }
