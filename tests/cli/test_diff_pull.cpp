@@ -556,6 +556,46 @@ TEST(Pull, AsACmxListForTheLab) {
     EXPECT_EQ(read[2]["clipName"], "SH030_a.mov");
 }
 
+// The examples of the README and of the help, as they print.
+TEST(Readme, DiffAndPullExamples) {
+    const ToolRun diff = RunTool(
+        {"diff", PELLAGO_EXAMPLE_DIR "/standard.edl", PELLAGO_EXAMPLE_DIR "/standard_v2.edl"});
+    EXPECT_EQ(diff.code, 1) << diff.err;
+    EXPECT_EQ(
+        diff.out,
+        "trimmed tail -30 00:00:00:00 V1: event 1 (line 4 of A, 4 of B): source out 01:00:14:00 "
+        "-> 01:00:13:00\n"
+        "moved -30 00:00:03:00 V1 A1 A2 A3 A4: event 2 (line 8 of A, 8 of B): record in "
+        "00:00:04:00 -> 00:00:03:00\n"
+        "moved -30 00:00:05:00 V1: event 3 (line 14 of A, 14 of B): record in 00:00:06:00 -> "
+        "00:00:05:00\n"
+        "changed 00:00:05:00 V1: event 3 (line 14 of A, 14 of B): transition \"D 030\" -> "
+        "\"D 015\"\n"
+        "moved -30 00:00:08:00 V1 A1: event 4 (line 18 of A, 18 of B): record in 00:00:09:00 -> "
+        "00:00:08:00\n"
+        "changed 00:00:08:00 V1 A1: event 4 (line 18 of A, 18 of B): reel HBR04 -> HBR07\n"
+        "moved -30 00:00:11:00 no tracks: event 5 (line 20 of A, 20 of B): record in 00:00:12:00 "
+        "-> 00:00:11:00\n"
+        "removed 00:00:13:00 A2: event 1000 (line 22 of A): 15.01 C 05:00:00:00 05:00:02:00 "
+        "00:00:15:00\n");
+    const ToolRun summary =
+        RunTool({"diff", PELLAGO_EXAMPLE_DIR "/standard.edl",
+                 PELLAGO_EXAMPLE_DIR "/standard_v2.edl", "--summary", "--json"});
+    EXPECT_EQ(summary.out, "{\"moved\": 4, \"trimmed head\": 0, \"trimmed tail\": 1, "
+                           "\"slipped\": 0, \"changed\": 2, \"added\": 0, \"removed\": 1}\n");
+    const ToolRun pull = RunTool({"pull", PELLAGO_EXAMPLE_DIR "/vfx_cut.edl", "--rate", "24",
+                                  "--shot-from", "HBR_[0-9]+_[0-9]+"});
+    EXPECT_EQ(pull.code, 0) << pull.err;
+    EXPECT_EQ(CsvLines(pull.out),
+              (std::vector<std::string>{
+                  PULL_HEADER,
+                  "HBR_010_0010,A003C012,HBR_010_0010_plate.mov,14:20:11:00,14:20:14:20,1001,1092,"
+                  "92,01:00:00:00,01:00:02:16,1,8,1 2",
+                  "HBR_010_0020,B001C004,HBR_010_0020_plate.mov,09:41:01:16,09:41:09:08,1001,1184,"
+                  "184,01:00:02:16,01:00:08:04,1,8,2 3",
+              }));
+}
+
 // ---- exit codes -------------------------------------------------------------------------------
 
 TEST(ExitCodes, DiffAndLintAsDiffAndGrep) {

@@ -263,11 +263,14 @@ const char* const DIFF_FOOTER =
     "Exit codes: 0 the lists hold the same cut, 1 they differ, 2 trouble (a usage error, an "
     "input that cannot be read, any other failure).\n"
     "Example:\n"
-    "  $ pellago diff harbour.edl harbour_v2.edl\n"
-    "  trimmed tail -30 00:00:09:00 V1 A1: event 4 (line 18 of A, 18 of B): source out "
-    "04:00:15:10 -> 04:00:14:10\n"
-    "  moved -30 00:00:12:00 V1: event 5 (line 20 of A, 20 of B): record in 00:00:13:00 -> "
-    "00:00:12:00\n";
+    "  $ pellago diff examples/standard.edl examples/standard_v2.edl --summary\n"
+    "  moved: 4\n"
+    "  trimmed head: 0\n"
+    "  trimmed tail: 1\n"
+    "  slipped: 0\n"
+    "  changed: 2\n"
+    "  added: 0\n"
+    "  removed: 1\n";
 
 int RunDiff(const DiffOptions& options) {
     const Cut a = ReadCut(options.first, options.rate, false);

@@ -178,9 +178,9 @@ const char* const PULL_FOOTER =
     "Exit codes: 0 success, 1 usage, 2 the input cannot be read, 3 the output cannot be written, "
     "4 an unexpected failure.\n"
     "Examples:\n"
-    "  $ pellago pull examples/standard.edl --handles 8\n"
-    "  $ pellago pull cut.edl --shot-from locator --json > pulls.json\n"
-    "  $ pellago pull cut.edl --shot-from '(SH[0-9]+)' --to cmx3600 pulls.edl\n";
+    "  $ pellago pull examples/vfx_cut.edl --rate 24 --shot-from 'HBR_[0-9]+_[0-9]+'\n"
+    "  $ pellago pull cut.edl --shot-from locator --handles 12 --json > pulls.json\n"
+    "  $ pellago pull cut.edl --shot-from clip --to cmx3600 pulls.edl\n";
 
 int RunPull(const PullOptions& options) {
     std::regex pattern;
