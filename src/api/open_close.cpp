@@ -18,6 +18,9 @@ static void Discard(EdlHandle* handle) {
     KxFree(handle->line);
     ReleaseSources(handle);
     kx_ListClose(&handle->sources);
+    ReleaseEventTexts(&handle->texts);
+    ReleaseEventTexts(&handle->heldTexts);
+    ReleaseEventTexts(&handle->nextTexts);
     kxHeapFree(handle);
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/line_tokens.h"
 #include "core/sources.h"
+#include "core/whole_text.h"
 #include "host/kx_util.h"
 #include "pellago/pellago.h"
 
@@ -112,6 +113,9 @@ struct EdlHandle {
     // 0 until the first record: modeWord tells.
     uint32_t recordModeWord;
     uint32_t heldModeWord;
+    // The whole texts of the record returned last (edlGetEventText), and of the held record.
+    EventTexts texts;
+    EventTexts heldTexts;
 
     // Writing.
     bool writeFailed; // a write of this handle was refused by the stream
@@ -121,6 +125,8 @@ struct EdlHandle {
     uint32_t heldNumber;
     char heldComment[EDL_COMMENT_SIZE];
     char heldClipName[EDL_CLIP_NAME_SIZE];
+    // The texts edlSetEventText gave for the next event written; forgotten once it is.
+    EventTexts nextTexts;
 };
 
 // The timecode mode word of a timecode mode (its low byte) under the list flags.

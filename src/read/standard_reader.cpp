@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "core/cmx_dialect.h"
 #include "core/handle.h"
@@ -50,6 +51,7 @@ char RecordChar(char c) { return RECORD_CHARS.of[static_cast<unsigned char>(c)];
 // One record being gathered from its lines.
 struct Gathering {
     EdlLineStruct* event = nullptr;
+    EventTexts* texts = nullptr; // its whole texts
     uint32_t modeWord = 0; // the mode word its event line was read in
     size_t commentLength = 0;
     bool named = false;        // the clip name was taken from its line
@@ -70,29 +72,49 @@ struct StandardReading {
     Gathering& Current() { return pair ? incoming : outgoing; }
 };
 
+// A comment line as it was kept: its length, and where it stands in the whole comment (-1:
+// the whole comment had no room for it).
+struct KeptLine {
+    size_t length = 0;
+    int64_t at = -1;
+};
+
 // Comment lines are kept one per line, behind a line feed; a line that does not fit is left
-// out whole.
-void AppendCommentLine(Gathering& gathering, const char* text) {
-    const size_t length = BoundedLength(text, COMMENT_LENGTH + 1);
-    if (length == 0) return;
+// out whole. The whole comment has room for far more lines than the record.
+KeptLine AppendCommentLine(Gathering& gathering, const char* text) {
+    KeptLine kept;
+    kept.length = strlen(text);
+    if (kept.length == 0) return kept;
+    kept.at = AppendCommentText(gathering.texts, text, kept.length);
+    const size_t length = kept.length < COMMENT_LENGTH + 1 ? kept.length : COMMENT_LENGTH + 1;
     const size_t separator = gathering.commentLength ? 1 : 0;
-    if (gathering.commentLength + separator + length > COMMENT_LENGTH) return;
+    if (gathering.commentLength + separator + length > COMMENT_LENGTH) return kept;
     char* at = gathering.event->comment + gathering.commentLength;
     if (separator) *at++ = '\n';
     for (size_t i = 0; i < length; ++i) at[i] = RecordChar(text[i]);
     at[length] = 0;
     gathering.commentLength += separator + length;
+    return kept;
 }
 
 // The clip name behind a "FROM CLIP NAME:" (or "TO CLIP NAME:") keyword, whole.
 template <size_t N>
-void TakeClipName(EdlHandle* handle, Gathering& gathering, const char* text,
+void TakeClipName(EdlHandle* handle, Gathering& gathering, const char* text, KeptLine kept,
                   const char (&keyword)[N]) {
     if (gathering.named || (handle->list.flags & EDL_LIST_NO_COMMENT_NAMES)) return;
     if (!StartsWithKeyword(text, keyword)) return;
     const char* name = SkipBlanks(text + N - 1);
-    size_t length = BoundedLength(name, CLIP_NAME_LENGTH);
-    while (length > 0 && IsBlank(name[length - 1])) --length;
+    const auto offset = static_cast<size_t>(name - text);
+    size_t whole = kept.length - offset;
+    while (whole > 0 && IsBlank(name[whole - 1])) --whole;
+    // The name stands in the comment line just kept; a line the comment had no room for
+    // gives it a copy of its own.
+    if (kept.at >= 0)
+        ViewEventText(gathering.texts, EDL_TEXT_CLIP_NAME, TextPlace::COMMENT,
+                      static_cast<size_t>(kept.at) + offset, whole);
+    else
+        TakeEventText(gathering.texts, EDL_TEXT_CLIP_NAME, name, whole);
+    size_t length = whole < CLIP_NAME_LENGTH ? whole : CLIP_NAME_LENGTH;
     char* clipName = gathering.event->clipName;
     for (size_t i = 0; i < length; ++i) clipName[i] = RecordChar(name[i]);
     clipName[length] = 0;
@@ -107,12 +129,12 @@ void TakeCommentLine(StandardReading& reading, const char* line) {
     if (!*text) return;
     EdlHandle* handle = reading.handle;
     if (reading.pair && !StartsWithKeyword(text, FROM_CLIP_KEYWORD)) {
-        AppendCommentLine(reading.incoming, text);
-        TakeClipName(handle, reading.incoming, text, TO_CLIP_KEYWORD);
+        const KeptLine kept = AppendCommentLine(reading.incoming, text);
+        TakeClipName(handle, reading.incoming, text, kept, TO_CLIP_KEYWORD);
         return;
     }
-    AppendCommentLine(reading.outgoing, text);
-    TakeClipName(handle, reading.outgoing, text, FROM_CLIP_KEYWORD);
+    const KeptLine kept = AppendCommentLine(reading.outgoing, text);
+    TakeClipName(handle, reading.outgoing, text, kept, FROM_CLIP_KEYWORD);
 }
 
 // Edit types of a line read by the default rules, stored as the standard dialect stores them.
@@ -144,12 +166,20 @@ void NormaliseEditType(EdlLineStruct* event) {
 void ReadEventLineInto(EdlHandle* handle, Gathering& gathering) {
     EdlLineStruct* event = gathering.event;
     gathering.modeWord = handle->modeWord;
-    gathering.channelField = ReadStandardEventLine(handle, event, &gathering.problems);
+    // The texts of a record are those of its own lines, none taken from the record.
+    MarkAllEventTexts(gathering.texts);
+    gathering.channelField =
+        ReadStandardEventLine(handle, event, &gathering.problems, gathering.texts);
     if (!gathering.channelField) {
+        // A line of another shape is read token by token: the record holds what it has.
         gathering.problems = ReadEventLineByKinds(handle, event);
         NormaliseEditType(event);
+        TakeEventText(gathering.texts, EDL_TEXT_REEL, event->reelName,
+                      BoundedLength(event->reelName, EDL_REEL_NAME_SIZE - 1));
     }
     gathering.commentLength = strlen(event->comment);
+    if (gathering.commentLength)
+        AppendCommentText(gathering.texts, event->comment, gathering.commentLength);
     // The drop-frame flag tells the mode the line's times were read in.
     if (handle->list.fileTcMode & EDL_TC_DF)
         event->eventFlags |= EDL_EVENT_DROP_FRAME;
@@ -167,6 +197,7 @@ void PrepareHeldEvent(EdlHandle* handle) {
     ResetEventRecord(handle, &held.line);
     held.line.eventFlags = 0;
     held.line.extraText[0] = 0;
+    ClearEventTexts(&handle->heldTexts);
 }
 
 // The line is the incoming half of the outgoing event's transition: same number, edit type D,
@@ -178,7 +209,7 @@ bool TakePairLine(StandardReading& reading) {
         return false;
     const uint32_t recordPosition = handle->recordPosition;
     PrepareHeldEvent(handle);
-    reading.incoming = Gathering{&handle->heldEvent.line};
+    reading.incoming = Gathering{&handle->heldEvent.line, &handle->heldTexts};
     ReadEventLineInto(handle, reading.incoming);
     if (reading.incoming.event->clipNumber != number ||
         !IsTransitionType(reading.incoming.event->editType)) {
@@ -310,6 +341,7 @@ void TakeHeldEvent(EdlHandle* handle, EdlLineStruct* event) {
     CopyBounded(comment, held.comment, EDL_COMMENT_SIZE);
     CopyBounded(reelName, held.reelName, EDL_REEL_NAME_SIZE);
     CopyBounded(fileName, held.fileName, EDL_FILE_NAME_SIZE);
+    std::swap(handle->texts, handle->heldTexts);
     handle->holdsEvent = false;
     handle->recordModeWord = handle->heldModeWord;
 }
@@ -323,7 +355,7 @@ uint32_t ReadStandardEvent(EdlHandle* handle, EdlLineStruct* event) {
         return EDL_OK;
     }
     event->extraText[0] = 0;
-    StandardReading reading{handle, Gathering{event}, Gathering{}};
+    StandardReading reading{handle, Gathering{event, &handle->texts}, Gathering{}};
     while (!reading.done) {
         uint32_t result = EDL_OK;
         if (!NextEventLine(handle, reading.haveEvent, &result)) {
