@@ -269,6 +269,25 @@ TEST(DiffOfVersions, TextLinesInRecordOrder) {
               }));
 }
 
+// Reels longer than the record holds, told apart by their last letters.
+TEST(DiffOfVersions, WholeReelsAreCompared) {
+    const std::string reel(80, 'R');
+    const auto list = [&](const std::string& last) {
+        return "TITLE: Long reels\nFCM: NON-DROP FRAME\n001  " + reel + last +
+               "  V  C  01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00\n"
+               "* FROM CLIP NAME: long.mov\n";
+    };
+    const ToolRun run = RunTool({"diff", ListFile("long_reel_a.edl", list("A")),
+                                 ListFile("long_reel_b.edl", list("B")), "--json"});
+    EXPECT_EQ(run.code, 1) << run.err;
+    const json changes = json::parse(run.out);
+    ASSERT_EQ(changes.size(), 1u) << run.out;
+    EXPECT_EQ(changes[0]["fields"], json::array({"reel"}));
+    EXPECT_EQ(changes[0]["b"]["reel"], reel + "B");
+    const ToolRun pull = RunTool({"pull", ListFile("long_reel.edl", list("A")), "--json"});
+    EXPECT_EQ(json::parse(pull.out)[0]["reel"], reel + "A") << pull.out;
+}
+
 // ---- what Python makes of the outputs ---------------------------------------------------------
 
 // Runs a Python script over files; its standard output, or the reason it failed.
