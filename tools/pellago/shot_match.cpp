@@ -23,18 +23,17 @@ constexpr size_t SOURCE_CANDIDATES = 64;
 // Events looked at on each side of where a shot is expected in the other cut.
 constexpr size_t NEIGHBOURS = 8;
 
-// A range as the rounds compare them: an empty one holds the frame it stands at, and a source
-// that runs backwards covers the same frames.
+// A range as the rounds compare them: an empty one holds the frame it stands at (but at the
+// last frame count, which has none behind it), and a source that runs backwards covers the same
+// frames.
 struct Range {
     uint32_t lo, hi;
 };
+Range Holding(uint32_t lo, uint32_t hi) { return {lo, hi > lo || lo == UINT32_MAX ? hi : lo + 1}; }
 Range SourceRange(const CutEvent& e) {
-    const uint32_t lo = std::min(e.srcIn, e.srcOut), hi = std::max(e.srcIn, e.srcOut);
-    return {lo, hi > lo ? hi : lo + 1};
+    return Holding(std::min(e.srcIn, e.srcOut), std::max(e.srcIn, e.srcOut));
 }
-Range RecordRange(const CutEvent& e) {
-    return {e.recIn, e.recOut > e.recIn ? e.recOut : e.recIn + 1};
-}
+Range RecordRange(const CutEvent& e) { return Holding(e.recIn, e.recOut); }
 
 uint64_t Overlap(Range x, Range y) {
     const uint32_t lo = std::max(x.lo, y.lo), hi = std::min(x.hi, y.hi);
@@ -326,7 +325,7 @@ class Matcher {
                 const int64_t expected = std::max<int64_t>(0, Expected(a));
                 const Range own = RecordRange(ea);
                 const auto lo = static_cast<uint32_t>(std::min<int64_t>(expected, UINT32_MAX));
-                const Range shifted{lo, lo + std::max<uint32_t>(1, own.hi - own.lo)};
+                const Range shifted = Holding(lo, lo + std::min(own.hi - own.lo, UINT32_MAX - lo));
                 const Range other = RecordRange(eb);
                 const uint64_t overlap = Overlap(shifted, other);
                 if (overlap == 0) return;
