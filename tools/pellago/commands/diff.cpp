@@ -33,7 +33,8 @@ std::string Word(const std::string& text) {
     return shown + '"';
 }
 
-// text, then separator when text is not empty, then item.
+// text, then separator when text is not empty, then item. Lines are put together by appending
+// (not by " " + text), which GCC 12 in optimised builds takes for an overlapping copy.
 void Join(std::string& text, std::string_view separator, std::string_view item) {
     if (!text.empty()) text += separator;
     text += item;
@@ -56,7 +57,7 @@ std::string Summary(const CutEvent& event) {
     std::string text = Word(event.reel) + " " + event.transition + " " +
                        Time(event, event.shownSrcIn) + " " + Time(event, event.shownSrcOut) + " " +
                        Time(event, event.shownRecOut);
-    if (!event.clipName.empty()) text += " " + Word(event.clipName);
+    if (!event.clipName.empty()) Join(text, " ", Word(event.clipName));
     return text;
 }
 
@@ -100,7 +101,8 @@ std::string Details(const ShotChange& change) {
     for (ShotField field : SHOT_FIELDS) {
         if (!(change.fields & field)) continue;
         Join(text, ", ", ShotFieldName(field));
-        text += " " + FieldValue(a, field) + " -> " + FieldValue(b, field);
+        Join(text, " ", FieldValue(a, field));
+        text += " -> " + FieldValue(b, field);
     }
     return text;
 }
@@ -114,8 +116,8 @@ bool HasFrames(ShotChangeKind kind) {
 std::string ChangeLine(const ShotChange& change) {
     const CutEvent& event = change.b ? *change.b : *change.a;
     std::string line = ShotChangeName(change.kind);
-    if (HasFrames(change.kind)) line += " " + Signed(change.frames);
-    line += " " + Time(event, event.shownRecIn) + " " + TracksText(event) + ": event ";
+    if (HasFrames(change.kind)) Join(line, " ", Signed(change.frames));
+    Join(line, " ", Time(event, event.shownRecIn) + " " + TracksText(event) + ": event ");
     if (change.a && change.b && change.a->number != change.b->number)
         line += std::to_string(change.a->number) + " -> ";
     line += std::to_string(event.number) + " (line ";
