@@ -60,6 +60,15 @@ struct PullOptions {
 };
 int RunPull(const PullOptions& options);
 
+struct ViewOptions {
+    std::string path;                  // "-": standard input
+    std::optional<std::string> output; // "-": standard output; none: beside the list, .html
+    Rate rate{};
+    bool force = false; // replace a read-only output
+};
+int RunView(const ViewOptions& options);
+extern const char* const VIEW_FOOTER;
+
 // The end of their --help: what they report, exit codes, an example.
 extern const char* const LINT_FOOTER;
 extern const char* const DIFF_FOOTER;
