@@ -1013,7 +1013,8 @@ TEST(CliErrors, StandardOutputIntoTheInputIsRefused) {
     for (const std::vector<std::string>& args : commands) {
         SCOPED_TRACE(args[0] + " " + args[1]);
         const ToolRun run = testing_support::RunToolAppendingTo(args, input);
-        EXPECT_EQ(run.code, 1);
+        // lint and diff exit as grep and diff do: 2 for trouble, 1 for findings.
+        EXPECT_EQ(run.code, args[0] == "lint" || args[0] == "diff" ? 2 : 1);
         const std::string named = args[0] == "diff" || args.size() > 5 ? args[2]
                                   : args[1] == "events"                ? args[2]
                                                                        : args[1];
@@ -1693,7 +1694,8 @@ TEST(CliTc, RefusesWhatTheModeDoesNotHave) {
 // ---- Messages -----------------------------------------------------------------------------
 
 TEST(CliMessages, CommandsByNameHelpAndVersion) {
-    const std::string commands = "commands: formats, info, events, convert, tc, lint, diff, view, help";
+    const std::string commands =
+        "commands: formats, info, events, convert, tc, lint, diff, pull, view, help";
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -1819,6 +1821,8 @@ TEST(CliMessages, HelpHasAnExampleAndWrapsBetweenWords) {
               "     failed, read-only\n"
               "  4  an unexpected failure: out of memory, an internal error\n"
               "A batch conversion exits with the highest code of its files.\n"
+              "lint and diff exit as grep and diff do: 0 nothing found, 1\n"
+              "findings or differences, 2 any trouble (a usage error too).\n"
               "\n");
 }
 

@@ -1,9 +1,5 @@
 // pellago convert: every event of a list written into another format, of one list or of several
 // into a folder.
-//
-// A regular output is written to a temporary file beside it that takes the output's name only
-// once it is complete, so that a failed conversion leaves no partial file and keeps an existing
-// one. Any other output (standard output, a pipe, a device) is written as the events come.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -14,86 +10,11 @@
 #include "catalogue.h"
 #include "commands.h"
 #include "list_file.h"
+#include "list_output.h"
 #include "output.h"
 #include "platform.h"
 
 namespace {
-
-// Where the new list goes: straight into a stream, or into a temporary file that takes the
-// output's place.
-class Destination {
-  public:
-    Destination(const std::string& output, bool force)
-        : shown_(output == "-" ? "standard output" : output),
-          toStandardOutput_(IsStandardOutput(output)) {
-        if (toStandardOutput_ || IsStreamFile(output)) {
-            stream_ = std::make_unique<StreamOutput>(output, shown_);
-            return;
-        }
-        if (StatusOf(output).directory)
-            throw ToolError(EXIT_OUTPUT, SystemError(output, "cannot write", EISDIR));
-        // A symbolic link stays; the file it names gets the list.
-        target_ = FollowLinks(output);
-        if (!force && IsReadOnly(target_))
-            throw ToolError(EXIT_OUTPUT, output + ": is read-only; not replacing it (--force "
-                                                  "replaces it)");
-        temporary_ = std::make_unique<TemporaryFile>(ParentFolder(target_), output);
-    }
-
-    // The name the library writes to.
-    const std::string& Path() const { return stream_ ? stream_->Path() : temporary_->Path(); }
-    const std::string& Shown() const { return shown_; }
-    bool ToStandardOutput() const { return toStandardOutput_; }
-    // The output refused bytes; Commit says why.
-    bool Failed() const { return stream_ && stream_->Failed(); }
-
-    // Once the library closed Path().
-    void Commit() {
-        if (stream_)
-            stream_->Finish();
-        else if (!temporary_->MoveTo(target_))
-            throw ToolError(EXIT_OUTPUT, SystemError(shown_, "cannot write", errno));
-    }
-
-  private:
-    std::string shown_;
-    bool toStandardOutput_;
-    std::string target_;
-    std::unique_ptr<StreamOutput> stream_;
-    std::unique_ptr<TemporaryFile> temporary_;
-};
-
-// A list open for writing, closed on every way out.
-class WrittenList {
-  public:
-    WrittenList(const Destination& destination, EdlListStruct& list) : shown_(destination.Shown()) {
-        errno = 0;
-        handle_ = edlOpen(destination.Path().c_str(), nullptr, 1, &list);
-        if (!handle_) throw ToolError(EXIT_OUTPUT, SystemError(shown_, "cannot create", errno));
-    }
-    ~WrittenList() {
-        if (handle_) edlClose(handle_);
-    }
-    WrittenList(const WrittenList&) = delete;
-    WrittenList& operator=(const WrittenList&) = delete;
-
-    void Write(EdlLineStruct& event) {
-        errno = 0;
-        if (edlWriteLine(handle_, &event) != EDL_OK)
-            throw ToolError(EXIT_OUTPUT, SystemError(shown_, "write failed", errno));
-    }
-    void Close() {
-        errno = 0;
-        const uint32_t result = edlClose(handle_);
-        handle_ = nullptr;
-        if (result != EDL_OK)
-            throw ToolError(EXIT_OUTPUT, SystemError(shown_, "write failed", errno));
-    }
-
-  private:
-    std::string shown_;
-    EdlHandle* handle_ = nullptr;
-};
 
 // The timecode mode of the new list: the input's, so that every label stays, or with --to-rate
 // its drop-frame twin, which labels the same frames anew.
