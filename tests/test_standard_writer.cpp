@@ -398,11 +398,13 @@ TEST(StandardWriter, WholeTextsInPlaceOfTheRecord) {
                          {EDL_TEXT_REC_OUT, "00:00:10;00"}},
                         {}},
                        EDL_FORMAT_CMX3600);
+    // A comment longer than a record's stands in front of the clip-name line, so that a reader
+    // of the record keeps both.
     EXPECT_EQ(written, "001  " + LONG_REEL +
                            " V     C        01:00:03:58 01:00:10:00 00:00:00:00 00:00:10;00\r\n"
-                           "* FROM CLIP NAME: " +
-                           clipName + "\r\n* first " + longLine + "\r\n* second\r\n\r\n" +
-                           "002  AX       V     C        " + TIMES + CRLF + CRLF);
+                           "* first " +
+                           longLine + "\r\n* second\r\n* FROM CLIP NAME: " + clipName +
+                           "\r\n\r\n" + "002  AX       V     C        " + TIMES + CRLF + CRLF);
 
     // Read back, the whole texts are there again.
     const std::string path =
@@ -425,7 +427,7 @@ TEST(StandardWriter, WholeTextsInPlaceOfTheRecord) {
     EXPECT_EQ(text(EDL_TEXT_REEL), LONG_REEL);
     EXPECT_EQ(text(EDL_TEXT_CLIP_NAME), clipName);
     EXPECT_EQ(text(EDL_TEXT_COMMENT),
-              "FROM CLIP NAME: " + clipName + "\nfirst " + longLine + "\nsecond");
+              "first " + longLine + "\nsecond\nFROM CLIP NAME: " + clipName);
     EXPECT_EQ(event.line.srcIn, (3600u + 4) * 30 + 28); // 01:00:03:58 read at 30
     edlClose(handle);
 }

@@ -420,11 +420,16 @@ typedef struct EdlMarker {
  * instead, so that its times do not show the fault; with EDL_LIST_STANDARD_CMX the record holds
  * both times as written (a record across midnight, "23:59:59:01 00:00:06:09", among them). */
 #define EDL_PLACE_REC_OUT_BEFORE_IN 0x10u
+/* Also in EdlEventPlace.problems, for a row of a comma-separated log read with
+ * EDL_LIST_STANDARD_CMX: a quoted field of the row was still open at the end of the file, so
+ * its closing quote is missing and every line from its opening quote to the end of the file
+ * (lastLine) was read into that field. The rows before it read as they stand. */
+#define EDL_PLACE_OPEN_QUOTE 0x20u
 /* Also in EdlEventPlace.problems, standard dialect: a number of the event line (its event
  * number, a wipe code or a transition's duration) does not fit its field, which holds the
  * largest value it can (0xFFFFFFFF for the event number, 2147483647 for the others); the rest
  * of the line reads as written. */
-#define EDL_PLACE_NUMBER_TOO_LARGE 0x20u
+#define EDL_PLACE_NUMBER_TOO_LARGE 0x40u
 
 /* What edlOpen found when it looked over the event lines of a file before reading them
  * (edlGetFileLook): with EDL_LIST_INFER_RATE the frames fields of the record times, and in the
@@ -752,10 +757,13 @@ EDL_API uint32_t edlGetEventText(const EdlHandle* handle, uint32_t field, char* 
  * without the record's capacity: the whole reel, the whole clip name, every comment line of the
  * event (joined by a line feed), a time's token as the event line wrote it ("" when the line had
  * none). Each text holds at least EDL_WHOLE_TEXT_SIZE bytes; a longer comment keeps its first
- * whole lines. Readers that keep no more than the record (the default dialect, the logs) give
- * the record's reel, clip name and comment, and empty times. *length (unless NULL) receives the whole length in bytes; when size is not 0, at
- * most size - 1 bytes and a zero go to text (a small buffer gets the start). Before the first
- * read, and after a read that ended the list, every text is empty.
+ * whole lines. The logs of the standard dialect give the whole field of their reel, clip name
+ * and comment columns (a tab log's field ends with its line, at 4,195 characters) and empty
+ * times; the default dialect's readers, which keep no more than the record, give the record's
+ * reel, clip name and comment, and empty times. *length (unless NULL) receives the whole length
+ * in bytes; when size is not 0, at most size - 1 bytes and a zero go to text (a small buffer
+ * gets the start). Before the first read, and after a read that ended the list, every text is
+ * empty.
  *
  * Returns EDL_OK; EDL_ERR_NULL_HANDLE for a NULL handle; EDL_ERR_NO_HANDLE for a NULL text with
  * a size that is not 0; EDL_ERR_WRONG_DIRECTION for a handle opened for writing;

@@ -23,6 +23,7 @@ static void Discard(EdlHandle* handle) {
     ReleaseEventTexts(&handle->heldTexts);
     ReleaseEventTexts(&handle->nextTexts);
     ReleaseEventTexts(&handle->heldWriting);
+    ReleaseWholeText(&handle->logField);
     kxHeapFree(handle);
 }
 

@@ -127,7 +127,9 @@ void WriteCommentPiece(EdlHandle* handle, const char* prefix, const char* piece,
 }
 
 // The comment one line per line: note lines as they stand, every other line behind "* ". A
-// clip name that no line of the comment names gets a line of its own in front.
+// clip name that no line of the comment names gets a line of its own, in front where editing
+// systems write it; behind the comment when the two would not fit a record's comment together,
+// since reading back keeps the lines that come first.
 void WriteComment(EdlHandle* handle, const StandardText& comment, const StandardText& clipName,
                   const char* keyword, Lines lines) {
     if (handle->list.flags & EDL_LIST_NO_COMMENT_LINES) return;
@@ -139,11 +141,13 @@ void WriteComment(EdlHandle* handle, const StandardText& comment, const Standard
         piece = PieceEnd(piece, end);
         if (piece < end) ++piece;
     }
-    if (!named && clipName.length && lines != Lines::OtherLines) {
-        char prefix[32];
-        snprintf(prefix, sizeof prefix, "* %s ", keyword);
-        WriteCommentPiece(handle, prefix, clipName.bytes, clipName.length);
-    }
+    char prefix[32];
+    snprintf(prefix, sizeof prefix, "* %s ", keyword);
+    const bool nameLine = !named && clipName.length && lines != Lines::OtherLines;
+    // The line as reading keeps it ("FROM CLIP NAME: name"), a line feed and the comment.
+    const size_t together = strlen(keyword) + 1 + clipName.length + 1 + comment.length;
+    const bool inFront = comment.length == 0 || together <= EDL_COMMENT_SIZE - 1;
+    if (nameLine && inFront) WriteCommentPiece(handle, prefix, clipName.bytes, clipName.length);
 
     for (const char* piece = comment.bytes; piece < end;) {
         const char* pieceEnd = PieceEnd(piece, end);
@@ -161,6 +165,7 @@ void WriteComment(EdlHandle* handle, const StandardText& comment, const Standard
         if (pieceEnd == end) break;
         piece = pieceEnd + 1;
     }
+    if (nameLine && !inFront) WriteCommentPiece(handle, prefix, clipName.bytes, clipName.length);
 }
 
 // The held comment and clip name of the event line written last: whole where a whole text was
