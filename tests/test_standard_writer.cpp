@@ -403,8 +403,8 @@ TEST(StandardWriter, WholeTextsInPlaceOfTheRecord) {
     EXPECT_EQ(written, "001  " + LONG_REEL +
                            " V     C        01:00:03:58 01:00:10:00 00:00:00:00 00:00:10;00\r\n"
                            "* first " +
-                           longLine + "\r\n* second\r\n* FROM CLIP NAME: " + clipName +
-                           "\r\n\r\n" + "002  AX       V     C        " + TIMES + CRLF + CRLF);
+                           longLine + "\r\n* second\r\n* FROM CLIP NAME: " + clipName + "\r\n\r\n" +
+                           "002  AX       V     C        " + TIMES + CRLF + CRLF);
 
     // Read back, the whole texts are there again.
     const std::string path =
