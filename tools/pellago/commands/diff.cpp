@@ -17,8 +17,6 @@
 
 namespace {
 
-std::string Time(const CutEvent& event, uint32_t frames) { return ChangeTime(event, frames); }
-
 void AppendEventJson(OutBuffer& out, const CutEvent* event) {
     if (!event) {
         out += "null";
@@ -39,10 +37,10 @@ void AppendEventJson(OutBuffer& out, const CutEvent* event) {
     out += "], \"transition\": ";
     AppendJsonString(out, event->transition);
     out += ", \"speed\": " + SpeedText(event->speed) + ", \"sourceIn\": \"" +
-           Time(*event, event->shownSrcIn) + "\", \"sourceOut\": \"" +
-           Time(*event, event->shownSrcOut) + "\", \"recordIn\": \"" +
-           Time(*event, event->shownRecIn) + "\", \"recordOut\": \"" +
-           Time(*event, event->shownRecOut) + "\"}";
+           ChangeTime(*event, event->shownSrcIn) + "\", \"sourceOut\": \"" +
+           ChangeTime(*event, event->shownSrcOut) + "\", \"recordIn\": \"" +
+           ChangeTime(*event, event->shownRecIn) + "\", \"recordOut\": \"" +
+           ChangeTime(*event, event->shownRecOut) + "\"}";
 }
 
 // One entry a line, so that a long change list streams out as it is made.
@@ -95,10 +93,10 @@ void AppendEventCsv(OutBuffer& out, const CutEvent* event) {
                                  tracks,
                                  event->transition,
                                  SpeedText(event->speed),
-                                 Time(*event, event->shownSrcIn),
-                                 Time(*event, event->shownSrcOut),
-                                 Time(*event, event->shownRecIn),
-                                 Time(*event, event->shownRecOut)};
+                                 ChangeTime(*event, event->shownSrcIn),
+                                 ChangeTime(*event, event->shownSrcOut),
+                                 ChangeTime(*event, event->shownRecIn),
+                                 ChangeTime(*event, event->shownRecOut)};
     for (const std::string& cell : cells) {
         out += ',';
         AppendCsv(out, cell);

@@ -160,7 +160,7 @@ void TimelinePage::EndGroup() {
 void TimelinePage::AddBox(const Box& box) {
     OutBuffer& out = file_.Text();
     bool first = true;
-    // The style draws as many bands as that.
+    // The style has bands for four changes, the most that one shot has.
     constexpr size_t MOST_BANDS = 4;
     const size_t bands = std::min(box.changes.size(), MOST_BANDS);
     const auto one = [&](unsigned row, std::string_view track, char kind) {
