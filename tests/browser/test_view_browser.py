@@ -312,12 +312,12 @@ class InTheBrowser(unittest.TestCase):
                          "removed"} <= made, made)
         self.open(diff_page(a, b, "pair", "--rate", "25"))
         self.assertEqual(self.problems(), [])
-        b_ = self.browser
+        browser = self.browser
 
         # The change list: one entry a change, in diff's order, naming its events' lines.
         def line(event):
             return str(event["line"]) if event else ""
-        entries = b_.evaluate("[...document.querySelectorAll('#changes .ch')].map(e => "
+        entries = browser.evaluate("[...document.querySelectorAll('#changes .ch')].map(e => "
                               "[e.dataset.kind, e.dataset.a, e.dataset.b])")
         self.assertEqual(entries, [[c["change"], line(c["a"]), line(c["b"])] for c in changes])
 
@@ -325,7 +325,7 @@ class InTheBrowser(unittest.TestCase):
         # changes once, as a class; no other record carries one.
         for index, side in enumerate(("a", "b")):
             with self.subTest(version=side):
-                shown = b_.evaluate(
+                shown = browser.evaluate(
                     "[...document.querySelectorAll('.tl')[%d].querySelectorAll('.b[data-rec]')]"
                     ".flatMap(e => [...e.classList].filter(c => c.startsWith('c-'))"
                     ".map(c => [c.slice(2), e.dataset.line]))" % index)
@@ -334,7 +334,7 @@ class InTheBrowser(unittest.TestCase):
                 self.assertEqual(sorted(shown), sorted(wanted))
 
         # Each entry leads to a drawn box of its shot that carries its kind.
-        broken = b_.evaluate(
+        broken = browser.evaluate(
             "[...document.querySelectorAll('#changes a.ch')].filter(e => { "
             "const box = document.getElementById(e.getAttribute('href').slice(1)); "
             "return !box || !box.classList.contains('c-' + e.className.split(' c-')[1]) || "
@@ -342,10 +342,10 @@ class InTheBrowser(unittest.TestCase):
         self.assertEqual(broken, 0)
 
         # Drawn in the colours of the legend: the removed shot in red.
-        colour = b_.evaluate("getComputedStyle(document.querySelector('.b.c-removed'))"
+        colour = browser.evaluate("getComputedStyle(document.querySelector('.b.c-removed'))"
                              ".backgroundColor")
         self.assertEqual(colour, "rgb(229, 115, 115)")
-        shot = base64.b64decode(b_.call("Page.captureScreenshot", {"format": "png"})["data"])
+        shot = base64.b64decode(browser.call("Page.captureScreenshot", {"format": "png"})["data"])
         width, height, step, rows = png_pixels(shot)
         colours, moved = set(), 0
         for row in rows[::4]:
@@ -360,21 +360,21 @@ class InTheBrowser(unittest.TestCase):
     def test_diff_entry_leads_to_its_shots_in_both_versions(self):
         a, b = version_pair("lead")
         self.open(diff_page(a, b, "lead", "--rate", "25"))
-        b_ = self.browser
+        browser = self.browser
         # The slip: a matched pair, drawn in both versions.
-        b_.evaluate("document.querySelector('#changes a.ch[data-kind=slipped]').click()")
-        focused = b_.evaluate("[document.activeElement.id, "
+        browser.evaluate("document.querySelector('#changes a.ch[data-kind=slipped]').click()")
+        focused = browser.evaluate("[document.activeElement.id, "
                               "document.activeElement.closest('.tl') === "
                               "document.querySelectorAll('.tl')[1]]")
         self.assertRegex(focused[0], r"^s\d+b$")
         self.assertTrue(focused[1], "the shot of B takes the focus")
         pair = focused[0][:-1]
-        lit = b_.evaluate("[...document.querySelectorAll('.hl')].map(e => e.id || "
+        lit = browser.evaluate("[...document.querySelectorAll('.hl')].map(e => e.id || "
                           "e.dataset.kind || '')")
         self.assertIn(pair + "a", lit, "A's shot is lit")
         self.assertIn(pair + "b", lit)
         self.assertIn("slipped", lit, "its entry is lit")
-        details = b_.evaluate("document.getElementById('details').innerText")
+        details = browser.evaluate("document.getElementById('details').innerText")
         self.assertIn("slipped +5", details)
         self.assertEqual(self.problems(), [])
 
