@@ -257,7 +257,8 @@ const char* const PAGE_SCRIPT = R"js(
 
 // A page of changes: unchanged boxes in light colours, a changed one in bands of the colours of
 // its changes (--b1 to --b4, set on the box), the change list in a column of its own beside the
-// timelines that never makes them taller.
+// timelines: as tall as they and the details are (20em at least), however long it is, scrolling
+// within itself.
 const char* const CHANGES_STYLE = R"css(
 :root{--video:#dde3ec;--video-edge:#7f8a99;--audio:#dce8da;--audio-edge:#7b9277;--key:#e6ddef;
 --key-edge:#8b7a9e;--none:#e2e2e2;--moved:#ce93d8;--trimmed-head:#4dd0e1;--trimmed-tail:#7986cb;
