@@ -40,6 +40,10 @@ struct DiffOptions {
     Rate rate{};
     DiffForm form = DiffForm::TEXT;
     bool summary = false; // counts of each kind of change, in the form (text or JSON)
+    // The page of the changes: a path, or "-" for standard output, which then takes the page
+    // alone.
+    std::optional<std::string> html;
+    bool force = false; // replace a read-only page
 };
 int RunDiff(const DiffOptions& options);
 

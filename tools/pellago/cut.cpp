@@ -71,6 +71,7 @@ Cut ReadCut(const std::string& path, Rate rate, bool withMarkers, uint32_t mode)
     Cut cut;
     cut.name = reader.Name();
     cut.mode = reader.List().tcMode;
+    cut.listMode = cut.mode;
     cut.frameRate = reader.List().frameRate;
     cut.title = Bounded(reader.List().title, sizeof reader.List().title);
     EventBuffers buffers;
@@ -105,6 +106,10 @@ Cut ReadCut(const std::string& path, Rate rate, bool withMarkers, uint32_t mode)
         event.reel = WholeText(handle, EDL_TEXT_REEL, line.reelName, EDL_REEL_NAME_SIZE);
         event.clipName = WholeText(handle, EDL_TEXT_CLIP_NAME, line.clipName, EDL_CLIP_NAME_SIZE);
         event.sourceFrames = (line.eventFlags & EDL_EVENT_SOURCE_FRAMES) != 0;
+        event.timed = (line.fieldMask & (EDL_COL_REC_IN | EDL_COL_REC_OUT)) ==
+                      (EDL_COL_REC_IN | EDL_COL_REC_OUT);
+        event.numbered = (line.fieldMask & (EDL_COL_CLIP | EDL_COL_CLIP_ENTRY)) == EDL_COL_CLIP;
+        event.key = event.editType == 'K' && line.extraText[0] != EDL_KEY_BACKGROUND;
         // Notes come from comment lines: an event without any has none.
         if (line.comment && line.comment[0]) ReadNotes(handle, event, withMarkers);
     }

@@ -273,6 +273,7 @@ Command AddDiff(CLI::App& app) {
     struct Options {
         bool json = false;
         bool csv = false;
+        std::string html;
         RateSetting rate;
         DiffOptions diff;
     };
@@ -291,10 +292,21 @@ Command AddDiff(CLI::App& app) {
                    "The count of each kind of change (with --json, one object)")
         ->excludes(csv);
     json->excludes(csv);
+    CLI::Option* html =
+        command
+            ->add_option("--html", options->html,
+                         "Draw the changes as a page too: both cuts one above the other in "
+                         "record time, each change on its shots in its colour, the change list "
+                         "beside them. The change list is printed as without it; - writes the "
+                         "page to standard output instead, alone")
+            ->type_name("OUT.html");
+    command->add_flag("--force", options->diff.force,
+                      "With --html: replace OUT even when it is read-only");
     options->rate.AddTo(command);
     command->footer(DIFF_FOOTER);
-    return {command, [options] {
+    return {command, [options, html] {
                 DiffOptions& diff = options->diff;
+                if (*html) diff.html = options->html;
                 diff.rate = options->rate.Get();
                 diff.form = options->json  ? DiffForm::JSON
                             : options->csv ? DiffForm::CSV
