@@ -18,6 +18,7 @@ static void Discard(EdlHandle* handle) {
     KxFree(handle->line);
     ReleaseSources(handle);
     kx_ListClose(&handle->sources);
+    for (EventNotes& notes : handle->notes) ReleaseNotes(notes);
     kxHeapFree(handle);
 }
 

@@ -10,7 +10,10 @@ uint32_t edlReadLine(EdlHandle* handle, EdlLineStruct* event) {
     if (!event) return EDL_ERR_NO_HANDLE;
     if (const uint32_t refusal = ReadRefusal(handle)) return refusal;
     const uint32_t result = ReadEvent(handle, event);
-    if (EndsTheList(result)) PlaceEnd(handle);
+    if (EndsTheList(result)) {
+        PlaceEnd(handle);
+        ForgetNotes(handle);
+    }
     return result;
 }
 
@@ -19,7 +22,10 @@ uint32_t edlReadColumnLine(EdlHandle* handle, EdlLineStruct* event) {
     if (const uint32_t refusal = ReadRefusal(handle)) return refusal;
     if (!event) return EDL_ERR_NO_HANDLE;
     const uint32_t result = ReadColumnLine(handle, event);
-    if (EndsTheList(result)) PlaceEnd(handle);
+    if (EndsTheList(result)) {
+        PlaceEnd(handle);
+        ForgetNotes(handle);
+    }
     return result;
 }
 

@@ -56,7 +56,10 @@ uint32_t edlReadLineVB(EdlHandle* handle, EdlLineStructVB* event) {
         result = ReadColumnLine(handle, &event->line);
     else
         result = ReadEvent(handle, &event->line);
-    if (EndsTheList(result)) PlaceEnd(handle);
+    if (EndsTheList(result)) {
+        PlaceEnd(handle);
+        ForgetNotes(handle);
+    }
     TrimInlineBuffers(event);
     return result;
 }

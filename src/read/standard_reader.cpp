@@ -15,6 +15,7 @@
 #include "read/line_reader.h"
 #include "read/line_scan.h"
 #include "read/line_tests.h"
+#include "read/note_lines.h"
 #include "read/standard_event_line.h"
 #include "text/text.h"
 
@@ -50,8 +51,12 @@ char RecordChar(char c) { return RECORD_CHARS.of[static_cast<unsigned char>(c)];
 // One record being gathered from its lines.
 struct Gathering {
     EdlLineStruct* event = nullptr;
+    EventNotes* notes = nullptr;
     uint32_t modeWord = 0; // the mode word its event line was read in
     size_t commentLength = 0;
+    // Where the comment's run of plain lines (no notes, no clip names) begins: Resolve writes
+    // a marker's note on the lines in front of its marker line.
+    size_t plainFrom = 0;
     bool named = false;        // the clip name was taken from its line
     bool channelField = false; // the event line named its channels
     uint32_t problems = 0;     // EDL_PLACE_* bits of its times
@@ -69,6 +74,76 @@ struct StandardReading {
 
     Gathering& Current() { return pair ? incoming : outgoing; }
 };
+
+// The mode word of the record's times; lines before its event line go by the handle's.
+uint32_t ModeWordOf(const EdlHandle* handle, const Gathering& gathering) {
+    return gathering.modeWord ? gathering.modeWord : handle->modeWord;
+}
+
+// A Resolve marker's note: the plain lines in front of it, then the text in front of its
+// "|C:", joined by line feeds into joined. Lines the comment had no room for are not in it.
+TextRange ResolveNote(const Gathering& gathering, TextRange front,
+                      char (&joined)[EDL_NOTE_TEXT_SIZE]) {
+    const char* lines = gathering.event->comment + gathering.plainFrom;
+    size_t length = gathering.commentLength - gathering.plainFrom;
+    if (length && *lines == '\n') {
+        ++lines;
+        --length;
+    }
+    if (!length) return front;
+    size_t size = 0;
+    const auto add = [&](const char* text, size_t count) {
+        const size_t room = sizeof joined - 1 - size;
+        if (count > room) count = room;
+        memcpy(joined + size, text, count);
+        size += count;
+    };
+    add(lines, length);
+    if (front.length) {
+        add("\n", 1);
+        add(front.text, front.length);
+    }
+    return {joined, size};
+}
+
+// What the comment line says as data, into the record's notes. True for a note line.
+bool TakeNotes(const EdlHandle* handle, Gathering& gathering, const char* text) {
+    ParsedNote note;
+    const uint32_t modeWord = ModeWordOf(handle, gathering);
+    if (ReadNoteLine(text, modeWord, &note) == NoteKind::None) return false;
+    char joined[EDL_NOTE_TEXT_SIZE];
+    if (note.markerFlags & EDL_MARKER_RESOLVE)
+        note.comment = ResolveNote(gathering, note.comment, joined);
+    AddNote(*gathering.notes, note, modeWord);
+    return true;
+}
+
+bool SameText(const char* text, const TextRange& range) {
+    return range.length == strlen(text) && memcmp(text, range.text, range.length) == 0;
+}
+
+// A pair has an M2 line for each half it retimes, each naming the half's reel; where both halves
+// or neither have that reel, the entry time names the half by its source in.
+Gathering& SpeedHalf(StandardReading& reading, const ParsedNote& speed) {
+    const bool outgoing = SameText(reading.outgoing.event->reelName, speed.reel);
+    const bool incoming = SameText(reading.incoming.event->reelName, speed.reel);
+    if (outgoing != incoming) return outgoing ? reading.outgoing : reading.incoming;
+    if (!speed.signedEntry && speed.entry == reading.outgoing.event->srcIn &&
+        speed.entry != reading.incoming.event->srcIn)
+        return reading.outgoing;
+    return reading.incoming;
+}
+
+// A note line without a comment marker (M2, EFFECTS NAME IS ...).
+void TakeNoteLineOf(StandardReading& reading, const char* line) {
+    const EdlHandle* handle = reading.handle;
+    Gathering& current = reading.Current();
+    ParsedNote note;
+    if (ReadNoteLine(line, ModeWordOf(handle, current), &note) == NoteKind::None) return;
+    Gathering& half =
+        note.kind == NoteKind::Speed && reading.pair ? SpeedHalf(reading, note) : current;
+    AddNote(*half.notes, note, ModeWordOf(handle, half));
+}
 
 // Comment lines are kept one per line, behind a line feed; a line that does not fit is left
 // out whole.
@@ -100,19 +175,25 @@ void TakeClipName(EdlHandle* handle, Gathering& gathering, const char* text,
 }
 
 // "FROM CLIP NAME:" lines behind a pair name its outgoing clip; every other line belongs to the
-// incoming record, which takes its name from "TO CLIP NAME:".
-void TakeCommentLine(StandardReading& reading, const char* line) {
+// incoming record, which takes its name from "TO CLIP NAME:". True when the line said something
+// as data (a marker, a grade ...).
+bool TakeCommentLine(StandardReading& reading, const char* line) {
     if (*line == '*' || *line == ';') ++line;
     const char* text = SkipBlanks(line);
-    if (!*text) return;
+    if (!*text) return false;
     EdlHandle* handle = reading.handle;
-    if (reading.pair && !StartsWithKeyword(text, FROM_CLIP_KEYWORD)) {
-        AppendCommentLine(reading.incoming, text);
-        TakeClipName(handle, reading.incoming, text, TO_CLIP_KEYWORD);
-        return;
-    }
-    AppendCommentLine(reading.outgoing, text);
-    TakeClipName(handle, reading.outgoing, text, FROM_CLIP_KEYWORD);
+    const bool incoming = reading.pair && !StartsWithKeyword(text, FROM_CLIP_KEYWORD);
+    Gathering& gathering = incoming ? reading.incoming : reading.outgoing;
+    const bool note = TakeNotes(handle, gathering, text);
+    AppendCommentLine(gathering, text);
+    if (incoming)
+        TakeClipName(handle, gathering, text, TO_CLIP_KEYWORD);
+    else
+        TakeClipName(handle, gathering, text, FROM_CLIP_KEYWORD);
+    if (note || StartsWithKeyword(text, FROM_CLIP_KEYWORD) ||
+        StartsWithKeyword(text, TO_CLIP_KEYWORD))
+        gathering.plainFrom = gathering.commentLength;
+    return note;
 }
 
 // Edit types of a line read by the default rules, stored as the standard dialect stores them.
@@ -150,6 +231,7 @@ void ReadEventLineInto(EdlHandle* handle, Gathering& gathering) {
         NormaliseEditType(event);
     }
     gathering.commentLength = strlen(event->comment);
+    gathering.plainFrom = gathering.commentLength;
     // The drop-frame flag tells the mode the line's times were read in.
     if (handle->list.fileTcMode & EDL_TC_DF)
         event->eventFlags |= EDL_EVENT_DROP_FRAME;
@@ -178,7 +260,7 @@ bool TakePairLine(StandardReading& reading) {
         return false;
     const uint32_t recordPosition = handle->recordPosition;
     PrepareHeldEvent(handle);
-    reading.incoming = Gathering{&handle->heldEvent.line};
+    reading.incoming = Gathering{&handle->heldEvent.line, &handle->notes[NOTES_HELD]};
     ReadEventLineInto(handle, reading.incoming);
     if (reading.incoming.event->clipNumber != number ||
         !IsTransitionType(reading.incoming.event->editType)) {
@@ -210,6 +292,12 @@ void TakeEventLine(StandardReading& reading) {
 }
 
 bool IsBlankLine(const char* line) { return !*SkipBlanks(line); }
+
+bool IsTitleWord(const char* line) {
+    if (!StartsWithKeyword(line, "title")) return false;
+    const char next = line[5];
+    return !next || next == ':' || IsBlank(next);
+}
 
 void TakeLine(StandardReading& reading) {
     EdlHandle* handle = reading.handle;
@@ -248,11 +336,15 @@ void TakeLine(StandardReading& reading) {
     }
     if ((first == 'm' || first == 's' || first == 'g' || first == 'e' || first == 'f') &&
         IsStandardNoteLine(line)) {
-        AppendCommentLine(reading.Current(), line);
+        if (first == 'm' || first == 'e') TakeNoteLineOf(reading, line);
+        Gathering& current = reading.Current();
+        AppendCommentLine(current, line);
+        current.plainFrom = current.commentLength;
         took(LineSort::Understood);
         return;
     }
-    if (first == 't' && ReadTitleLine(handle, line)) {
+    // "TITLE" as a word: a comment line without a marker such as "titles missing" is no title.
+    if (first == 't' && IsTitleWord(line) && ReadTitleLine(handle, line)) {
         took(LineSort::Understood);
         return;
     }
@@ -260,10 +352,14 @@ void TakeLine(StandardReading& reading) {
         TakeEventLine(reading);
         return;
     }
-    // Lines refused as black source lines are no comment.
-    if (line[0] == ';' || StartsWithKeyword(line, "rem") || StartsWithKeyword(line, "note") ||
-        !(handle->list.flags & EDL_LIST_REFUSE_BLACK))
-        TakeCommentLine(reading, line);
+    // Lines refused as black source lines are no comment. A marker line of Resolve has no
+    // comment marker, yet it is understood.
+    if ((line[0] == ';' || StartsWithKeyword(line, "rem") || StartsWithKeyword(line, "note") ||
+         !(handle->list.flags & EDL_LIST_REFUSE_BLACK)) &&
+        TakeCommentLine(reading, line)) {
+        took(LineSort::Understood);
+        return;
+    }
     took(SortOfOtherLine(line));
 }
 
@@ -286,6 +382,7 @@ void FinishRecord(EdlHandle* handle, const Gathering& gathering) {
         event->videoTracks = 1;
         event->audioTracks = 3;
     }
+    PlaceResolveMarkers(*gathering.notes, event->recIn);
 }
 
 // The held record into the caller's, whose text buffers stay its own.
@@ -312,6 +409,7 @@ void TakeHeldEvent(EdlHandle* handle, EdlLineStruct* event) {
     CopyBounded(fileName, held.fileName, EDL_FILE_NAME_SIZE);
     handle->holdsEvent = false;
     handle->recordModeWord = handle->heldModeWord;
+    handle->shownNotes = NOTES_HELD;
 }
 
 } // namespace
@@ -323,7 +421,7 @@ uint32_t ReadStandardEvent(EdlHandle* handle, EdlLineStruct* event) {
         return EDL_OK;
     }
     event->extraText[0] = 0;
-    StandardReading reading{handle, Gathering{event}, Gathering{}};
+    StandardReading reading{handle, Gathering{event, &handle->notes[NOTES_GATHERED]}, Gathering{}};
     while (!reading.done) {
         uint32_t result = EDL_OK;
         if (!NextEventLine(handle, reading.haveEvent, &result)) {
