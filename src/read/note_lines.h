@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "core/event_notes.h"
+#include "text/text.h"
 
 enum class NoteKind : uint8_t { None, Marker, Sop, Sat, Speed, SourceFile, Effect };
 
@@ -27,8 +29,9 @@ struct ParsedNote {
     uint32_t duration = 0;
     uint32_t markerFlags = 0;
     TextRange color, name, comment;
-    // Sop: slope, offset and power, red green blue each; Sat: values[0].
-    double values[9] = {};
+    // Sop: slope, offset and power, red green blue each; Sat: values[0]. Set only when
+    // readable.
+    double values[9];
     // Speed.
     TextRange reel;
     double fps = 0;
@@ -37,6 +40,26 @@ struct ParsedNote {
     // SourceFile (empty for Avid's "(NULL)"), Effect.
     TextRange text;
 };
+
+// Whether the line may be a note line, by its first byte, or a "|" for a Resolve marker: the
+// test of every comment line, before anything is made for it.
+inline bool MayBeNoteLine(const char* text) {
+    switch (text[0] | 0x20) {
+    case 'l': // LOC:
+    case 'a': // ASC_SOP, ASC_SAT
+    case 's': // SOURCE FILE:
+    case 'e': // EFFECTS NAME IS, EFF2_, EFF_
+    case 'm': // M2
+        return true;
+    case 'f':
+        // Nearly every event has its clip-name line.
+        if (StartsWithKeyword(text, "FROM CLIP NAME")) return false;
+        break;
+    default:
+        break;
+    }
+    return strchr(text, '|') != nullptr;
+}
 
 // Reads the line's text (behind its comment marker and the blanks after it; a note line such as
 // M2 as it stands). Returns note->kind; NoteKind::None for a line that says nothing as data,
@@ -51,6 +74,7 @@ void AddNote(EventNotes& notes, const ParsedNote& line, uint32_t modeWord);
 
 // ReadNoteLine, then AddNote. True when the line was a note line.
 inline bool TakeNoteLine(EventNotes& notes, const char* text, uint32_t modeWord) {
+    if (!MayBeNoteLine(text)) return false;
     ParsedNote line;
     if (ReadNoteLine(text, modeWord, &line) == NoteKind::None) return false;
     AddNote(notes, line, modeWord);

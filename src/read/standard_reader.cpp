@@ -108,6 +108,7 @@ TextRange ResolveNote(const Gathering& gathering, TextRange front,
 
 // What the comment line says as data, into the record's notes. True for a note line.
 bool TakeNotes(const EdlHandle* handle, Gathering& gathering, const char* text) {
+    if (!MayBeNoteLine(text)) return false;
     ParsedNote note;
     const uint32_t modeWord = ModeWordOf(handle, gathering);
     if (ReadNoteLine(text, modeWord, &note) == NoteKind::None) return false;
@@ -159,13 +160,11 @@ void AppendCommentLine(Gathering& gathering, const char* text) {
     gathering.commentLength += separator + length;
 }
 
-// The clip name behind a "FROM CLIP NAME:" (or "TO CLIP NAME:") keyword, whole.
-template <size_t N>
-void TakeClipName(EdlHandle* handle, Gathering& gathering, const char* text,
-                  const char (&keyword)[N]) {
+// The clip name behind a "FROM CLIP NAME:" (or "TO CLIP NAME:") keyword of length characters
+// that text begins with, whole.
+void TakeClipName(EdlHandle* handle, Gathering& gathering, const char* text, size_t keyword) {
     if (gathering.named || (handle->list.flags & EDL_LIST_NO_COMMENT_NAMES)) return;
-    if (!StartsWithKeyword(text, keyword)) return;
-    const char* name = SkipBlanks(text + N - 1);
+    const char* name = SkipBlanks(text + keyword);
     size_t length = BoundedLength(name, CLIP_NAME_LENGTH);
     while (length > 0 && IsBlank(name[length - 1])) --length;
     char* clipName = gathering.event->clipName;
@@ -182,17 +181,17 @@ bool TakeCommentLine(StandardReading& reading, const char* line) {
     const char* text = SkipBlanks(line);
     if (!*text) return false;
     EdlHandle* handle = reading.handle;
-    const bool incoming = reading.pair && !StartsWithKeyword(text, FROM_CLIP_KEYWORD);
+    // Nearly every event has a clip-name line, which says nothing as data.
+    const bool from = StartsWithKeyword(text, FROM_CLIP_KEYWORD);
+    const bool to = !from && StartsWithKeyword(text, TO_CLIP_KEYWORD);
+    const bool incoming = reading.pair && !from;
     Gathering& gathering = incoming ? reading.incoming : reading.outgoing;
-    const bool note = TakeNotes(handle, gathering, text);
+    const bool note = !from && !to && TakeNotes(handle, gathering, text);
     AppendCommentLine(gathering, text);
-    if (incoming)
-        TakeClipName(handle, gathering, text, TO_CLIP_KEYWORD);
-    else
-        TakeClipName(handle, gathering, text, FROM_CLIP_KEYWORD);
-    if (note || StartsWithKeyword(text, FROM_CLIP_KEYWORD) ||
-        StartsWithKeyword(text, TO_CLIP_KEYWORD))
-        gathering.plainFrom = gathering.commentLength;
+    if (incoming ? to : from)
+        TakeClipName(handle, gathering, text,
+                     incoming ? TO_CLIP_KEYWORD_LENGTH : FROM_CLIP_KEYWORD_LENGTH);
+    if (note || from || to) gathering.plainFrom = gathering.commentLength;
     return note;
 }
 
