@@ -322,7 +322,19 @@ TEST(EventNotes, WrittenBackTheLinesSayTheSame) {
     for (size_t i = 0; i < before.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(after[i].markers, before[i].markers);
-        EXPECT_EQ(memcmp(&after[i].notes, &before[i].notes, sizeof(EdlEventNotes)), 0);
+        const EdlEventNotes& a = after[i].notes;
+        const EdlEventNotes& b = before[i].notes;
+        EXPECT_EQ(a.have, b.have);
+        EXPECT_EQ(a.lines, b.lines);
+        EXPECT_EQ(memcmp(a.slope, b.slope, 3 * sizeof(double)), 0);
+        EXPECT_EQ(memcmp(a.offset, b.offset, 3 * sizeof(double)), 0);
+        EXPECT_EQ(memcmp(a.power, b.power, 3 * sizeof(double)), 0);
+        EXPECT_EQ(a.saturation, b.saturation);
+        EXPECT_EQ(a.speedRatio, b.speedRatio);
+        EXPECT_EQ(a.speedEntry, b.speedEntry);
+        EXPECT_STREQ(a.speedReel, b.speedReel);
+        EXPECT_STREQ(a.sourceFile, b.sourceFile);
+        EXPECT_STREQ(a.effectName, b.effectName);
     }
 }
 

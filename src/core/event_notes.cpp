@@ -96,28 +96,31 @@ void ReleaseNotes(EventNotes& notes) {
     ResetNotes(notes);
 }
 
+// Field by field, each text up to its zero: the call runs for every record of a list that a
+// caller walks, and most records have no notes.
 void CopyNotesOut(const EventNotes& notes, EdlEventNotes* out) {
-    memset(out, 0, sizeof *out);
-    out->size = sizeof *out;
     const uint32_t have = notes.have | (notes.markerCount ? EDL_NOTES_MARKERS : 0u);
+    out->size = sizeof *out;
     out->have = have;
     out->markerCount = notes.markerCount;
     out->lines = notes.lines;
-    if (have & EDL_NOTES_SLOPE) memcpy(out->slope, notes.slope, sizeof out->slope);
-    if (have & EDL_NOTES_OFFSET) memcpy(out->offset, notes.offset, sizeof out->offset);
-    if (have & EDL_NOTES_POWER) memcpy(out->power, notes.power, sizeof out->power);
-    if (have & EDL_NOTES_SATURATION) out->saturation = notes.saturation;
-    if (have & EDL_NOTES_SPEED) {
-        out->speedFlags = notes.speedFlags;
-        out->speedFps = notes.speedFps;
-        out->speedRatio = notes.speedRatio;
-        out->speedEntry = notes.speedEntry;
-        CopyBounded(out->speedReel, notes.speedReel, sizeof out->speedReel);
+    const bool sop = have & EDL_NOTES_SLOPE;
+    for (int i = 0; i < 3; ++i) {
+        out->slope[i] = sop ? notes.slope[i] : 0.0;
+        out->offset[i] = sop ? notes.offset[i] : 0.0;
+        out->power[i] = sop ? notes.power[i] : 0.0;
     }
-    if (have & EDL_NOTES_SOURCE_FILE)
-        CopyBounded(out->sourceFile, notes.sourceFile, sizeof out->sourceFile);
-    if (have & EDL_NOTES_EFFECT)
-        CopyBounded(out->effectName, notes.effectName, sizeof out->effectName);
+    out->saturation = (have & EDL_NOTES_SATURATION) ? notes.saturation : 0.0;
+    const bool speed = have & EDL_NOTES_SPEED;
+    out->speedFlags = speed ? notes.speedFlags : 0;
+    out->speedFps = speed ? notes.speedFps : 0.0;
+    out->speedRatio = speed ? notes.speedRatio : 0.0;
+    out->speedEntry = speed ? notes.speedEntry : 0;
+    CopyBounded(out->speedReel, speed ? notes.speedReel : "", sizeof out->speedReel);
+    CopyBounded(out->sourceFile, (have & EDL_NOTES_SOURCE_FILE) ? notes.sourceFile : "",
+                sizeof out->sourceFile);
+    CopyBounded(out->effectName, (have & EDL_NOTES_EFFECT) ? notes.effectName : "",
+                sizeof out->effectName);
 }
 
 void CopyMarkerOut(const EventNotes& notes, uint32_t index, EdlMarker* out) {

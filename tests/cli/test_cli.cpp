@@ -325,19 +325,20 @@ TEST(CliEvents, CsvQuotesCommasAndQuotes) {
               "number,reel,tracks,edit_type,wipe_number,wipe_duration,extra_text,source_in,"
               "source_out,record_in,record_out,source_in_frames,source_out_frames,"
               "record_in_frames,record_out_frames,name,clip_name,comment,file_name,fields,"
-              "channels,transition\r\n"
+              "channels,transition,markers,slope,offset,power,saturation,speed,speed_ratio,"
+              "source_file,effect\r\n"
               "1,AX01,V1,C,0,0,,01:00:00:00,01:00:02:00,00:00:00:00,00:00:02:00,108000,108060,0,"
               "60,intro.mov,intro.mov,FROM CLIP NAME: intro.mov,"
               "001  AX01     V1    C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00," +
-                  fields + "TRACKS TAPE CLIP NAME FRAMEGRAB,V,C\r\n" +
+                  fields + "TRACKS TAPE CLIP NAME FRAMEGRAB,V,C,0,,,,,,,,\r\n" +
                   "2,BX02,A1 A2,C,0,0,,02:00:00:00,02:00:01:15,00:00:02:00,00:00:03:15,216000,"
                   "216045,60,105,02000000,,\"note: \"\"wide\"\", then close, pan\","
                   "002  BX02     A1A2  C        02:00:00:00 02:00:01:15 00:00:02:00 00:00:03:15," +
-                  fields + "TRACKS TAPE CLIP,AA,C\r\n" +
+                  fields + "TRACKS TAPE CLIP,AA,C,0,,,,,,,,\r\n" +
                   "3,BX02,V1,D,15,15,,03:00:00:00,03:00:01:00,00:00:03:15,00:00:04:15,324000,"
                   "324030,105,135,03000000,,,"
                   "003  BX02     V1    D    015 03:00:00:00 03:00:01:00 00:00:03:15 00:00:04:15," +
-                  fields + "WIPE_NUMBERS TRACKS TAPE CLIP,V,D 015\r\n");
+                  fields + "WIPE_NUMBERS TRACKS TAPE CLIP,V,D 015,0,,,,,,,,\r\n");
 }
 
 TEST(CliEvents, JsonFieldByField) {
@@ -530,16 +531,19 @@ TEST(CliStandard, CsvAndJsonCarryTheSame) {
     EXPECT_EQ(rows[1], "1,HBR01,V1,C,0,0,,01:00:10:00,01:00:14:00,00:00:00:00,00:00:04:00,108300,"
                        "108420,0,120,harbour_wi,harbour_wide.mov,\"FROM CLIP NAME: "
                        "harbour_wide.mov");
+    // The columns of the comment lines' notes (none here) close each row.
+    const std::string noNotes = ",0,,,,,,,,\r";
     EXPECT_EQ(rows[2], "opening wide, sea calm\",001  HBR01    V     C        01:00:10:00 "
                        "01:00:14:00 00:00:00:00 00:00:04:00,SRC_IN SRC_OUT REC_IN REC_OUT TYPE "
-                       "TRACKS TAPE CLIP NAME FRAMEGRAB,V,C\r");
+                       "TRACKS TAPE CLIP NAME FRAMEGRAB,V,C" +
+                           noNotes);
     EXPECT_TRUE(rows[3].starts_with("2,Head Leader,V1 A1 A2 A3 A4,")) << rows[3];
-    EXPECT_TRUE(rows[3].ends_with(",AA/V AUD 3 4,C\r")) << rows[3];
+    EXPECT_TRUE(rows[3].ends_with(",AA/V AUD 3 4,C" + noNotes)) << rows[3];
     EXPECT_TRUE(rows[5].starts_with("3,HBR03,V1")) << rows[5];
-    EXPECT_TRUE(rows[5].ends_with(",V,D 030\r")) << rows[5];
-    EXPECT_TRUE(rows[6].ends_with(",B,W001 015\r")) << rows[6];
+    EXPECT_TRUE(rows[5].ends_with(",V,D 030" + noNotes)) << rows[5];
+    EXPECT_TRUE(rows[6].ends_with(",B,W001 015" + noNotes)) << rows[6];
     EXPECT_TRUE(rows[7].starts_with("5,BL,,K,0,0,B,00:0")) << rows[7];
-    EXPECT_TRUE(rows[7].ends_with(",NONE,K B\r")) << rows[7];
+    EXPECT_TRUE(rows[7].ends_with(",NONE,K B" + noNotes)) << rows[7];
 
     const ToolRun run = RunTool({"events", StandardFixture(), "--json"});
     ASSERT_EQ(run.code, 0) << run.err;
@@ -665,7 +669,12 @@ TEST(CliStandard, JsonPutsTheListBehindTheEvents) {
                   "        \"CLIP\",\n"
                   "        \"NAME\",\n"
                   "        \"FRAMEGRAB\"\n"
-                  "      ]\n"
+                  "      ],\n"
+                  "      \"markers\": [],\n"
+                  "      \"cdl\": null,\n"
+                  "      \"speed\": null,\n"
+                  "      \"sourceFile\": null,\n"
+                  "      \"effect\": null\n"
                   "    }\n"
                   "  ],");
     EXPECT_EQ(json::parse(run.out)["list"]["eventCount"], 1);
@@ -1604,7 +1613,8 @@ TEST(CliTc, RefusesWhatTheModeDoesNotHave) {
 // ---- Messages -----------------------------------------------------------------------------
 
 TEST(CliMessages, CommandsByNameHelpAndVersion) {
-    const std::string commands = "commands: formats, info, events, convert, tc, lint, diff, help";
+    const std::string commands =
+        "commands: formats, info, events, convert, tc, lint, diff, markers, cdl, help";
     struct Case {
         std::vector<std::string> args;
         int code;

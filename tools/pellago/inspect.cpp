@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "event_text.h"
 #include "list_file.h"
+#include "notes_text.h"
 #include "output.h"
 
 using json = nlohmann::ordered_json;
@@ -286,6 +287,9 @@ struct EventText {
     uint32_t recordOutFrames = 0;
     uint32_t recordOutWord = UINT32_MAX;
     Shapes shapes;
+    // What the event's comment lines say, and the timecode mode of its times.
+    const EventNotesText* notes = nullptr;
+    uint32_t mode = 0;
 };
 
 std::string_view Bounded(const char* text, size_t capacity) {
@@ -293,8 +297,11 @@ std::string_view Bounded(const char* text, size_t capacity) {
     return std::string_view(text, strnlen(text, capacity));
 }
 
-void Describe(const EventBuffers& buffers, uint32_t mode, EventText& text) {
+void Describe(const EventBuffers& buffers, uint32_t mode, const EventNotesText& notes,
+              EventText& text) {
     const EdlLineStruct& event = buffers.Line();
+    text.notes = &notes;
+    text.mode = mode;
     text.number = event.clipNumber;
     text.reel = {event.reelName, EDL_REEL_NAME_SIZE};
     text.editType = event.editType ? event.editType : 'C';
@@ -341,7 +348,8 @@ void Describe(const EventBuffers& buffers, uint32_t mode, EventText& text) {
 class EventPrinter {
   public:
     virtual ~EventPrinter() = default;
-    virtual void Begin() {}
+    // ahead: the notes of the lines in front of the first event, which belong to none.
+    virtual void Begin(const EventNotesText& /*ahead*/, uint32_t /*mode*/) {}
     virtual void Event(const EventText& text) = 0;
     virtual void End(const EdlListStruct&, uint64_t) {}
 };
@@ -352,12 +360,14 @@ class EventPrinter {
 // file name and the field mask.
 class TablePrinter : public EventPrinter {
   public:
-    void Begin() override {
+    void Begin(const EventNotesText& ahead, uint32_t mode) override {
         const std::string_view titles[] = {"NUM",       "REEL",       "CHANNELS",  "EDIT",
                                            "SOURCE IN", "SOURCE OUT", "RECORD IN", "RECORD OUT",
                                            "NAME",      "CLIP NAME"};
         for (size_t column = 0; column < std::size(titles); ++column) Cell(column, titles[column]);
         EndRow();
+        for (uint32_t i = 0; i < ahead.MarkerCount(); ++i)
+            MarkerNote("list marker: ", ahead.Markers()[i], mode);
     }
 
     void Event(const EventText& text) override {
@@ -378,6 +388,7 @@ class TablePrinter : public EventPrinter {
         EndRow();
 
         Note("comment: ", text.comment.View());
+        if (!text.notes->Empty()) Notes(*text.notes, text.mode);
         if (const std::string_view fileName = text.fileName.View(); !fileName.empty())
             Note("file: ", fileName);
         line_ += NOTE_INDENT;
@@ -433,6 +444,21 @@ class TablePrinter : public EventPrinter {
         line_ += '\n';
     }
 
+    // What the comment lines say, a line each.
+    void Notes(const EventNotesText& notes, uint32_t mode) {
+        const EdlEventNotes& n = notes.Notes();
+        for (uint32_t i = 0; i < notes.MarkerCount(); ++i)
+            MarkerNote("marker: ", notes.Markers()[i], mode);
+        if (HasCdl(n)) Note("cdl: ", CdlText(n));
+        if (n.have & EDL_NOTES_SPEED) Note("speed: ", SpeedText(n, mode));
+        if (n.have & EDL_NOTES_SOURCE_FILE) Note("source file: ", n.sourceFile);
+        if (n.have & EDL_NOTES_EFFECT) Note("effect: ", n.effectName);
+    }
+    void MarkerNote(std::string_view label, const EdlMarker& marker, uint32_t mode) {
+        Note(label, MarkerText(marker, mode));
+        Note("  note: ", marker.comment);
+    }
+
     // A long text on lines of its own: "comment: " and its first line, the others below it.
     void Note(std::string_view label, std::string_view text) {
         if (text.empty()) return;
@@ -459,11 +485,12 @@ class TablePrinter : public EventPrinter {
 // RFC 4180 with CRLF. The columns of earlier versions keep their places; new ones follow them.
 class CsvPrinter : public EventPrinter {
   public:
-    void Begin() override {
+    void Begin(const EventNotesText&, uint32_t) override {
         WriteOut("number,reel,tracks,edit_type,wipe_number,wipe_duration,extra_text,source_in,"
                  "source_out,record_in,record_out,source_in_frames,source_out_frames,"
                  "record_in_frames,record_out_frames,name,clip_name,comment,file_name,fields,"
-                 "channels,transition\r\n");
+                 "channels,transition,markers,slope,offset,power,saturation,speed,speed_ratio,"
+                 "source_file,effect\r\n");
     }
 
     // The row is written in one piece, into room for the longest row an event can make. The
@@ -494,6 +521,10 @@ class CsvPrinter : public EventPrinter {
         p = PutText(p, shape.tail);
         assert(static_cast<size_t>(p - start) <= room);
         row_.Commit(p);
+        if (text.notes->Empty())
+            row_ += ",0,,,,,,,,\r\n";
+        else
+            NoteColumns(*text.notes);
     }
 
   private:
@@ -502,6 +533,30 @@ class CsvPrinter : public EventPrinter {
         uint64_t serial = 0;
         std::string middle, tail;
     };
+
+    // The columns of what the comment lines say: the markers counted, the grade's numbers, the
+    // M2 line's frames a second and their ratio to the list's, the source file, the effect.
+    void NoteColumns(const EventNotesText& notes) {
+        const EdlEventNotes& n = notes.Notes();
+        const bool sop = n.have & EDL_NOTES_SLOPE;
+        const bool speed = n.have & EDL_NOTES_SPEED;
+        const std::string columns[] = {
+            std::to_string(n.markerCount),
+            sop ? TripleText(n.slope) : "",
+            sop ? TripleText(n.offset) : "",
+            sop ? TripleText(n.power) : "",
+            (n.have & EDL_NOTES_SATURATION) ? NumberText(n.saturation) : "",
+            speed ? NumberText(n.speedFps) : "",
+            speed ? NumberText(n.speedRatio) : "",
+            n.sourceFile,
+            n.effectName,
+        };
+        for (const std::string& column : columns) {
+            row_ += ',';
+            row_.Commit(PutCsvUtf8(row_.Room(CsvRoom(column.size())), column));
+        }
+        row_ += "\r\n";
+    }
 
     // Room for all of a row but its shape's columns.
     static constexpr size_t ROW_ROOM = NUMBER_ROOM + CsvRoom(EDL_REEL_NAME_SIZE) +
@@ -529,7 +584,7 @@ class CsvPrinter : public EventPrinter {
         shape.middle.resize(static_cast<size_t>(p - shape.middle.data()));
         shape.tail.clear();
         shape.tail.append(",").append(fields).append(",").append(text.channels);
-        shape.tail.append(",").append(text.transition).append("\r\n");
+        shape.tail.append(",").append(text.transition);
     }
 
     OutBuffer& row_ = Out();
@@ -543,9 +598,16 @@ class JsonPrinter : public EventPrinter {
   public:
     explicit JsonPrinter(const std::string& path) : path_(path) {}
 
-    void Begin() override {
+    void Begin(const EventNotesText& ahead, uint32_t mode) override {
         out_ += "{\n  \"file\": ";
         AppendJsonString(out_, path_);
+        if (ahead.MarkerCount()) {
+            out_ += ",\n  \"listMarkers\": ";
+            json markers = json::array();
+            for (uint32_t i = 0; i < ahead.MarkerCount(); ++i)
+                markers.push_back(MarkerJson(ahead.Markers()[i], mode));
+            Indented(markers, "  ");
+        }
         out_ += ",\n  \"events\": [";
     }
 
@@ -583,9 +645,14 @@ class JsonPrinter : public EventPrinter {
         if (text.fieldMask) {
             out_ += "[\n        ";
             out_ += texts_.Fields(text.fieldMask);
-            out_ += "\n      ]\n";
+            out_ += "\n      ],\n";
         } else {
-            out_ += "[]\n";
+            out_ += "[],\n";
+        }
+        if (text.notes->Empty()) {
+            out_ += NO_NOTES;
+        } else {
+            Notes(*text.notes, text.mode);
         }
         out_ += "    }";
     }
@@ -602,6 +669,43 @@ class JsonPrinter : public EventPrinter {
     }
 
   private:
+    static constexpr std::string_view NO_NOTES = "      \"markers\": [],\n"
+                                                 "      \"cdl\": null,\n"
+                                                 "      \"speed\": null,\n"
+                                                 "      \"sourceFile\": null,\n"
+                                                 "      \"effect\": null\n";
+
+    // A value laid out as the JSON library lays it out, each line behind the first indented.
+    void Indented(const json& value, std::string_view indent) {
+        const std::string text = value.dump(2, ' ', false, json::error_handler_t::replace);
+        for (char c : text) {
+            out_ += c;
+            if (c == '\n') out_ += indent;
+        }
+    }
+
+    void Notes(const EventNotesText& notes, uint32_t mode) {
+        const EdlEventNotes& n = notes.Notes();
+        json markers = json::array();
+        for (uint32_t i = 0; i < notes.MarkerCount(); ++i)
+            markers.push_back(MarkerJson(notes.Markers()[i], mode));
+        const auto text = [](bool have, const char* value) {
+            return have ? json(ToUtf8(value)) : json(nullptr);
+        };
+        const std::pair<const char*, json> values[] = {
+            {"markers", markers},
+            {"cdl", CdlJson(n)},
+            {"speed", SpeedJson(n, mode)},
+            {"sourceFile", text(n.have & EDL_NOTES_SOURCE_FILE, n.sourceFile)},
+            {"effect", text(n.have & EDL_NOTES_EFFECT, n.effectName)},
+        };
+        for (size_t i = 0; i < std::size(values); ++i) {
+            Key(values[i].first);
+            Indented(values[i].second, "      ");
+            out_ += i + 1 < std::size(values) ? ",\n" : "\n";
+        }
+    }
+
     void Key(std::string_view key) {
         out_ += "      \"";
         out_ += key;
@@ -704,12 +808,15 @@ int RunEvents(const std::string& path, Rate rate, EventsForm form) {
         printer = std::make_unique<JsonPrinter>(ToUtf8(path));
         break;
     }
-    printer->Begin();
+    EventNotesText notes;
+    notes.Read(reader);
+    printer->Begin(notes, reader.CurrentMode());
     EventBuffers event;
     EventText text;
     uint64_t count = 0;
     while (reader.Next(event)) {
-        Describe(event, reader.CurrentMode(), text);
+        notes.Read(reader);
+        Describe(event, reader.CurrentMode(), notes, text);
         printer->Event(text);
         EndOfRecord();
         ++count;
