@@ -251,8 +251,8 @@ Command AddMarkers(CLI::App& app) {
         command->add_flag("--csv", options->csv, "CSV with a header row (RFC 4180, UTF-8)");
     json->excludes(csv);
     options->rate.AddTo(command);
-    command->footer(Footer({"pellago markers cut.edl --rate 24",
-                            "pellago markers cut.edl --csv > markers.csv"}));
+    command->footer(Footer(
+        {"pellago markers cut.edl --rate 24", "pellago markers cut.edl --csv > markers.csv"}));
     return {command, [options] {
                 const EventsForm form = options->json  ? EventsForm::JSON
                                         : options->csv ? EventsForm::CSV
@@ -276,8 +276,7 @@ Command AddCdl(CLI::App& app, HelpFormatter& help) {
     help.SetUsage(command, "pellago cdl FILE --out-dir DIR [--as cdl|cc|ccc] "
                            "[--id clip|reel|event|source] [OPTIONS]\n"
                            "pellago cdl FILE --json [OPTIONS]");
-    command->add_option("FILE", options->cdl.path, "The list; - reads standard input")
-        ->required();
+    command->add_option("FILE", options->cdl.path, "The list; - reads standard input")->required();
     CLI::Option* outDir =
         command
             ->add_option("--out-dir", options->cdl.outDir,
@@ -360,8 +359,7 @@ Command AddDiff(CLI::App& app) {
     options->rate.AddTo(command);
     command->footer(DIFF_FOOTER);
     return {command, [options] {
-                return RunDiff(options->first, options->second, options->rate.Get(),
-                               options->json);
+                return RunDiff(options->first, options->second, options->rate.Get(), options->json);
             }};
 }
 
@@ -401,9 +399,8 @@ int Run(int argc, char** argv) {
                                              std::to_string(PELLAGO_VERSION_PATCH));
 
     const std::vector<Command> commands = {
-        AddFormats(app), AddInfo(app),          AddEvents(app),  AddConvert(app, *help),
-        AddTc(app),      AddLint(app),          AddDiff(app),    AddMarkers(app),
-        AddCdl(app, *help), AddHelp(app),
+        AddFormats(app), AddInfo(app), AddEvents(app),  AddConvert(app, *help), AddTc(app),
+        AddLint(app),    AddDiff(app), AddMarkers(app), AddCdl(app, *help),     AddHelp(app),
     };
 
     // One switch for every command, before or after its name.

@@ -102,7 +102,7 @@ std::string MarkerText(const EdlMarker& marker, uint32_t mode) {
     if (marker.color[0]) text += std::string(" ") + marker.color;
     if (marker.name[0]) text += std::string(" ") + marker.name;
     if (marker.flags & EDL_MARKER_DURATION)
-        text += ", " + std::to_string(marker.duration) +
-                (marker.duration == 1 ? " frame" : " frames");
+        text +=
+            ", " + std::to_string(marker.duration) + (marker.duration == 1 ? " frame" : " frames");
     return text;
 }

@@ -73,10 +73,9 @@ std::string FileNameOf(const std::string& id) {
     std::string upper;
     for (char c : name.substr(0, name.find('.')))
         upper += static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    static const std::set<std::string> devices = {"CON", "PRN", "AUX", "NUL", "COM1", "COM2",
-                                                  "COM3", "COM4", "COM5", "COM6", "COM7", "COM8",
-                                                  "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5",
-                                                  "LPT6", "LPT7", "LPT8", "LPT9"};
+    static const std::set<std::string> devices = {
+        "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
+        "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
     if (devices.count(upper)) name = "_" + name;
     return name;
 }
@@ -147,8 +146,8 @@ std::string CcDocument(const Correction& c) {
 }
 
 std::string CccDocument(const std::vector<Correction>& corrections) {
-    std::string xml = std::string(XML_DECLARATION) + "<ColorCorrectionCollection xmlns=\"" +
-                      NAMESPACE + "\">\n";
+    std::string xml =
+        std::string(XML_DECLARATION) + "<ColorCorrectionCollection xmlns=\"" + NAMESPACE + "\">\n";
     for (const Correction& c : corrections) xml += ColorCorrection(c, "  ", false);
     return xml + "</ColorCorrectionCollection>\n";
 }
@@ -272,15 +271,14 @@ int RunCdl(const CdlOptions& options) {
         files = 1;
     } else {
         for (const Correction& c : corrections) {
-            const std::string path =
-                prefix + FileNameOf(c.id) + "." + Extension(options.as);
+            const std::string path = prefix + FileNameOf(c.id) + "." + Extension(options.as);
             WriteWhole(path, options.as == CdlOptions::As::CDL ? CdlDocument(c) : CcDocument(c));
             ++files;
         }
     }
     const size_t count = corrections.size();
     WriteOut(std::to_string(count) + (count == 1 ? " color correction" : " color corrections") +
-             " written to " + folder + " (" + std::to_string(files) + " ." +
-             Extension(options.as) + (files == 1 ? " file)\n" : " files)\n"));
+             " written to " + folder + " (" + std::to_string(files) + " ." + Extension(options.as) +
+             (files == 1 ? " file)\n" : " files)\n"));
     return EXIT_OK;
 }

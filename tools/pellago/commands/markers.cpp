@@ -36,9 +36,9 @@ std::string Shown(const char* text) {
 }
 
 void PrintTable(const std::vector<Row>& rows) {
-    Table table({"RECORD", "FRAMES", "COLOR", "NAME", "DURATION", "EVENT", "REEL", "CLIP NAME",
-                 "NOTE"},
-                {Table::LEFT, Table::RIGHT, Table::LEFT, Table::LEFT, Table::RIGHT, Table::RIGHT});
+    Table table(
+        {"RECORD", "FRAMES", "COLOR", "NAME", "DURATION", "EVENT", "REEL", "CLIP NAME", "NOTE"},
+        {Table::LEFT, Table::RIGHT, Table::LEFT, Table::LEFT, Table::RIGHT, Table::RIGHT});
     for (const Row& row : rows) {
         const EdlMarker& m = row.marker;
         table.AddRow({FramesToTimecodeText(m.frames, row.mode), std::to_string(m.frames),
