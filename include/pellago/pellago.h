@@ -693,7 +693,8 @@ EDL_API uint32_t edlGetEventText(const EdlHandle* handle, uint32_t field, char* 
  * without the record's capacity: the whole reel, the whole clip name, every comment line of the
  * event (joined by a line feed), a time's token as the event line wrote it ("" when the line had
  * none). Each text holds at least EDL_WHOLE_TEXT_SIZE bytes; a longer comment keeps its first
- * whole lines. *length (unless NULL) receives the whole length in bytes; when size is not 0, at
+ * whole lines. Readers that keep no more than the record (the default dialect, the logs) give
+ * the record's reel, clip name and comment, and empty times. *length (unless NULL) receives the whole length in bytes; when size is not 0, at
  * most size - 1 bytes and a zero go to text (a small buffer gets the start). Before the first
  * read, and after a read that ended the list, every text is empty.
  *

@@ -18,6 +18,9 @@ static void Discard(EdlHandle* handle) {
     KxFree(handle->line);
     ReleaseSources(handle);
     kx_ListClose(&handle->sources);
+    ReleaseEventTexts(&handle->texts);
+    ReleaseEventTexts(&handle->heldTexts);
+    ReleaseEventTexts(&handle->nextTexts);
     for (EventNotes& notes : handle->notes) ReleaseNotes(notes);
     kxHeapFree(handle);
 }
@@ -81,7 +84,8 @@ EdlHandle* edlOpen(const char* path, void* reserved, unsigned char mode, EdlList
             Discard(handle);
             return nullptr;
         }
-        if (handle->list.format != EDL_FORMAT_KVX_LIST && handle->list.format != EDL_FORMAT_KVX_CLIP)
+        if (handle->list.format != EDL_FORMAT_KVX_LIST &&
+            handle->list.format != EDL_FORMAT_KVX_CLIP)
             handle->list.flags |= EDL_LIST_NO_TC_SEPARATOR_MODE;
         kxOSCopyMemory(list, &handle->list, sizeof(EdlListStruct));
         handle->modeWord = BuildModeWord(list, false);

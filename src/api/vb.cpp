@@ -4,6 +4,7 @@
 #include "api/entry_checks.h"
 #include "read/event_place.h"
 #include "read/event_readers.h"
+#include "read/record_texts.h"
 #include "text/text.h"
 #include "write/writers.h"
 
@@ -50,12 +51,14 @@ uint32_t edlReadLineVB(EdlHandle* handle, EdlLineStructVB* event) {
     if (!handle) return EDL_ERR_NULL_HANDLE;
 
     uint32_t result;
+    BeginRecordTexts(handle);
     if (handle->list.flags & EDL_LIST_COMMA_COLUMNS)
         result = ReadCsvLine(handle, &event->line);
     else if (handle->list.flags & EDL_LIST_COLUMN_TITLES)
         result = ReadColumnLine(handle, &event->line);
     else
         result = ReadEvent(handle, &event->line);
+    FinishRecordTexts(handle, &event->line, result);
     if (EndsTheList(result)) {
         PlaceEnd(handle);
         ForgetNotes(handle);
@@ -70,5 +73,7 @@ uint32_t edlWriteLineVB(EdlHandle* handle, EdlLineStructVB* event) {
     if (!event) return EDL_ERR_NO_HANDLE;
     TrimInlineBuffers(event);
     AttachInlineBuffers(event);
-    return WriteEventRecord(handle, &event->line);
+    const uint32_t result = WriteEventRecord(handle, &event->line);
+    ClearEventTexts(&handle->nextTexts);
+    return result;
 }

@@ -9,6 +9,7 @@
 #include "core/event_notes.h"
 #include "core/line_tokens.h"
 #include "core/sources.h"
+#include "core/whole_text.h"
 #include "host/kx_util.h"
 #include "pellago/pellago.h"
 
@@ -113,6 +114,9 @@ struct EdlHandle {
     // 0 until the first record: modeWord tells.
     uint32_t recordModeWord;
     uint32_t heldModeWord;
+    // The whole texts of the record returned last (edlGetEventText), and of the held record.
+    EventTexts texts;
+    EventTexts heldTexts;
     // What the comment lines of the records say (edlGetEventNotes): those of the record being
     // gathered, or returned last, in NOTES_GATHERED; those of the held record in NOTES_HELD.
     // shownNotes names the one of the record returned last.
@@ -129,6 +133,8 @@ struct EdlHandle {
     uint32_t heldNumber;
     char heldComment[EDL_COMMENT_SIZE];
     char heldClipName[EDL_CLIP_NAME_SIZE];
+    // The texts edlSetEventText gave for the next event written; forgotten once it is.
+    EventTexts nextTexts;
 };
 
 constexpr uint32_t NOTES_GATHERED = 0;

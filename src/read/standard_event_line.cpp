@@ -165,6 +165,8 @@ struct StandardLine {
     uint32_t audio = 0;
     EditField edit;
     uint32_t times[MOST_TIMES]; // the first timeCount of them
+    const char* timeBegin[MOST_TIMES]; // where each time's token stands in the line
+    uint32_t timeLength[MOST_TIMES];
     bool badLabels[MOST_TIMES]; // the label of the time does not exist in its mode
     size_t timeCount = 0;
 };
@@ -204,6 +206,8 @@ bool TakeEditOrTime(const Token& token, StandardLine* line) {
     edit.wantsCode = false;
     if (line->timeCount == MOST_TIMES) return false;
     const size_t at = line->timeCount++;
+    line->timeBegin[at] = token.begin;
+    line->timeLength[at] = static_cast<uint32_t>(token.Length());
     return ReadTime(token, &line->times[at], &line->badLabels[at]);
 }
 
@@ -242,6 +246,9 @@ bool ParseLine(const char* text, const TokenizedLine& scanned, StandardLine* lin
         edit.duration = line->times[0];
         edit.hasDuration = true;
         memmove(line->times, line->times + 1, (MOST_TIMES - 1) * sizeof line->times[0]);
+        memmove(line->timeBegin, line->timeBegin + 1, (MOST_TIMES - 1) * sizeof line->timeBegin[0]);
+        memmove(line->timeLength, line->timeLength + 1,
+                (MOST_TIMES - 1) * sizeof line->timeLength[0]);
         memmove(line->badLabels, line->badLabels + 1, (MOST_TIMES - 1) * sizeof line->badLabels[0]);
         --line->timeCount;
     }
@@ -252,13 +259,19 @@ struct TimeSlot {
     uint32_t EdlLineStruct::*field;
     uint32_t fieldBit;
     uint32_t skipFlag;
+    uint32_t text;        // its EDL_TEXT_* field
+    uint32_t swappedText; // the field it lands in when source and record change places
 };
 
 constexpr TimeSlot timeSlots[] = {
-    {&EdlLineStruct::srcIn, EDL_COL_SRC_IN, EDL_LIST_SKIP_SRC_TIMES},
-    {&EdlLineStruct::srcOut, EDL_COL_SRC_OUT, EDL_LIST_SKIP_SRC_TIMES},
-    {&EdlLineStruct::recIn, EDL_COL_REC_IN, EDL_LIST_SKIP_REC_TIMES},
-    {&EdlLineStruct::recOut, EDL_COL_REC_OUT, EDL_LIST_SKIP_REC_TIMES},
+    {&EdlLineStruct::srcIn, EDL_COL_SRC_IN, EDL_LIST_SKIP_SRC_TIMES, EDL_TEXT_SRC_IN,
+     EDL_TEXT_REC_IN},
+    {&EdlLineStruct::srcOut, EDL_COL_SRC_OUT, EDL_LIST_SKIP_SRC_TIMES, EDL_TEXT_SRC_OUT,
+     EDL_TEXT_REC_OUT},
+    {&EdlLineStruct::recIn, EDL_COL_REC_IN, EDL_LIST_SKIP_REC_TIMES, EDL_TEXT_REC_IN,
+     EDL_TEXT_SRC_IN},
+    {&EdlLineStruct::recOut, EDL_COL_REC_OUT, EDL_LIST_SKIP_REC_TIMES, EDL_TEXT_REC_OUT,
+     EDL_TEXT_SRC_OUT},
 };
 
 void StoreEditType(const EditField& edit, EdlLineStruct* event) {
@@ -295,13 +308,17 @@ void StoreEditType(const EditField& edit, EdlLineStruct* event) {
 // Times as written; the running record position fills only a record time the line lacks, and
 // an out point in front of its in point, which the record cannot hold. Returns the
 // EDL_PLACE_* bits of the times stored.
-uint32_t StoreTimes(EdlHandle* handle, const StandardLine& line, EdlLineStruct* event) {
+uint32_t StoreTimes(EdlHandle* handle, const char* text, const StandardLine& line,
+                    EdlLineStruct* event, EventTexts* texts) {
     const uint32_t flags = handle->list.flags;
     bool stored[4] = {};
     uint32_t problems = 0;
     for (size_t i = 0; i < line.timeCount; ++i) {
         const TimeSlot& slot = timeSlots[i];
         if (flags & slot.skipFlag) continue;
+        ViewEventText(texts, (flags & EDL_LIST_SWAP_SRC_REC) ? slot.swappedText : slot.text,
+                      TextPlace::EVENT_LINE, static_cast<size_t>(line.timeBegin[i] - text),
+                      line.timeLength[i]);
         event->*slot.field = line.times[i];
         event->fieldMask |= slot.fieldBit;
         stored[i] = true;
@@ -333,7 +350,8 @@ uint32_t StoreTimes(EdlHandle* handle, const StandardLine& line, EdlLineStruct* 
 
 } // namespace
 
-bool ReadStandardEventLine(EdlHandle* handle, EdlLineStruct* event, uint32_t* problems) {
+bool ReadStandardEventLine(EdlHandle* handle, EdlLineStruct* event, uint32_t* problems,
+                           EventTexts* texts) {
     const char* text = handle->line;
     StandardLine line;
     const TokenizedLine& tokens = TokensOfLine(handle);
@@ -348,11 +366,14 @@ bool ReadStandardEventLine(EdlHandle* handle, EdlLineStruct* event, uint32_t* pr
         line.reel.Length() < EDL_REEL_NAME_SIZE - 1 ? line.reel.Length() : EDL_REEL_NAME_SIZE - 1;
     memcpy(event->reelName, line.reel.begin, reelLength);
     event->reelName[reelLength] = 0;
+    KeepEventLine(texts, text, tokens.length);
+    ViewEventText(texts, EDL_TEXT_REEL, TextPlace::EVENT_LINE,
+                  static_cast<size_t>(line.reel.begin - text), line.reel.Length());
     event->videoTracks = line.video;
     event->audioTracks = line.audio;
     event->fieldMask |= EDL_COL_CLIP | EDL_COL_TAPE | EDL_COL_TRACKS;
     StoreEditType(line.edit, event);
-    *problems = StoreTimes(handle, line, event);
+    *problems = StoreTimes(handle, text, line, event, texts);
     return true;
 }
 

@@ -6,12 +6,15 @@
 #include "pellago/pellago.h"
 
 struct EdlHandle;
+struct EventTexts;
 
 // Reads the event line in the handle's line buffer as "number reel channels edit-type
 // [numbers] times": the reel is all the text up to the first channel code behind its first
 // token that an edit type follows. Returns false, with the record and the line untouched, for
-// a line of any other shape; else *problems receives the EDL_PLACE_* bits of its times.
-bool ReadStandardEventLine(EdlHandle* handle, EdlLineStruct* event, uint32_t* problems);
+// a line of any other shape; else *problems receives the EDL_PLACE_* bits of its times, and
+// texts the reel and the time tokens as the line wrote them.
+bool ReadStandardEventLine(EdlHandle* handle, EdlLineStruct* event, uint32_t* problems,
+                           EventTexts* texts);
 
 // The event number a line starts with; false when it starts with no number.
 bool LeadingEventNumber(const char* line, uint32_t* number);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "core/cmx_dialect.h"
 #include "core/handle.h"
@@ -52,7 +53,8 @@ char RecordChar(char c) { return RECORD_CHARS.of[static_cast<unsigned char>(c)];
 struct Gathering {
     EdlLineStruct* event = nullptr;
     EventNotes* notes = nullptr;
-    uint32_t modeWord = 0; // the mode word its event line was read in
+    EventTexts* texts = nullptr; // its whole texts
+    uint32_t modeWord = 0;       // the mode word its event line was read in
     size_t commentLength = 0;
     // Where the comment's run of plain lines (no notes, no clip names) begins: Resolve writes
     // a marker's note on the lines in front of its marker line.
@@ -75,17 +77,34 @@ struct StandardReading {
     Gathering& Current() { return pair ? incoming : outgoing; }
 };
 
+// A comment line as it was kept: its length, and where it stands in the whole comment (-1:
+// the whole comment had no room for it).
+struct KeptLine {
+    size_t length = 0;
+    int64_t at = -1;
+};
+
 // The mode word of the record's times; lines before its event line go by the handle's.
 uint32_t ModeWordOf(const EdlHandle* handle, const Gathering& gathering) {
     return gathering.modeWord ? gathering.modeWord : handle->modeWord;
 }
 
+// The length of the whole comment gathered so far.
+size_t WholeCommentLength(const Gathering& gathering) {
+    uint32_t length = 0;
+    EventTextBytes(*gathering.texts, EDL_TEXT_COMMENT, &length);
+    return length;
+}
+
 // A Resolve marker's note: the plain lines in front of it, then the text in front of its
-// "|C:", joined by line feeds into joined. Lines the comment had no room for are not in it.
+// "|C:", joined by line feeds into joined.
 TextRange ResolveNote(const Gathering& gathering, TextRange front,
                       char (&joined)[EDL_NOTE_TEXT_SIZE]) {
-    const char* lines = gathering.event->comment + gathering.plainFrom;
-    size_t length = gathering.commentLength - gathering.plainFrom;
+    uint32_t whole = 0;
+    const char* comment = EventTextBytes(*gathering.texts, EDL_TEXT_COMMENT, &whole);
+    if (gathering.plainFrom >= whole) return front;
+    const char* lines = comment + gathering.plainFrom;
+    size_t length = whole - gathering.plainFrom;
     if (length && *lines == '\n') {
         ++lines;
         --length;
@@ -147,26 +166,41 @@ void TakeNoteLineOf(StandardReading& reading, const char* line) {
 }
 
 // Comment lines are kept one per line, behind a line feed; a line that does not fit is left
-// out whole.
-void AppendCommentLine(Gathering& gathering, const char* text) {
-    const size_t length = BoundedLength(text, COMMENT_LENGTH + 1);
-    if (length == 0) return;
+// out whole. The whole comment has room for far more lines than the record.
+KeptLine AppendCommentLine(Gathering& gathering, const char* text) {
+    KeptLine kept;
+    kept.length = strlen(text);
+    if (kept.length == 0) return kept;
+    kept.at = AppendCommentText(gathering.texts, text, kept.length);
+    const size_t length = kept.length < COMMENT_LENGTH + 1 ? kept.length : COMMENT_LENGTH + 1;
     const size_t separator = gathering.commentLength ? 1 : 0;
-    if (gathering.commentLength + separator + length > COMMENT_LENGTH) return;
+    if (gathering.commentLength + separator + length > COMMENT_LENGTH) return kept;
     char* at = gathering.event->comment + gathering.commentLength;
     if (separator) *at++ = '\n';
     for (size_t i = 0; i < length; ++i) at[i] = RecordChar(text[i]);
     at[length] = 0;
     gathering.commentLength += separator + length;
+    return kept;
 }
 
-// The clip name behind a "FROM CLIP NAME:" (or "TO CLIP NAME:") keyword of length characters
-// that text begins with, whole.
-void TakeClipName(EdlHandle* handle, Gathering& gathering, const char* text, size_t keyword) {
+// The clip name behind a "FROM CLIP NAME:" (or "TO CLIP NAME:") keyword, whole.
+template <size_t N>
+void TakeClipName(EdlHandle* handle, Gathering& gathering, const char* text, KeptLine kept,
+                  const char (&keyword)[N]) {
     if (gathering.named || (handle->list.flags & EDL_LIST_NO_COMMENT_NAMES)) return;
-    const char* name = SkipBlanks(text + keyword);
-    size_t length = BoundedLength(name, CLIP_NAME_LENGTH);
-    while (length > 0 && IsBlank(name[length - 1])) --length;
+    if (!StartsWithKeyword(text, keyword)) return;
+    const char* name = SkipBlanks(text + N - 1);
+    const auto offset = static_cast<size_t>(name - text);
+    size_t whole = kept.length - offset;
+    while (whole > 0 && IsBlank(name[whole - 1])) --whole;
+    // The name stands in the comment line just kept; a line the comment had no room for
+    // gives it a copy of its own.
+    if (kept.at >= 0)
+        ViewEventText(gathering.texts, EDL_TEXT_CLIP_NAME, TextPlace::COMMENT,
+                      static_cast<size_t>(kept.at) + offset, whole);
+    else
+        TakeEventText(gathering.texts, EDL_TEXT_CLIP_NAME, name, whole);
+    size_t length = whole < CLIP_NAME_LENGTH ? whole : CLIP_NAME_LENGTH;
     char* clipName = gathering.event->clipName;
     for (size_t i = 0; i < length; ++i) clipName[i] = RecordChar(name[i]);
     clipName[length] = 0;
@@ -187,11 +221,12 @@ bool TakeCommentLine(StandardReading& reading, const char* line) {
     const bool incoming = reading.pair && !from;
     Gathering& gathering = incoming ? reading.incoming : reading.outgoing;
     const bool note = !from && !to && TakeNotes(handle, gathering, text);
-    AppendCommentLine(gathering, text);
-    if (incoming ? to : from)
-        TakeClipName(handle, gathering, text,
-                     incoming ? TO_CLIP_KEYWORD_LENGTH : FROM_CLIP_KEYWORD_LENGTH);
-    if (note || from || to) gathering.plainFrom = gathering.commentLength;
+    const KeptLine kept = AppendCommentLine(gathering, text);
+    if (incoming)
+        TakeClipName(handle, gathering, text, kept, TO_CLIP_KEYWORD);
+    else
+        TakeClipName(handle, gathering, text, kept, FROM_CLIP_KEYWORD);
+    if (note || from || to) gathering.plainFrom = WholeCommentLength(gathering);
     return note;
 }
 
@@ -224,13 +259,21 @@ void NormaliseEditType(EdlLineStruct* event) {
 void ReadEventLineInto(EdlHandle* handle, Gathering& gathering) {
     EdlLineStruct* event = gathering.event;
     gathering.modeWord = handle->modeWord;
-    gathering.channelField = ReadStandardEventLine(handle, event, &gathering.problems);
+    // The texts of a record are those of its own lines, none taken from the record.
+    MarkAllEventTexts(gathering.texts);
+    gathering.channelField =
+        ReadStandardEventLine(handle, event, &gathering.problems, gathering.texts);
     if (!gathering.channelField) {
+        // A line of another shape is read token by token: the record holds what it has.
         gathering.problems = ReadEventLineByKinds(handle, event);
         NormaliseEditType(event);
+        TakeEventText(gathering.texts, EDL_TEXT_REEL, event->reelName,
+                      BoundedLength(event->reelName, EDL_REEL_NAME_SIZE - 1));
     }
     gathering.commentLength = strlen(event->comment);
-    gathering.plainFrom = gathering.commentLength;
+    if (gathering.commentLength)
+        AppendCommentText(gathering.texts, event->comment, gathering.commentLength);
+    gathering.plainFrom = WholeCommentLength(gathering);
     // The drop-frame flag tells the mode the line's times were read in.
     if (handle->list.fileTcMode & EDL_TC_DF)
         event->eventFlags |= EDL_EVENT_DROP_FRAME;
@@ -248,6 +291,7 @@ void PrepareHeldEvent(EdlHandle* handle) {
     ResetEventRecord(handle, &held.line);
     held.line.eventFlags = 0;
     held.line.extraText[0] = 0;
+    ClearEventTexts(&handle->heldTexts);
 }
 
 // The line is the incoming half of the outgoing event's transition: same number, edit type D,
@@ -259,7 +303,8 @@ bool TakePairLine(StandardReading& reading) {
         return false;
     const uint32_t recordPosition = handle->recordPosition;
     PrepareHeldEvent(handle);
-    reading.incoming = Gathering{&handle->heldEvent.line, &handle->notes[NOTES_HELD]};
+    reading.incoming =
+        Gathering{&handle->heldEvent.line, &handle->notes[NOTES_HELD], &handle->heldTexts};
     ReadEventLineInto(handle, reading.incoming);
     if (reading.incoming.event->clipNumber != number ||
         !IsTransitionType(reading.incoming.event->editType)) {
@@ -338,7 +383,7 @@ void TakeLine(StandardReading& reading) {
         if (first == 'm' || first == 'e') TakeNoteLineOf(reading, line);
         Gathering& current = reading.Current();
         AppendCommentLine(current, line);
-        current.plainFrom = current.commentLength;
+        current.plainFrom = WholeCommentLength(current);
         took(LineSort::Understood);
         return;
     }
@@ -406,6 +451,7 @@ void TakeHeldEvent(EdlHandle* handle, EdlLineStruct* event) {
     CopyBounded(comment, held.comment, EDL_COMMENT_SIZE);
     CopyBounded(reelName, held.reelName, EDL_REEL_NAME_SIZE);
     CopyBounded(fileName, held.fileName, EDL_FILE_NAME_SIZE);
+    std::swap(handle->texts, handle->heldTexts);
     handle->holdsEvent = false;
     handle->recordModeWord = handle->heldModeWord;
     handle->shownNotes = NOTES_HELD;
@@ -420,7 +466,8 @@ uint32_t ReadStandardEvent(EdlHandle* handle, EdlLineStruct* event) {
         return EDL_OK;
     }
     event->extraText[0] = 0;
-    StandardReading reading{handle, Gathering{event, &handle->notes[NOTES_GATHERED]}, Gathering{}};
+    StandardReading reading{
+        handle, Gathering{event, &handle->notes[NOTES_GATHERED], &handle->texts}, Gathering{}};
     while (!reading.done) {
         uint32_t result = EDL_OK;
         if (!NextEventLine(handle, reading.haveEvent, &result)) {
