@@ -68,6 +68,11 @@ std::string Turnover() {
     return path;
 }
 
+// The README's examples run on the same list.
+TEST(CliNotes, TheExampleIsTheTurnover) {
+    EXPECT_EQ(ReadFile(std::string(PELLAGO_EXAMPLE_DIR) + "/turnover.edl"), TURNOVER);
+}
+
 ToolRun RunAt24(std::vector<std::string> args) {
     args.push_back("--rate");
     args.push_back("24");
