@@ -462,7 +462,7 @@ bool IsEventList(const std::string& path) {
 TEST(EventNotesCorpus, EveryNoteLineIsReadAsData) {
     PELLAGO_NEED_CORPUS();
     LineCounts all;
-    size_t markers = 0, graded = 0, retimed = 0, unreadable = 0;
+    size_t graded = 0, retimed = 0, unreadable = 0;
     std::map<std::string, size_t> badCdl;
     for (const std::string& path : testing_support::CorpusFiles()) {
         if (!IsEventList(path)) continue;
@@ -488,7 +488,6 @@ TEST(EventNotesCorpus, EveryNoteLineIsReadAsData) {
         all.cdl += counts.cdl;
         all.speed += counts.speed;
         all.sourceFile += counts.sourceFile;
-        markers += fileMarkers;
     }
     // The corpus has every kind, many times over.
     EXPECT_GT(all.markers, 1000u);
