@@ -89,13 +89,6 @@ uint32_t ModeWordOf(const EdlHandle* handle, const Gathering& gathering) {
     return gathering.modeWord ? gathering.modeWord : handle->modeWord;
 }
 
-// The length of the whole comment gathered so far.
-size_t WholeCommentLength(const Gathering& gathering) {
-    uint32_t length = 0;
-    EventTextBytes(*gathering.texts, EDL_TEXT_COMMENT, &length);
-    return length;
-}
-
 // A Resolve marker's note: the plain lines in front of it, then the text in front of its
 // "|C:", joined by line feeds into joined.
 TextRange ResolveNote(const Gathering& gathering, TextRange front,
@@ -183,13 +176,20 @@ KeptLine AppendCommentLine(Gathering& gathering, const char* text) {
     return kept;
 }
 
-// The clip name behind a "FROM CLIP NAME:" (or "TO CLIP NAME:") keyword, whole.
-template <size_t N>
+// The plain lines of a Resolve marker's note begin behind the line just kept; behind one the
+// whole comment had no room for, none are kept.
+constexpr size_t NO_PLAIN_LINES = SIZE_MAX;
+void EndPlainLines(Gathering& gathering, KeptLine kept) {
+    gathering.plainFrom =
+        kept.at >= 0 ? static_cast<size_t>(kept.at) + kept.length : NO_PLAIN_LINES;
+}
+
+// The clip name behind the "FROM CLIP NAME:" (or "TO CLIP NAME:") keyword of keywordLength
+// characters that text begins with, whole.
 void TakeClipName(EdlHandle* handle, Gathering& gathering, const char* text, KeptLine kept,
-                  const char (&keyword)[N]) {
+                  size_t keywordLength) {
     if (gathering.named || (handle->list.flags & EDL_LIST_NO_COMMENT_NAMES)) return;
-    if (!StartsWithKeyword(text, keyword)) return;
-    const char* name = SkipBlanks(text + N - 1);
+    const char* name = SkipBlanks(text + keywordLength);
     const auto offset = static_cast<size_t>(name - text);
     size_t whole = kept.length - offset;
     while (whole > 0 && IsBlank(name[whole - 1])) --whole;
@@ -222,11 +222,10 @@ bool TakeCommentLine(StandardReading& reading, const char* line) {
     Gathering& gathering = incoming ? reading.incoming : reading.outgoing;
     const bool note = !from && !to && TakeNotes(handle, gathering, text);
     const KeptLine kept = AppendCommentLine(gathering, text);
-    if (incoming)
-        TakeClipName(handle, gathering, text, kept, TO_CLIP_KEYWORD);
-    else
-        TakeClipName(handle, gathering, text, kept, FROM_CLIP_KEYWORD);
-    if (note || from || to) gathering.plainFrom = WholeCommentLength(gathering);
+    if (incoming ? to : from)
+        TakeClipName(handle, gathering, text, kept,
+                     incoming ? TO_CLIP_KEYWORD_LENGTH : FROM_CLIP_KEYWORD_LENGTH);
+    if (note || from || to) EndPlainLines(gathering, kept);
     return note;
 }
 
@@ -273,7 +272,8 @@ void ReadEventLineInto(EdlHandle* handle, Gathering& gathering) {
     gathering.commentLength = strlen(event->comment);
     if (gathering.commentLength)
         AppendCommentText(gathering.texts, event->comment, gathering.commentLength);
-    gathering.plainFrom = WholeCommentLength(gathering);
+    // The whole comment begins with the line's own.
+    gathering.plainFrom = gathering.commentLength;
     // The drop-frame flag tells the mode the line's times were read in.
     if (handle->list.fileTcMode & EDL_TC_DF)
         event->eventFlags |= EDL_EVENT_DROP_FRAME;
@@ -382,8 +382,7 @@ void TakeLine(StandardReading& reading) {
         IsStandardNoteLine(line)) {
         if (first == 'm' || first == 'e') TakeNoteLineOf(reading, line);
         Gathering& current = reading.Current();
-        AppendCommentLine(current, line);
-        current.plainFrom = WholeCommentLength(current);
+        EndPlainLines(current, AppendCommentLine(current, line));
         took(LineSort::Understood);
         return;
     }
