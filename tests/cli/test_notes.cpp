@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -400,6 +401,44 @@ TEST(CliNotes, HelpEndsWithExamples) {
         EXPECT_NE(run.out.find(std::string("  pellago ") + command + " "), std::string::npos)
             << run.out;
     }
+}
+
+// ---- The corpus ---------------------------------------------------------------------------
+
+// The marker lines of a file by their shape alone: LOC lines and Resolve marker lines.
+size_t MarkerLines(const std::string& path) {
+    static const std::regex locator(R"(^[*;]?\s*LOC:\s+\d{1,2}:\d\d:\d\d[:;]\d\d\b.*)",
+                                    std::regex::icase);
+    static const std::regex resolve(R"(.*\|C:\S+.*\|M:.*)");
+    const std::string bytes = ReadFile(path);
+    size_t count = 0, start = 0;
+    while (start <= bytes.size()) {
+        size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = bytes.size();
+        const std::string line = bytes.substr(start, end - start);
+        if (std::regex_match(line, locator) || std::regex_match(line, resolve)) ++count;
+        if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++end;
+        start = end + 1;
+    }
+    return count;
+}
+
+// Every marker line of every corpus list comes out in events --json, under its event or ahead
+// of the events.
+TEST(CliNotesCorpus, EveryMarkerLineIsInTheJson) {
+    if (testing_support::CorpusDir().empty()) GTEST_SKIP() << "no corpus at " PELLAGO_CORPUS_DIR;
+    size_t all = 0;
+    for (const std::string& path : testing_support::CorpusFiles()) {
+        SCOPED_TRACE(path);
+        const ToolRun run = RunTool({"events", path, "--json"});
+        if (run.code != 0) continue; // not a list the tool reads
+        const json document = json::parse(run.out);
+        size_t markers = document.contains("listMarkers") ? document["listMarkers"].size() : 0;
+        for (const json& event : document["events"]) markers += event["markers"].size();
+        EXPECT_EQ(markers, MarkerLines(path));
+        all += markers;
+    }
+    EXPECT_GT(all, 1000u);
 }
 
 // ---- OpenTimelineIO's reading of the corpus ---------------------------------------------------
