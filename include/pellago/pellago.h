@@ -555,8 +555,10 @@ EDL_API uint32_t edlGetEventPlace(const EdlHandle* handle, EdlEventPlace* place)
  * frame-code-mode lines seen so far. A line is understood when it is an event line, a clip line
  * or a log row, a comment line with its marker (";", "*", "REM", "NOTE"), a keyword line (TITLE,
  * FCM, AUD, M2, SPLIT, GPI, SWM, M/S, "*DS", FROM or TO CLIP NAME, FINAL CUT PRO REEL, the
- * header blocks of logs ...) or blank; a line the default dialect takes into a comment without a
- * marker counts as not understood. Each line is counted once: the lines that are not understood
+ * header blocks of logs ...) or blank; in the standard dialect also a line that says something
+ * as data without a marker (a Resolve marker line, "LOC:", "ASC_SOP", "SOURCE FILE:";
+ * edlGetEventNotes); a line the default dialect takes into a comment without a marker counts as
+ * not understood. Each line is counted once: the lines that are not understood
  * count toward the next record returned, and both records of a transition pair have the same
  * lastLine, with skippedLines counted on the first. After a read that ended the list (an end
  * code or EDL_ERR_READ_FAILED), firstLine, lastLine and problems are 0 and skippedLines counts
