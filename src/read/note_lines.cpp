@@ -297,6 +297,13 @@ void AddNote(EventNotes& notes, const ParsedNote& line, uint32_t modeWord) {
     }
 }
 
+bool TakeLikelyNoteLine(EventNotes& notes, const char* text, uint32_t modeWord) {
+    ParsedNote line;
+    if (ReadNoteLine(text, modeWord, &line) == NoteKind::None) return false;
+    AddNote(notes, line, modeWord);
+    return true;
+}
+
 void PlaceResolveMarkers(EventNotes& notes, uint32_t recordIn) {
     for (uint32_t i = 0; i < notes.markerCount; ++i)
         if (notes.markers[i].flags & EDL_MARKER_RESOLVE) notes.markers[i].frames = recordIn;

@@ -72,13 +72,11 @@ NoteKind ReadNoteLine(const char* text, uint32_t modeWord, ParsedNote* note);
 // second of modeWord.
 void AddNote(EventNotes& notes, const ParsedNote& line, uint32_t modeWord);
 
-// ReadNoteLine, then AddNote. True when the line was a note line.
+// ReadNoteLine, then AddNote, for a line that MayBeNoteLine. True when it was a note line.
+bool TakeLikelyNoteLine(EventNotes& notes, const char* text, uint32_t modeWord);
+// The same for any line: most are told apart by their first byte, in place.
 inline bool TakeNoteLine(EventNotes& notes, const char* text, uint32_t modeWord) {
-    if (!MayBeNoteLine(text)) return false;
-    ParsedNote line;
-    if (ReadNoteLine(text, modeWord, &line) == NoteKind::None) return false;
-    AddNote(notes, line, modeWord);
-    return true;
+    return MayBeNoteLine(text) && TakeLikelyNoteLine(notes, text, modeWord);
 }
 
 // The time of the record's Resolve markers: its record in.
