@@ -2,7 +2,9 @@
 // lines, M2 speed changes, source files and effect names in, and the lines that are none of them.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "core/event_notes.h"
@@ -120,6 +122,29 @@ TEST(NoteLines, AscCdl) {
         const int count = c.kind == NoteKind::Sop ? 9 : 1;
         // The nearest double to each number as written, the same as a C++ literal of it.
         for (int i = 0; i < count; ++i) EXPECT_EQ(note.values[i], c.values[i]) << i;
+    }
+}
+
+// Every number as the standard reading gives it (the nearest double), whatever way it is read:
+// numbers of the shapes lists write, and longer ones.
+TEST(NoteLines, NumbersReadAsTheStandardReadsThem) {
+    std::mt19937 random(20);
+    const auto digits = [&](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += static_cast<char>('0' + random() % 10);
+        return text;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string number = (random() % 4 == 0 ? "-" : "") + digits(1 + random() % 9);
+        if (random() % 8) number += "." + digits(static_cast<int>(random() % 24));
+        if (random() % 16 == 0) number += "e-" + std::to_string(random() % 30);
+        double expected = 0;
+        std::from_chars(number.data(), number.data() + number.size(), expected);
+        ParsedNote note;
+        const std::string line = "ASC_SAT " + number;
+        ASSERT_EQ(ReadNoteLine(line.c_str(), FILM, &note), NoteKind::Sat) << number;
+        ASSERT_TRUE(note.readable) << number;
+        EXPECT_EQ(memcmp(&note.values[0], &expected, sizeof expected), 0) << number;
     }
 }
 

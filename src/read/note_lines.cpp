@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "host/timecode.h"
 #include "read/line_tests.h"
@@ -44,11 +45,47 @@ template <size_t N> bool IsWord(const char* text, const char (&keyword)[N]) {
     return !next || IsBlank(next) || next == ':' || next == '(';
 }
 
-// A decimal number from begin to end ("1.0247", "-0.0010", "048.0", "+1"), read exactly as
-// written: the nearest double, whatever the locale.
+// Powers of ten that a double holds exactly.
+constexpr double EXACT_POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The numbers lists write ("1.0247", "-0.0010", "048.0"): at most 15 significant digits and
+// 22 decimals, read as an integer and one division, both exact, so the quotient is the double
+// nearest to the text as the standard reading gives it. False for any other text.
+bool ReadPlainDecimal(const char* p, const char* end, double* value) {
+    const bool negative = *p == '-';
+    p += negative;
+    uint64_t digits = 0;
+    int significant = 0;
+    int decimals = -1; // -1 until the point
+    const char* const first = p;
+    for (; p < end; ++p) {
+        const auto digit = static_cast<unsigned>(*p - '0');
+        if (digit < 10) {
+            digits = digits * 10 + digit;
+            significant += digits != 0;
+            decimals += decimals >= 0;
+            continue;
+        }
+        if (*p != '.' || decimals >= 0) return false;
+        decimals = 0;
+    }
+    const bool anyDigit = end - first > (decimals >= 0 ? 1 : 0);
+    if (decimals < 0) decimals = 0;
+    if (!anyDigit || significant > 15 || decimals >= static_cast<int>(std::size(EXACT_POWERS)))
+        return false;
+    const double quotient = static_cast<double>(digits) / EXACT_POWERS[decimals];
+    *value = negative ? -quotient : quotient;
+    return true;
+}
+
+// A decimal number from begin to end ("1.0247", "-0.0010", "048.0", "+1", "3e-2"), read exactly
+// as written: the nearest double, whatever the locale.
 bool ReadNumber(const char* begin, const char* end, double* value) {
     if (begin < end && *begin == '+') ++begin;
     if (begin >= end || !(IsDigit(*begin) || *begin == '-' || *begin == '.')) return false;
+    if (ReadPlainDecimal(begin, end, value)) return true;
     const std::from_chars_result result = std::from_chars(begin, end, *value);
     return result.ec == std::errc() && result.ptr == end && std::isfinite(*value);
 }

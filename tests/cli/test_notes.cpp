@@ -148,6 +148,9 @@ TEST(CliNotes, EventsJsonCarriesWhatTheLinesSay) {
     EXPECT_EQ(resolve["colorName"], "blue");
     EXPECT_EQ(events[4]["cdl"], nullptr);
 
+    // Laid out as the JSON library lays out the same document, notes and all.
+    EXPECT_EQ(run.out, nlohmann::ordered_json::parse(run.out).dump(2) + "\n");
+
     // What Python's json module makes of the same text: numbers as floats, three to a part.
     PELLAGO_NEED_PYTHON();
     const std::string path = WriteFile(TempPath("turnover.json"), run.out);

@@ -540,22 +540,28 @@ class CsvPrinter : public EventPrinter {
         const EdlEventNotes& n = notes.Notes();
         const bool sop = n.have & EDL_NOTES_SLOPE;
         const bool speed = n.have & EDL_NOTES_SPEED;
-        const std::string columns[] = {
-            std::to_string(n.markerCount),
-            sop ? TripleText(n.slope) : "",
-            sop ? TripleText(n.offset) : "",
-            sop ? TripleText(n.power) : "",
-            (n.have & EDL_NOTES_SATURATION) ? NumberText(n.saturation) : "",
-            speed ? NumberText(n.speedFps) : "",
-            speed ? NumberText(n.speedRatio) : "",
-            n.sourceFile,
-            n.effectName,
-        };
-        for (const std::string& column : columns) {
-            row_ += ',';
-            row_.Commit(PutCsvUtf8(row_.Room(CsvRoom(column.size())), column));
+        const std::string_view sourceFile = n.sourceFile, effect = n.effectName;
+        char* p = row_.Room(NUMBER_ROOM + 9 * 3 * DOUBLE_ROOM + CsvRoom(sourceFile.size()) +
+                            CsvRoom(effect.size()) + 16);
+        *p++ = ',';
+        p = PutNumber(p, n.markerCount);
+        for (const double(*triple)[3] : {&n.slope, &n.offset, &n.power}) {
+            *p++ = ',';
+            if (sop) p = PutTriple(p, *triple);
         }
-        row_ += "\r\n";
+        *p++ = ',';
+        if (n.have & EDL_NOTES_SATURATION) p = PutDouble(p, n.saturation);
+        *p++ = ',';
+        if (speed) p = PutDouble(p, n.speedFps);
+        *p++ = ',';
+        if (speed) p = PutDouble(p, n.speedRatio);
+        *p++ = ',';
+        p = PutCsvUtf8(p, sourceFile);
+        *p++ = ',';
+        p = PutCsvUtf8(p, effect);
+        *p++ = '\r';
+        *p++ = '\n';
+        row_.Commit(p);
     }
 
     // Room for all of a row but its shape's columns.
@@ -684,26 +690,110 @@ class JsonPrinter : public EventPrinter {
         }
     }
 
+    // What the comment lines say, written as the JSON library lays it out: lists with notes
+    // may have a few on every event.
     void Notes(const EventNotesText& notes, uint32_t mode) {
         const EdlEventNotes& n = notes.Notes();
-        json markers = json::array();
-        for (uint32_t i = 0; i < notes.MarkerCount(); ++i)
-            markers.push_back(MarkerJson(notes.Markers()[i], mode));
-        const auto text = [](bool have, const char* value) {
-            return have ? json(ToUtf8(value)) : json(nullptr);
-        };
-        const std::pair<const char*, json> values[] = {
-            {"markers", markers},
-            {"cdl", CdlJson(n)},
-            {"speed", SpeedJson(n, mode)},
-            {"sourceFile", text(n.have & EDL_NOTES_SOURCE_FILE, n.sourceFile)},
-            {"effect", text(n.have & EDL_NOTES_EFFECT, n.effectName)},
-        };
-        for (size_t i = 0; i < std::size(values); ++i) {
-            Key(values[i].first);
-            Indented(values[i].second, "      ");
-            out_ += i + 1 < std::size(values) ? ",\n" : "\n";
+        Key("markers");
+        if (notes.MarkerCount() == 0) {
+            out_ += "[],\n";
+        } else {
+            out_ += "[\n";
+            for (uint32_t i = 0; i < notes.MarkerCount(); ++i) {
+                const EdlMarker& m = notes.Markers()[i];
+                out_ += "        {\n";
+                char frames[NUMBER_ROOM];
+                Member(10, "frames",
+                       std::string_view(frames, PutNumber(frames, m.frames) - frames));
+                MemberText(10, "timecode", FramesToTimecodeText(m.frames, mode));
+                MemberText(10, "color", m.color);
+                MemberText(10, "colorName", m.colorName);
+                MemberText(10, "name", m.name);
+                MemberText(10, "comment", m.comment);
+                Member(10, "duration",
+                       (m.flags & EDL_MARKER_DURATION) ? std::to_string(m.duration) : "null", true);
+                out_ += i + 1 < notes.MarkerCount() ? "        },\n" : "        }\n";
+            }
+            out_ += "      ],\n";
         }
+        Key("cdl");
+        if (!HasCdl(n)) {
+            out_ += "null,\n";
+        } else {
+            out_ += "{\n";
+            const bool sop = n.have & EDL_NOTES_SLOPE;
+            Triple("slope", sop ? &n.slope : nullptr);
+            Triple("offset", sop ? &n.offset : nullptr);
+            Triple("power", sop ? &n.power : nullptr);
+            if (n.have & EDL_NOTES_SATURATION)
+                Number(8, "saturation", n.saturation, true);
+            else
+                Member(8, "saturation", "null", true);
+            out_ += "      },\n";
+        }
+        Key("speed");
+        if (!(n.have & EDL_NOTES_SPEED)) {
+            out_ += "null,\n";
+        } else {
+            out_ += "{\n";
+            Number(8, "fps", n.speedFps);
+            Number(8, "ratio", n.speedRatio);
+            Member(8, "reverse", (n.speedFlags & EDL_SPEED_REVERSE) ? "true" : "false");
+            Member(8, "freeze", (n.speedFlags & EDL_SPEED_FREEZE) ? "true" : "false");
+            MemberText(8, "reel", n.speedReel);
+            const std::string entry = FramesToTimecodeText(n.speedEntry, mode);
+            MemberText(8, "entry", (n.speedFlags & EDL_SPEED_ENTRY_SIGNED) ? "+" + entry : entry);
+            Member(8, "entryFrames", std::to_string(n.speedEntry), true);
+            out_ += "      },\n";
+        }
+        Key("sourceFile");
+        NullableText(n.have & EDL_NOTES_SOURCE_FILE, n.sourceFile, ",\n");
+        Key("effect");
+        NullableText(n.have & EDL_NOTES_EFFECT, n.effectName, "\n");
+    }
+
+    void Member(size_t indent, std::string_view key, std::string_view value, bool last = false) {
+        out_.Append(indent, ' ');
+        out_ += '"';
+        out_ += key;
+        out_ += "\": ";
+        out_ += value;
+        out_ += last ? "\n" : ",\n";
+    }
+    void Number(size_t indent, std::string_view key, double value, bool last = false) {
+        char text[DOUBLE_ROOM];
+        Member(indent, key, std::string_view(text, PutDouble(text, value) - text), last);
+    }
+    void MemberText(size_t indent, std::string_view key, std::string_view value) {
+        out_.Append(indent, ' ');
+        out_ += '"';
+        out_ += key;
+        out_ += "\": ";
+        AppendJsonString(out_, value);
+        out_ += ",\n";
+    }
+    void Triple(std::string_view key, const double (*values)[3]) {
+        if (!values) {
+            Member(8, key, "null");
+            return;
+        }
+        out_.Append(8, ' ');
+        out_ += '"';
+        out_ += key;
+        out_ += "\": [\n";
+        for (int i = 0; i < 3; ++i) {
+            out_ += "          ";
+            out_.Commit(PutDouble(out_.Room(DOUBLE_ROOM), (*values)[i]));
+            out_ += i < 2 ? ",\n" : "\n";
+        }
+        out_ += "        ],\n";
+    }
+    void NullableText(bool have, const char* text, std::string_view end) {
+        if (have)
+            AppendJsonString(out_, text);
+        else
+            out_ += "null";
+        out_ += end;
     }
 
     void Key(std::string_view key) {

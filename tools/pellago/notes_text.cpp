@@ -8,16 +8,32 @@
 #include "list_file.h"
 #include "output.h"
 
+char* PutDouble(char* out, double value) {
+    // The shortest form has at most 24 characters; two more make room for ".0".
+    char* const end = std::to_chars(out, out + DOUBLE_ROOM - 2, value).ptr;
+    for (const char* p = out; p < end; ++p)
+        if (*p == '.' || *p == 'e' || *p == 'n') return end;
+    end[0] = '.';
+    end[1] = '0';
+    return end + 2;
+}
+
 std::string NumberText(double value) {
-    char text[64];
-    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
-    std::string shown(text, result.ptr);
-    if (shown.find_first_of(".en") == std::string::npos) shown += ".0";
-    return shown;
+    char text[DOUBLE_ROOM];
+    return std::string(text, PutDouble(text, value));
+}
+
+char* PutTriple(char* out, const double (&values)[3]) {
+    for (int i = 0; i < 3; ++i) {
+        if (i) *out++ = ' ';
+        out = PutDouble(out, values[i]);
+    }
+    return out;
 }
 
 std::string TripleText(const double (&values)[3]) {
-    return NumberText(values[0]) + " " + NumberText(values[1]) + " " + NumberText(values[2]);
+    char text[3 * DOUBLE_ROOM];
+    return std::string(text, PutTriple(text, values));
 }
 
 void EventNotesText::Read(const ListReader& reader) {
