@@ -104,7 +104,8 @@ struct EdlHandle {
     // the one that returned its outgoing record.
     bool holdsEvent;
     EdlLineStructVB heldEvent;
-    LogColumns logColumns; // standard-dialect logs only
+    LogColumns logColumns;   // standard-dialect logs only
+    WholeText logField;      // a field of a comma-separated row, however long (read/csv_row.h)
     PlaceTally placeTally;
     EdlEventPlace place;     // of the record returned last (edlGetEventPlace)
     EdlEventPlace heldPlace; // of the held record of a transition pair

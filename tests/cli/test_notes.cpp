@@ -254,6 +254,8 @@ NS = '{urn:ASC:CDL:v1.2}'
 def numbers(element, count):
     values = [float(v) for v in element.text.split()]
     assert len(values) == count, element.text
+    # Written with the fewest digits that read back the same, as Python writes them.
+    assert element.text.split() == [repr(v) for v in values], element.text
     return ' '.join(repr(v) for v in values)
 def correction(cc):
     assert cc.tag == NS + 'ColorCorrection', cc.tag
@@ -350,12 +352,12 @@ TEST(CliNotes, CdlFilesFollowTheSchemaAndReadBack) {
         "TITLE: P\r\n001  R1       V     C        01:00:00:00 01:00:01:00 01:00:00:00 "
         "01:00:01:00\r\n* FROM CLIP NAME: x\r\n"
         "*ASC_SOP (1.0247 0.9782 1.0000)(-0.0010 0.0040 0.000001)(0.123456789012345 2 3e-2)\r\n"
-        "*ASC_SAT 0.95000\r\n");
+        "*ASC_SAT 0.00010\r\n");
     const std::string folder = TempPath("grades_precise");
     ASSERT_EQ(RunAt24({"cdl", precise, "--out-dir", folder}).code, 0);
     PELLAGO_NEED_PYTHON();
     EXPECT_EQ(Python(CDL_CHECK, FilesIn(folder)),
-              "x: 1.0247 0.9782 1.0 | -0.001 0.004 1e-06 | 0.123456789012345 2.0 0.03 | 0.95\n");
+              "x: 1.0247 0.9782 1.0 | -0.001 0.004 1e-06 | 0.123456789012345 2.0 0.03 | 0.0001\n");
 }
 
 TEST(CliNotes, CdlRefusesWhatItCannotDo) {

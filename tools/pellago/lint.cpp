@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "list_file.h"
 #include "notes_text.h"
 #include "output.h"
+#include "track_check.h"
 
 namespace {
 
@@ -25,6 +25,7 @@ namespace {
 enum class Kind : uint8_t {
     NO_FCM,
     NOT_UNDERSTOOD,
+    OPEN_QUOTE,
     TIMECODE,
     OUT_BEFORE_IN,
     DURATION,
@@ -43,6 +44,8 @@ const char* KindName(Kind kind) {
         return "no-fcm";
     case Kind::NOT_UNDERSTOOD:
         return "not-understood";
+    case Kind::OPEN_QUOTE:
+        return "open-quote";
     case Kind::TIMECODE:
         return "bad-timecode";
     case Kind::OUT_BEFORE_IN:
@@ -72,7 +75,7 @@ constexpr uint32_t NO_EVENT = UINT32_MAX;
 struct Finding {
     uint64_t line;
     // NOT_UNDERSTOOD: how many lines and the last line of their record (0: the end of the list);
-    // NUMBER_USED: the line of the number's first event.
+    // NUMBER_USED: the line of the number's first event; OPEN_QUOTE: the last line of the row.
     uint64_t lines[2] = {};
     uint32_t event = NO_EVENT; // index into the events
     // TIMECODE: the frames read; OUT_BEFORE_IN: source out and in (none for the record);
@@ -86,8 +89,6 @@ struct Finding {
     uint8_t field = 0; // TIMECODE: 0 source in ... 3 record out; OUT_BEFORE_IN: 1 the record
 };
 
-constexpr unsigned TRACK_COUNT = 24; // V1 to V8, then A1 to A16
-
 std::string_view TrackOf(unsigned track) {
     return track < 8 ? TrackName('V', track) : TrackName('A', track - 8);
 }
@@ -98,20 +99,12 @@ const char* const TIME_NAMES[] = {"source in", "source out", "record in", "recor
 struct EventRef {
     uint64_t line;
     uint32_t number;
-    bool numbered;          // clip entries of logs have no number
-    bool pairsWithPrevious; // the incoming half of a transition pair
+    bool numbered; // clip entries of logs have no number
 
     std::string Name() const {
         return numbered ? "event " + std::to_string(number) + " (line " + std::to_string(line) + ")"
                         : "the event at line " + std::to_string(line);
     }
-};
-
-// Record in and out of one event on one track.
-struct Span {
-    uint32_t in;
-    uint32_t out;
-    uint32_t event; // index into the events
 };
 
 std::string RateText(uint32_t mode) {
@@ -163,7 +156,7 @@ class Linter {
         const bool pair = numbered && !events_.empty() && events_.back().numbered &&
                           number == events_.back().number && IsTransition(event.editType);
         const uint32_t index = static_cast<uint32_t>(events_.size());
-        events_.push_back({line, number, numbered, pair});
+        events_.push_back({line, number, numbered});
         const auto add = [&](Kind kind) -> Finding& {
             Finding& finding = findings_.emplace_back();
             finding.line = line;
@@ -175,6 +168,7 @@ class Linter {
 
         if (place.skippedLines)
             NotUnderstood(place.firstSkippedLine, place.skippedLines, place.lastLine);
+        if (place.problems & EDL_PLACE_OPEN_QUOTE) add(Kind::OPEN_QUOTE).lines[0] = place.lastLine;
         const uint32_t recordOut = OutPoint(event.recIn, event.recOut);
         const uint32_t times[] = {event.srcIn, event.srcOut, event.recIn, recordOut};
         for (uint8_t field = 0; field < 4; ++field) {
@@ -218,13 +212,9 @@ class Linter {
         // Record times run on by their labels when a frame-code-mode line switches between drop
         // and non-drop frame: the tracks are followed in the mode of the first event.
         if (!trackMode_) trackMode_ = mode;
-        const Span span{SameLabel(event.recIn, mode, *trackMode_),
-                        SameLabel(recordOut, mode, *trackMode_), index};
-        for (unsigned track = 0; track < TRACK_COUNT; ++track) {
-            const bool on = track < 8 ? (event.videoTracks >> track) & 1u
-                                      : (event.audioTracks >> (track - 8)) & 1u;
-            if (on) tracks_[track].push_back(span);
-        }
+        tracks_.Add(SameLabel(event.recIn, mode, *trackMode_),
+                    SameLabel(recordOut, mode, *trackMode_), event.videoTracks, event.audioTracks,
+                    index, pair);
     }
 
     // The lines behind the last event, the list as a whole and the tracks.
@@ -266,6 +256,9 @@ class Linter {
                 text += " (with " + std::to_string(f.lines[0] - 1) + " more up to " +
                         (f.lines[1] ? "line " + std::to_string(f.lines[1]) : "the end") + ")";
             return text;
+        case Kind::OPEN_QUOTE:
+            return text + "a quote that is never closed: lines " + std::to_string(f.line) + " to " +
+                   std::to_string(f.lines[0]) + ", the rest of the file, were read into one field";
         case Kind::TIMECODE:
             return text + TIME_NAMES[f.field] + " is no timecode at " + RateText(f.mode) +
                    " (read as " + FramesToTimecodeText(f.values[0], f.mode) + ")";
@@ -361,63 +354,22 @@ class Linter {
         finding.lines[1] = upTo;
     }
 
-    bool IsPair(uint32_t first, uint32_t second) const {
-        if (first > second) std::swap(first, second);
-        return second == first + 1 && events_[second].pairsWithPrevious;
-    }
-
-    // Each track's events in record order: an event that starts after the latest record out
-    // before it leaves a gap, one that starts before it overlaps the event that holds it.
     void CheckTracks() {
-        // One per track first; those of one event that say the same are joined below.
-        std::vector<Finding> found;
-        const auto add = [&](Kind kind, const Span& span, const Span& before, uint32_t frames,
-                             unsigned track) {
-            Finding& finding = found.emplace_back();
-            finding.line = events_[span.event].line;
-            finding.kind = kind;
-            finding.event = span.event;
-            finding.values[0] = frames;
-            finding.values[1] = 1u << track;
-            finding.values[2] = before.event;
-        };
-        for (unsigned track = 0; track < TRACK_COUNT; ++track) {
-            std::vector<Span>& spans = tracks_[track];
-            std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
-                return a.in != b.in ? a.in < b.in : a.event < b.event;
-            });
-            for (size_t i = 1, latest = 0; i < spans.size(); ++i) {
-                const Span& span = spans[i];
-                const Span& before = spans[latest];
-                if (span.in > before.out) {
-                    add(Kind::GAP, span, before, span.in - before.out, track);
-                } else if (span.in < before.out && !IsPair(before.event, span.event)) {
-                    const uint32_t frames = std::min(before.out, span.out) - span.in;
-                    if (frames) add(Kind::OVERLAP, span, before, frames, track);
-                }
-                if (span.out > before.out) latest = i;
-            }
-            std::vector<Span>().swap(spans);
-        }
-        // Found track by track: the same gap or overlap of one event on several tracks comes
-        // together once sorted.
-        const auto key = [](const Finding& f) {
-            return std::tie(f.event, f.kind, f.values[2], f.values[0]);
-        };
-        std::stable_sort(found.begin(), found.end(),
-                         [&](const Finding& a, const Finding& b) { return key(a) < key(b); });
-        for (size_t i = 0; i < found.size(); ++i) {
-            if (i > 0 && key(found[i - 1]) == key(found[i]))
-                findings_.back().values[1] |= found[i].values[1];
-            else
-                findings_.push_back(found[i]);
+        for (const TrackFinding& track : tracks_.Finish()) {
+            Finding& finding = findings_.emplace_back();
+            finding.line = events_[track.event].line;
+            finding.kind = track.kind == TrackFindingKind::GAP ? Kind::GAP : Kind::OVERLAP;
+            finding.event = track.event;
+            finding.values[0] = track.frames;
+            finding.values[1] = track.tracks;
+            finding.values[2] = track.before;
         }
     }
 
     ListReader& reader_;
     std::vector<Finding> findings_;
     std::vector<EventRef> events_;
-    std::vector<Span> tracks_[TRACK_COUNT];
+    TrackCheck tracks_;
     // Event numbers seen, with the line of their first event: as many as the list has numbers.
     std::unordered_map<uint32_t, uint64_t> numbers_;
     std::optional<uint32_t> trackMode_;
@@ -427,12 +379,14 @@ class Linter {
 } // namespace
 
 const char* const LINT_FOOTER =
-    "Findings: lines not understood, timecodes the rate does not have, an out point before its "
+    "Findings: lines not understood, a quote that never closes, timecodes the rate does not "
+    "have, an out point before its "
     "in point, gaps and overlaps on a track, an event number used twice, source and record "
     "durations that differ without an M2 line, no FCM line, an ASC_SOP or ASC_SAT line that "
     "does not read, an M2 line whose reel or entry is not its event's, a marker outside its "
     "event's record time.\n"
-    "Exit codes: 0 nothing found, 1 findings, 2, 3 and 4 as for every command.\n"
+    "Exit codes: 0 nothing found, 1 findings, 2 trouble (a usage error, an input that cannot be "
+    "read, any other failure).\n"
     "Example:\n"
     "  $ pellago lint examples/standard.edl\n"
     "  18: event 4: gap of 90 frames on A1 after event 2 (line 8)\n"

@@ -8,14 +8,49 @@
 #include "list_file.h"
 #include "output.h"
 
+// Python's repr and JSON libraries write the shortest digits in fixed notation for exponents
+// from -4 to 15, else as "1e-05" or "1.5e+16"; so does this, with ".0" behind a whole number.
 char* PutDouble(char* out, double value) {
-    // The shortest form has at most 24 characters; two more make room for ".0".
-    char* const end = std::to_chars(out, out + DOUBLE_ROOM - 2, value).ptr;
-    for (const char* p = out; p < end; ++p)
-        if (*p == '.' || *p == 'e' || *p == 'n') return end;
-    end[0] = '.';
-    end[1] = '0';
-    return end + 2;
+    char scientific[DOUBLE_ROOM];
+    const char* const end = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                          std::chars_format::scientific)
+                                .ptr;
+    const char* p = scientific;
+    if (*p == '-') *out++ = *p++;
+    char digits[24];
+    size_t count = 0;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.') digits[count++] = *p;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), end, exponent);
+    if (exponent < -4 || exponent >= 16) {
+        *out++ = digits[0];
+        if (count > 1) {
+            *out++ = '.';
+            for (size_t i = 1; i < count; ++i) *out++ = digits[i];
+        }
+        *out++ = 'e';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        if (magnitude < 10) *out++ = '0';
+        return std::to_chars(out, out + 4, magnitude).ptr;
+    }
+    if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = -1; i > exponent; --i) *out++ = '0';
+        for (size_t i = 0; i < count; ++i) *out++ = digits[i];
+        return out;
+    }
+    const auto whole = static_cast<size_t>(exponent) + 1;
+    for (size_t i = 0; i < whole; ++i) *out++ = i < count ? digits[i] : '0';
+    *out++ = '.';
+    if (count <= whole) {
+        *out++ = '0';
+        return out;
+    }
+    for (size_t i = whole; i < count; ++i) *out++ = digits[i];
+    return out;
 }
 
 std::string NumberText(double value) {

@@ -12,8 +12,8 @@
 class ListReader;
 
 // A number of a grade or a speed: the shortest text that reads back as the same double, always
-// with a decimal point or an exponent ("1.0", "0.9782", "-0.001", "1e-07"); PutDouble writes it
-// into DOUBLE_ROOM bytes and returns its end.
+// with a decimal point or an exponent ("1.0", "0.9782", "-0.001", "1e-07"), as Python's repr
+// writes it; PutDouble writes it into DOUBLE_ROOM bytes and returns its end.
 constexpr size_t DOUBLE_ROOM = 32;
 char* PutDouble(char* out, double value);
 std::string NumberText(double value);
