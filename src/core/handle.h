@@ -104,8 +104,8 @@ struct EdlHandle {
     // the one that returned its outgoing record.
     bool holdsEvent;
     EdlLineStructVB heldEvent;
-    LogColumns logColumns;   // standard-dialect logs only
-    WholeText logField;      // a field of a comma-separated row, however long (read/csv_row.h)
+    LogColumns logColumns; // standard-dialect logs only
+    WholeText logField;    // a field of a comma-separated row, however long (read/csv_row.h)
     PlaceTally placeTally;
     EdlEventPlace place;     // of the record returned last (edlGetEventPlace)
     EdlEventPlace heldPlace; // of the held record of a transition pair
@@ -146,9 +146,9 @@ inline const EventNotes& ShownNotes(const EdlHandle* handle) {
     return handle->notes[handle->shownNotes];
 }
 // Before a reader gathers a record: no notes, and those of the record it returns are shown.
+// The held notes are emptied when a pair begins to fill them.
 inline void ForgetNotes(EdlHandle* handle) {
     ResetNotes(handle->notes[NOTES_GATHERED]);
-    ResetNotes(handle->notes[NOTES_HELD]);
     handle->shownNotes = NOTES_GATHERED;
 }
 

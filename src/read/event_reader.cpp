@@ -591,7 +591,8 @@ void FinishEvent(const EventReading& reading) {
         event->audioTracks = 3;
         event->videoTracks = 1;
     }
-    PlaceResolveMarkers(handle->notes[NOTES_GATHERED], event->recIn);
+    EventNotes& notes = handle->notes[NOTES_GATHERED];
+    if (notes.markerCount) PlaceResolveMarkers(notes, event->recIn);
 }
 
 // What a line is to the event reader: the first of its tests that takes it, in their order.

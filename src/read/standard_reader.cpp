@@ -303,6 +303,7 @@ bool TakePairLine(StandardReading& reading) {
         return false;
     const uint32_t recordPosition = handle->recordPosition;
     PrepareHeldEvent(handle);
+    ResetNotes(handle->notes[NOTES_HELD]);
     reading.incoming =
         Gathering{&handle->heldEvent.line, &handle->notes[NOTES_HELD], &handle->heldTexts};
     ReadEventLineInto(handle, reading.incoming);
@@ -425,7 +426,7 @@ void FinishRecord(EdlHandle* handle, const Gathering& gathering) {
         event->videoTracks = 1;
         event->audioTracks = 3;
     }
-    PlaceResolveMarkers(*gathering.notes, event->recIn);
+    if (gathering.notes->markerCount) PlaceResolveMarkers(*gathering.notes, event->recIn);
 }
 
 // The held record into the caller's, whose text buffers stay its own.
