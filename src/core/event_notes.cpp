@@ -116,11 +116,15 @@ void CopyNotesOut(const EventNotes& notes, EdlEventNotes* out) {
     out->speedFps = speed ? notes.speedFps : 0.0;
     out->speedRatio = speed ? notes.speedRatio : 0.0;
     out->speedEntry = speed ? notes.speedEntry : 0;
-    CopyBounded(out->speedReel, speed ? notes.speedReel : "", sizeof out->speedReel);
-    CopyBounded(out->sourceFile, (have & EDL_NOTES_SOURCE_FILE) ? notes.sourceFile : "",
-                sizeof out->sourceFile);
-    CopyBounded(out->effectName, (have & EDL_NOTES_EFFECT) ? notes.effectName : "",
-                sizeof out->effectName);
+    const auto text = [](char (&field)[EDL_NOTE_TEXT_SIZE], bool given, const char* value) {
+        if (given)
+            CopyBounded(field, value, sizeof field);
+        else
+            field[0] = 0;
+    };
+    text(out->speedReel, speed, notes.speedReel);
+    text(out->sourceFile, have & EDL_NOTES_SOURCE_FILE, notes.sourceFile);
+    text(out->effectName, have & EDL_NOTES_EFFECT, notes.effectName);
 }
 
 void CopyMarkerOut(const EventNotes& notes, uint32_t index, EdlMarker* out) {
