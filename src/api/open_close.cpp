@@ -22,6 +22,7 @@ static void Discard(EdlHandle* handle) {
     ReleaseEventTexts(&handle->heldTexts);
     ReleaseEventTexts(&handle->nextTexts);
     ReleaseWholeText(&handle->logField);
+    for (EventNotes& notes : handle->notes) ReleaseNotes(notes);
     kxHeapFree(handle);
 }
 
@@ -84,7 +85,8 @@ EdlHandle* edlOpen(const char* path, void* reserved, unsigned char mode, EdlList
             Discard(handle);
             return nullptr;
         }
-        if (handle->list.format != EDL_FORMAT_KVX_LIST && handle->list.format != EDL_FORMAT_KVX_CLIP)
+        if (handle->list.format != EDL_FORMAT_KVX_LIST &&
+            handle->list.format != EDL_FORMAT_KVX_CLIP)
             handle->list.flags |= EDL_LIST_NO_TC_SEPARATOR_MODE;
         kxOSCopyMemory(list, &handle->list, sizeof(EdlListStruct));
         handle->modeWord = BuildModeWord(list, false);

@@ -97,6 +97,10 @@ class ListReader {
     uint32_t CurrentMode() const;
     // Where the event read last stood in the file (after the end: the lines behind the last).
     EdlEventPlace Place() const;
+    // What the comment lines of the event read last say (before the first event: the lines in
+    // front of it), and its marker number index (below notes.markerCount).
+    void Notes(EdlEventNotes& notes) const;
+    void Marker(uint32_t index, EdlMarker& marker) const;
     // No progress line: for output that goes to the same terminal while the list is read.
     void HideProgress() { progress_->Finish(); }
 
