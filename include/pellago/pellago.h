@@ -262,10 +262,13 @@ extern "C" {
 #define EDL_NOTES_SPEED 0x20u       /* an M2 line */
 #define EDL_NOTES_SOURCE_FILE 0x40u /* a "SOURCE FILE:" line */
 #define EDL_NOTES_EFFECT 0x80u      /* a line naming an effect ("EFFECTS NAME IS", "EFF2_") */
-#define EDL_NOTES_BAD_CDL 0x100u    /* an ASC_SOP or ASC_SAT line whose numbers did not read */
+#define EDL_NOTES_BAD_CDL 0x100u    /* an ASC_SOP or ASC_SAT line whose numbers did not read
+                                       (a placeholder, a line cut short): it gives nothing */
 /* EdlEventNotes.speedFlags */
 #define EDL_SPEED_REVERSE 0x1u /* a negative speed: the source runs backwards */
 #define EDL_SPEED_FREEZE 0x2u  /* a speed of 0: one source frame held */
+#define EDL_SPEED_ENTRY_SIGNED 0x4u /* the entry time was written with a sign ("+00:00:00:10"):
+                                       speedEntry holds the label behind it, no source time */
 /* EdlMarker.flags */
 #define EDL_MARKER_DURATION 0x1u /* the line gave a duration */
 #define EDL_MARKER_RESOLVE 0x2u  /* a " |C:... |M:... |D:..." line; else a "LOC:" line */
@@ -373,7 +376,8 @@ typedef struct EdlEventPlace {
 } EdlEventPlace;
 
 /* What the comment lines of the event read last say, as data (edlGetEventNotes). The comment
- * keeps those lines as they stood. A field whose EDL_NOTES_* bit is clear holds 0 or "". */
+ * keeps those lines as they stood. A field whose EDL_NOTES_* bit is clear holds 0 or "". Each
+ * text ends with a zero; the bytes behind it are not written. */
 typedef struct EdlEventNotes {
     uint32_t size;        /* the caller sets sizeof(EdlEventNotes) */
     uint32_t have;        /* EDL_NOTES_* bits */
@@ -386,7 +390,9 @@ typedef struct EdlEventNotes {
     double speedFps;      /* source frames a second as the M2 line writes them: 48.0, -25.0, 0.0 */
     double speedRatio;    /* speedFps over the list's frames a second: 2.0, -1.0, 0.0 */
     uint32_t speedEntry;  /* the M2 line's entry time, frames in the event's timecode mode */
-    uint32_t reserved;    /* 0 */
+    uint32_t lines;       /* the event's lines read as notes: markers, ASC_SOP and ASC_SAT lines
+                             (also those that did not read), M2, SOURCE FILE and effect lines,
+                             also those whose field a line before had given */
     char speedReel[EDL_NOTE_TEXT_SIZE];  /* the M2 line's reel */
     char sourceFile[EDL_NOTE_TEXT_SIZE]; /* behind "SOURCE FILE:" */
     char effectName[EDL_NOTE_TEXT_SIZE]; /* the effect a line names */
@@ -398,11 +404,17 @@ typedef struct EdlMarker {
     uint32_t size;     /* the caller sets sizeof(EdlMarker) */
     uint32_t flags;    /* EDL_MARKER_* */
     uint32_t frames;   /* record time: the timecode of a LOC line, the event's record in for a
-                          Resolve marker line; frames in the event's timecode mode */
+                          Resolve marker line (0 ahead of the events); frames in the event's
+                          timecode mode */
     uint32_t duration; /* frames; 0 when the line gives none */
     char color[EDL_MARKER_COLOR_SIZE];     /* as written: "YELLOW", "ResolveColorBlue" */
-    char colorName[EDL_MARKER_COLOR_SIZE]; /* plain, lower case: "yellow", "blue"; "" unknown */
-    char name[EDL_NOTE_TEXT_SIZE];         /* the marker's text */
+    char colorName[EDL_MARKER_COLOR_SIZE]; /* plain, lower case: "yellow", "blue"; "" for a
+                                              colour that is none of red green blue cyan
+                                              magenta yellow black white pink purple fuchsia
+                                              rose lavender sky mint lemon sand cocoa cream */
+    char name[EDL_NOTE_TEXT_SIZE];         /* the marker's text; "|M:" of a Resolve line */
+    char comment[EDL_NOTE_TEXT_SIZE];      /* a Resolve marker's note: the text in front of
+                                              "|C:" (see edlGetEventNotes); "" for LOC */
 } EdlMarker;
 
 #pragma pack(pop)
@@ -605,9 +617,11 @@ EDL_API uint32_t edlGetEventPlace(const EdlHandle* handle, EdlEventPlace* place)
  * frame-code-mode lines seen so far. A line is understood when it is an event line, a clip line
  * or a log row, a comment line with its marker (";", "*", "REM", "NOTE"), a keyword line (TITLE,
  * FCM, AUD, M2, SPLIT, GPI, SWM, M/S, "*DS", FROM or TO CLIP NAME, FINAL CUT PRO REEL, the
- * header blocks of logs ...) or blank; a line the default dialect takes into a comment without a
- * marker counts as not understood, while every line the standard dialect keeps in an event's
- * comment is understood. Each line is counted once: the lines that are not understood
+ * header blocks of logs ...) or blank; in the standard dialect every line kept in an event's
+ * comment, also one that says something as data without a marker (a Resolve marker line,
+ * "LOC:", "ASC_SOP", "SOURCE FILE:"; edlGetEventNotes); a line the default dialect takes into a
+ * comment without a marker counts as not understood. Each line is counted once: the lines that
+ * are not understood
  * count toward the next record returned, and both records of a transition pair have the same
  * lastLine, with skippedLines counted on the first. After a read that ended the list (an end
  * code or EDL_ERR_READ_FAILED), firstLine, lastLine and problems are 0 and skippedLines counts
@@ -788,9 +802,33 @@ EDL_API uint32_t edlGetEventNotes(const EdlHandle* handle, EdlEventNotes* notes)
 /*
  * *notes receives what the comment lines of the record returned last say as data: its markers
  * (counted), its ASC CDL (ASC_SOP, ASC_SAT), its speed (M2), its source file and effect name.
- * Every comment line of the event counts, also those the record's comment had no room for.
- * The caller sets notes->size to sizeof(EdlEventNotes); a larger size gets the fields this
- * library knows, and the bytes behind them stay as they were.
+ * Every comment line of the event counts, also those the record's comment had no room for;
+ * the comment keeps the lines as they stood. The lines are read by their words, in any case,
+ * with or without the comment marker and the blanks behind it ("* LOC:", "*LOC:", "LOC:"):
+ *   LOC: 01:01:03:00 YELLOW  YA0010 shot note     a marker at that record timecode; a word
+ *                                                 that is no marker colour begins the name;
+ *                                                 a "|D:464" at its end is a duration
+ *   note |C:ResolveColorBlue |M:Marker 1 |D:1     a Resolve marker at the event's record in
+ *   ASC_SOP (1.02 0.97 1.0)(-0.001 0.004 0.0)(1.0 1.0 1.0)   also "ASC_SOP:", blanks inside
+ *   ASC_SAT 0.95                                  also "ASC_SAT:"
+ *   M2   A001C004       048.0                01:00:43:09   reel, frames a second, entry
+ *   SOURCE FILE: A502_C014_0327NX                 Avid's "(NULL)" names no file
+ *   EFFECTS NAME IS CROSS DISSOLVE, EFF2_BLEND_DISSOLVE, EFF_PAINT   the effect's name
+ * The first line of a kind gives the record its values (a list of sources behind the last
+ * event does not replace its file); markers are kept in any number, in the order of their
+ * lines. speedRatio is speedFps over the labels a second of the event's timecode mode
+ * (edlGetTimecodeRate: 24 for 23.976, 30 for 29.97), the rate that M2 lines count in.
+ * Numbers are read as written, whatever the C locale. The two halves of a transition pair
+ * share out the lines as their comments do (the incoming half takes all but "FROM CLIP NAME:"),
+ * but each M2 line goes to the half whose reel it names (its source in, where both or neither
+ * have that reel). In the standard dialect (EDL_LIST_STANDARD_CMX) a Resolve marker's comment
+ * also holds the lines of the comment in front of it that say nothing as data, as Resolve
+ * writes a note of several lines. The default dialect ends an event at its M2 line and gives
+ * no speed; its notes follow its comment lines. Before the first read, the notes are those of
+ * the lines in front of the first event line (a list of markers ahead of the events, or with
+ * no event at all), which belong to no record; after a read that ended the list there are
+ * none. The caller sets notes->size to sizeof(EdlEventNotes); a larger size gets the fields
+ * this library knows, and the bytes behind them stay as they were.
  *
  * Returns EDL_OK; EDL_ERR_NULL_HANDLE for a NULL handle; EDL_ERR_NO_HANDLE for a NULL notes;
  * EDL_ERR_RECORD_SIZE when notes->size is smaller than sizeof(EdlEventNotes);
@@ -800,8 +838,9 @@ EDL_API uint32_t edlGetEventNotes(const EdlHandle* handle, EdlEventNotes* notes)
 EDL_API uint32_t edlGetEventMarker(const EdlHandle* handle, uint32_t index, EdlMarker* marker);
 /*
  * *marker receives marker number index (from 0, in the order of its lines) of the record
- * returned last; edlGetEventNotes counts them. The caller sets marker->size to
- * sizeof(EdlMarker), as for edlGetEventNotes.
+ * returned last (before the first read: of the lines in front of the first event);
+ * edlGetEventNotes counts them. Its texts are cut to their fields. The caller sets
+ * marker->size to sizeof(EdlMarker), as for edlGetEventNotes.
  *
  * Returns EDL_OK; EDL_ERR_NULL_HANDLE for a NULL handle; EDL_ERR_NO_HANDLE for a NULL marker;
  * EDL_ERR_RECORD_SIZE when marker->size is smaller than sizeof(EdlMarker);

@@ -24,6 +24,7 @@ static void Discard(EdlHandle* handle) {
     ReleaseEventTexts(&handle->nextTexts);
     ReleaseEventTexts(&handle->heldWriting);
     ReleaseWholeText(&handle->logField);
+    for (EventNotes& notes : handle->notes) ReleaseNotes(notes);
     kxHeapFree(handle);
 }
 

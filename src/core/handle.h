@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "core/cmx_dialect.h"
+#include "core/event_notes.h"
 #include "core/line_tokens.h"
 #include "core/sources.h"
 #include "core/whole_text.h"
@@ -104,8 +105,8 @@ struct EdlHandle {
     // the one that returned its outgoing record.
     bool holdsEvent;
     EdlLineStructVB heldEvent;
-    LogColumns logColumns;   // standard-dialect logs only
-    WholeText logField;      // a field of a comma-separated row, however long (read/csv_row.h)
+    LogColumns logColumns; // standard-dialect logs only
+    WholeText logField;    // a field of a comma-separated row, however long (read/csv_row.h)
     PlaceTally placeTally;
     EdlEventPlace place;     // of the record returned last (edlGetEventPlace)
     EdlEventPlace heldPlace; // of the held record of a transition pair
@@ -122,6 +123,13 @@ struct EdlHandle {
     // The whole texts of the record returned last (edlGetEventText), and of the held record.
     EventTexts texts;
     EventTexts heldTexts;
+    // What the comment lines of the records say (edlGetEventNotes): those of the record being
+    // gathered, or returned last, in NOTES_GATHERED; those of the held record in NOTES_HELD.
+    // shownNotes names the one of the record returned last.
+    // Before the first read NOTES_GATHERED holds those of the lines in front of the first event
+    // line, which format detection read (a list of markers ahead of the events).
+    EventNotes notes[2];
+    uint32_t shownNotes;
 
     // Writing.
     bool writeFailed; // a write of this handle was refused by the stream
@@ -139,6 +147,20 @@ struct EdlHandle {
     // The texts edlSetEventText gave for the next event written; forgotten once it is.
     EventTexts nextTexts;
 };
+
+constexpr uint32_t NOTES_GATHERED = 0;
+constexpr uint32_t NOTES_HELD = 1;
+
+// The notes of the record returned last.
+inline const EventNotes& ShownNotes(const EdlHandle* handle) {
+    return handle->notes[handle->shownNotes];
+}
+// Before a reader gathers a record: no notes, and those of the record it returns are shown.
+// The held notes are emptied when a pair begins to fill them.
+inline void ForgetNotes(EdlHandle* handle) {
+    ResetNotes(handle->notes[NOTES_GATHERED]);
+    handle->shownNotes = NOTES_GATHERED;
+}
 
 // The timecode mode word of a timecode mode (its low byte) under the list flags.
 uint32_t ModeWordFor(uint32_t mode, uint32_t flags, bool writing);

@@ -18,6 +18,7 @@
 #include "read/line_reader.h"
 #include "read/line_scan.h"
 #include "read/line_tests.h"
+#include "read/note_lines.h"
 #include "text/text.h"
 
 namespace {
@@ -209,10 +210,14 @@ void StoreComment(EventReading& reading, const char* text) {
     reading.commentLength += length;
 }
 
+// Every line counts for the notes, also one the comment has no room for.
 void AppendCommentLine(EventReading& reading, const char* line) {
-    if (reading.commentLength >= COMMENT_LENGTH) return;
     if (*line == ';' || *line == '*') ++line;
-    StoreComment(reading, SkipBlanks(line));
+    const char* text = SkipBlanks(line);
+    EdlHandle* handle = reading.handle;
+    TakeNoteLine(handle->notes[NOTES_GATHERED], text, handle->modeWord);
+    if (reading.commentLength >= COMMENT_LENGTH) return;
+    StoreComment(reading, text);
 }
 
 // A "FINAL CUT PRO REEL:" in the comment gathered so far names the reel and the clip.
@@ -586,6 +591,8 @@ void FinishEvent(const EventReading& reading) {
         event->audioTracks = 3;
         event->videoTracks = 1;
     }
+    EventNotes& notes = handle->notes[NOTES_GATHERED];
+    if (notes.markerCount) PlaceResolveMarkers(notes, event->recIn);
 }
 
 // What a line is to the event reader: the first of its tests that takes it, in their order.
@@ -756,6 +763,8 @@ void ResetEventRecord(EdlHandle* handle, EdlLineStruct* event) {
 
 uint32_t ReadEvent(EdlHandle* handle, EdlLineStruct* event) {
     ResetEventRecord(handle, event);
+    // The held record of a pair comes with the notes gathered for it.
+    if (!handle->holdsEvent) ForgetNotes(handle);
 
     if ((handle->list.columnMask & EDL_COL_CSV_FILE) || handle->list.format == EDL_FORMAT_CSV)
         return ReadCsvLine(handle, event);

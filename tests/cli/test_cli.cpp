@@ -334,25 +334,26 @@ TEST(CliEvents, CsvQuotesCommasAndQuotes) {
               "source_out,record_in,record_out,source_in_frames,source_out_frames,"
               "record_in_frames,record_out_frames,name,clip_name,comment,file_name,fields,"
               "channels,transition,event_flags,mark_in,mark_out,mark_in_frames,mark_out_frames,"
-              "aux_tc1,aux_tc1_frames,list_number\r\n"
+              "aux_tc1,aux_tc1_frames,list_number,markers,slope,offset,power,saturation,speed,"
+              "speed_ratio,source_file,effect\r\n"
               "1,AX01,V1,C,0,0,,01:00:00:00,01:00:02:00,00:00:00:00,00:00:02:00,108000,108060,0,"
               "60,intro.mov,intro.mov,FROM CLIP NAME: intro.mov,"
               "001  AX01     V1    C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00," +
                   fields +
                   "TRACKS TAPE CLIP NAME FRAMEGRAB,V,C,,01:00:00:00,01:00:02:00,108000,108060,"
-                  "00:00:00:00,0,0\r\n" +
+                  "00:00:00:00,0,0,0,,,,,,,,\r\n" +
                   "2,BX02,A1 A2,C,0,0,,02:00:00:00,02:00:01:15,00:00:02:00,00:00:03:15,216000,"
                   "216045,60,105,,,\"note: \"\"wide\"\", then close, pan\","
                   "002  BX02     A1A2  C        02:00:00:00 02:00:01:15 00:00:02:00 00:00:03:15," +
                   fields +
                   "TRACKS TAPE CLIP,AA,C,,02:00:00:00,02:00:01:15,216000,216045,00:00:00:00,0,0"
-                  "\r\n" +
+                  ",0,,,,,,,,\r\n" +
                   "3,BX02,V1,D,15,15,,03:00:00:00,03:00:01:00,00:00:03:15,00:00:04:15,324000,"
                   "324030,105,135,,,,"
                   "003  BX02     V1    D    015 03:00:00:00 03:00:01:00 00:00:03:15 00:00:04:15," +
                   fields +
                   "WIPE_NUMBERS TRACKS TAPE CLIP,V,D 015,,03:00:00:00,03:00:01:00,324000,"
-                  "324030,00:00:00:00,0,0\r\n");
+                  "324030,00:00:00:00,0,0,0,,,,,,,,\r\n");
 }
 
 TEST(CliEvents, JsonFieldByField) {
@@ -541,10 +542,13 @@ TEST(CliStandard, CsvAndJsonCarryTheSame) {
     EXPECT_EQ(rows[1], "1,HBR01,V1,C,0,0,,01:00:10:00,01:00:14:00,00:00:00:00,00:00:04:00,108300,"
                        "108420,0,120,harbour_wi,harbour_wide.mov,\"FROM CLIP NAME: "
                        "harbour_wide.mov");
+    // The columns of the comment lines' notes (none here) close each row.
+    const std::string noNotes = ",0,,,,,,,,\r";
     EXPECT_EQ(rows[2], "opening wide, sea calm\",001  HBR01    V     C        01:00:10:00 "
                        "01:00:14:00 00:00:00:00 00:00:04:00,SRC_IN SRC_OUT REC_IN REC_OUT TYPE "
                        "TRACKS TAPE CLIP NAME FRAMEGRAB,V,C,,01:00:10:00,01:00:14:00,108300,"
-                       "108420,00:00:00:00,0,0\r");
+                       "108420,00:00:00:00,0,0" +
+                           noNotes);
     // Channels and transition, then the empty event flags.
     const auto holds = [](const std::string& row, const char* columns) {
         return row.find(columns) != std::string::npos;
@@ -701,7 +705,12 @@ TEST(CliStandard, JsonPutsTheListBehindTheEvents) {
                   "        \"FRAMEGRAB\"\n"
                   "      ],\n"
                   "      \"eventFlags\": [],\n"
-                  "      \"listNumber\": 0\n"
+                  "      \"listNumber\": 0,\n"
+                  "      \"markers\": [],\n"
+                  "      \"cdl\": null,\n"
+                  "      \"speed\": null,\n"
+                  "      \"sourceFile\": null,\n"
+                  "      \"effect\": null\n"
                   "    }\n"
                   "  ],");
     EXPECT_EQ(json::parse(run.out)["list"]["eventCount"], 1);
@@ -1731,7 +1740,8 @@ TEST(CliTc, RefusesWhatTheModeDoesNotHave) {
 
 TEST(CliMessages, CommandsByNameHelpAndVersion) {
     const std::string commands =
-        "commands: formats, info, events, convert, tc, lint, diff, pull, view, help";
+        "commands: formats, info, events, convert, tc, lint, diff, pull, view, markers, cdl, "
+        "help";
     struct Case {
         std::vector<std::string> args;
         int code;

@@ -234,3 +234,19 @@ EdlEventPlace ListReader::Place() const {
     edlGetEventPlace(handle_, &place);
     return place;
 }
+
+void ListReader::Notes(EdlEventNotes& notes) const {
+    notes.size = sizeof notes;
+    if (edlGetEventNotes(handle_, &notes) != EDL_OK) {
+        memset(&notes, 0, sizeof notes);
+        notes.size = sizeof notes;
+    }
+}
+
+void ListReader::Marker(uint32_t index, EdlMarker& marker) const {
+    marker.size = sizeof marker;
+    if (edlGetEventMarker(handle_, index, &marker) != EDL_OK) {
+        memset(&marker, 0, sizeof marker);
+        marker.size = sizeof marker;
+    }
+}

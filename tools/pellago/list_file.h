@@ -106,6 +106,10 @@ class ListReader {
     // The record's text of the field (of capacity bytes) is all of the whole text: the reader
     // kept it whole and changed no byte of it.
     bool RecordHoldsWholeText(uint32_t field, const char* text, size_t capacity) const;
+    // What the comment lines of the event read last say (before the first event: the lines in
+    // front of it), and its marker number index (below notes.markerCount).
+    void Notes(EdlEventNotes& notes) const;
+    void Marker(uint32_t index, EdlMarker& marker) const;
     // No progress line: for output that goes to the same terminal while the list is read.
     void HideProgress() { progress_->Finish(); }
 

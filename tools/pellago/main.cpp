@@ -250,6 +250,97 @@ Command AddTc(CLI::App& app) {
             }};
 }
 
+Command AddMarkers(CLI::App& app) {
+    struct Options {
+        std::string path;
+        bool json = false;
+        bool csv = false;
+        RateSetting rate;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* command = app.add_subcommand(
+        "markers", "Every marker of FILE (LOC lines, Resolve marker lines) in record order: "
+                   "record timecode, frames, colour, name, duration, event, reel, clip name");
+    command->add_option("FILE", options->path, "The list; - reads standard input")->required();
+    CLI::Option* json =
+        command->add_flag("--json", options->json, "One JSON document: file, markers");
+    CLI::Option* csv =
+        command->add_flag("--csv", options->csv, "CSV with a header row (RFC 4180, UTF-8)");
+    json->excludes(csv);
+    options->rate.AddTo(command);
+    command->footer(Footer(
+        {"pellago markers cut.edl --rate 24", "pellago markers cut.edl --csv > markers.csv"}));
+    return {command, [options] {
+                const EventsForm form = options->json  ? EventsForm::JSON
+                                        : options->csv ? EventsForm::CSV
+                                                       : EventsForm::TABLE;
+                return RunMarkers(options->path, options->rate.Get(), form);
+            }};
+}
+
+Command AddCdl(CLI::App& app, HelpFormatter& help) {
+    struct Options {
+        std::string as = "cdl";
+        std::string id = "clip";
+        bool json = false;
+        RateSetting rate;
+        CdlOptions cdl;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* command = app.add_subcommand(
+        "cdl", "The ASC CDL grade of each graded event of FILE (its ASC_SOP and ASC_SAT lines) "
+               "as ASC CDL 1.2 XML files, or as JSON");
+    help.SetUsage(command, "pellago cdl FILE --out-dir DIR [--as cdl|cc|ccc] "
+                           "[--id clip|reel|event|source] [OPTIONS]\n"
+                           "pellago cdl FILE --json [OPTIONS]");
+    command->add_option("FILE", options->cdl.path, "The list; - reads standard input")->required();
+    CLI::Option* outDir =
+        command
+            ->add_option("--out-dir", options->cdl.outDir,
+                         "Write the files into DIR (made when missing); a file of the same "
+                         "name is replaced")
+            ->type_name("DIR");
+    CLI::Option* json = command->add_flag(
+        "--json", options->json,
+        "One JSON document on standard output instead of files: file, corrections (id, event, "
+        "line, reel, clipName, sourceFile, slope, offset, power, saturation)");
+    json->excludes(outDir);
+    command
+        ->add_option("--as", options->as,
+                     "cdl: a ColorDecisionList file an event (default); cc: a ColorCorrection "
+                     "file an event; ccc: one ColorCorrectionCollection for the list, named as "
+                     "FILE")
+        ->type_name("FORM")
+        ->check(CLI::IsMember({"cdl", "cc", "ccc"}));
+    command
+        ->add_option("--id", options->id,
+                     "The id of each correction, and the name of its file: clip (the clip "
+                     "name, default), reel, event (its number), source (its SOURCE FILE); an "
+                     "event without that text takes its clip name, then its reel, then its "
+                     "number. A second grade under an id already given gets _2, _3 ...")
+        ->type_name("FROM")
+        ->check(CLI::IsMember({"clip", "reel", "event", "source"}));
+    options->rate.AddTo(command);
+    command->footer(Footer({"pellago cdl turnover.edl --out-dir grades",
+                            "pellago cdl turnover.edl --out-dir grades --as ccc --id source",
+                            "pellago cdl turnover.edl --json"}));
+    return {command, [options] {
+                CdlOptions& cdl = options->cdl;
+                if (!options->json && !cdl.outDir)
+                    throw ToolError(EXIT_USAGE, "cdl needs --out-dir DIR or --json (see pellago "
+                                                "cdl --help)");
+                cdl.as = options->as == "cc"    ? CdlOptions::As::CC
+                         : options->as == "ccc" ? CdlOptions::As::CCC
+                                                : CdlOptions::As::CDL;
+                cdl.id = options->id == "reel"     ? CdlOptions::Id::REEL
+                         : options->id == "event"  ? CdlOptions::Id::EVENT
+                         : options->id == "source" ? CdlOptions::Id::SOURCE
+                                                   : CdlOptions::Id::CLIP;
+                cdl.rate = options->rate.Get();
+                return RunCdl(cdl);
+            }};
+}
+
 // lint and diff end their help with their own exit codes: 1 means they found something.
 Command AddLint(CLI::App& app) {
     struct Options {
@@ -452,8 +543,9 @@ int Run(int argc, char** argv) {
                                              std::to_string(PELLAGO_VERSION_PATCH));
 
     const std::vector<Command> commands = {
-        AddFormats(app), AddInfo(app), AddEvents(app),      AddConvert(app, *help), AddTc(app),
-        AddLint(app),    AddDiff(app), AddPull(app, *help), AddView(app),           AddHelp(app),
+        AddFormats(app), AddInfo(app),    AddEvents(app),     AddConvert(app, *help),
+        AddTc(app),      AddLint(app),    AddDiff(app),       AddPull(app, *help),
+        AddView(app),    AddMarkers(app), AddCdl(app, *help), AddHelp(app),
     };
 
     // One switch for every command, before or after its name.
