@@ -93,22 +93,41 @@ extern "C" {
 #define EDL_LIST_NO_DROP_SEPARATOR 0x00000004u    /* mode word without 0x20000 */
 #define EDL_LIST_WRAP_24_HOURS 0x00000008u        /* mode word with 0x40000 */
 /* CMX 3600 as editing systems write it, for reading and writing. Reading (every line-structured
- * format but 2, 5, 42, 43 and 45): event lines by position (number, reel of any text,
- * channel code such as V, A2, AA/V, B or NONE, edit type C, D 030, W001 015, K B, then the
- * times); "*" lines are always comments; AUD lines add A3/A4; M2 and other note lines stay in
- * the event's comment as they stood; comment lines are joined with a line feed; the clip name
- * comes from "FROM CLIP NAME:" ("TO CLIP NAME:" for the incoming half of a transition pair,
- * which gives two records); FCM lines switch only drop and non-drop frame. Writing (formats 7
- * to 11, 13 to 15, 19, 34, 35, 44, 250, 251): the standard columns, AUD lines and one comment
- * line per line; a pair's comment lines stand behind both its event lines, so edlClose writes
- * those of the last event; a source out in front of its in (reverse motion) stays as it is. */
+ * format but 2, 5, 42, 43 and 45): event lines by position (number, reel of any text, possibly
+ * none, channel code such as V, A2, AA/V, B or NONE, edit type C, D 030, W001 015, K B, then the
+ * times as written: source times of digits only are frame numbers, EDL_EVENT_SOURCE_FRAMES, and
+ * a record out in front of its in stays so); a number too long for its field takes the field's
+ * largest value (EDL_PLACE_NUMBER_TOO_LARGE); "A" fields of several digits name the set of their
+ * digits ("A12" is A1 and A2) unless some field of the list names a track number ("A10"), as
+ * edlGetFileLook tells; "*" lines are always comments; AUD lines add A3/A4; M2 and other note
+ * lines stay in the event's comment as they stood; comment lines are joined with a line feed;
+ * a line kept in the comment is understood (edlGetEventPlace); the clip name comes from "FROM
+ * CLIP NAME:" ("TO CLIP NAME:" for the incoming half of a transition pair, which gives two
+ * records), the name is its first 10 characters or empty; FCM lines switch only drop and
+ * non-drop frame (EDL_EVENT_COUNTING). Writing (formats 7 to 11, 13 to 15, 19, 34, 35, 44, 250,
+ * 251): a header of "TITLE:" and "FCM: DROP FRAME" or "FCM: NON-DROP FRAME" alone, the standard
+ * columns (widened by the texts of edlSetEventText), AUD lines and one comment line per line, no
+ * trailer; an FCM line where a record's counting changes; a pair's comment lines stand behind
+ * both its event lines, so edlClose writes those of the last event; a source or record out in
+ * front of its in stays as it is, frame-number sources stay numbers. */
 #define EDL_LIST_STANDARD_CMX 0x00000010u
 /* Set by the caller before edlOpen for reading (either dialect): the rate is taken from the
- * frames fields of the file's record times, which are looked over once before the first event
- * (see edlOpen). Without it nothing changes. */
+ * frames fields of the file's record times, which edlOpen looks over once before the first event
+ * (record in and out, the last two of the four times of an event line; logs, 5 and 46, name
+ * their rate and are not looked over). With F the largest
+ * frames field and N the number of record labels, the opened mode (list->tcMode once the
+ * header's FCM line is read) becomes: for F at or above its rate, the faster one: 59.94 drop
+ * (32) from 4, 60 (64) from 2, 50 (16) from 25 when F is below 50, else 60, and 30 (2; 4 from
+ * 132) from the 24-frame modes when F is below 30, else 60 (64; 32 from 132); for F of 60 or
+ * more it stays. For F below the rate and N of 400 or more, F = 23 gives 23.976 (128, 132 when
+ * the opened mode is drop frame) from the NTSC modes 2, 4, 32, 64, 128 and 132, else 24 (1);
+ * F = 24 gives 25 (8); otherwise the mode stays. list->frameRate follows (59.94 from 29.97, 60
+ * from 30). FCM lines then switch only drop and non-drop frame in either dialect. Without it
+ * nothing changes. */
 #define EDL_LIST_INFER_RATE 0x00000020u
-/* Set by edlOpen in list->flags when EDL_LIST_INFER_RATE changed the timecode mode; list->tcMode
- * and list->frameRate then describe the inferred rate. */
+/* Set by edlOpen in list->flags when EDL_LIST_INFER_RATE changed the timecode mode; list->tcMode,
+ * list->fileTcMode and list->frameRate then describe the inferred rate (edlGetFileLook tells
+ * what it was inferred from). */
 #define EDL_LIST_RATE_INFERRED 0x00000040u
 #define EDL_LIST_SKIP_REC_TIMES 0x00000100u       /* reader ignores the 3rd and 4th timecode */
 #define EDL_LIST_SKIP_SRC_TIMES 0x00000200u       /* reader ignores the 1st and 2nd timecode */
@@ -159,6 +178,13 @@ extern "C" {
 /* Standard dialect: both source times of the event line were frame numbers (digits only, as VFX
  * pulls write them) and are frame counts; the standard writer writes them back as numbers. */
 #define EDL_EVENT_SOURCE_FRAMES 0x00000200u
+/* Standard dialect: the record's times count as EDL_EVENT_DROP_FRAME says, drop or non-drop
+ * frame of the list's rate (29.97, 59.94 or 23.976), not as the list's mode does. The standard
+ * reader sets it where an FCM line switched the counting away from the list's mode (and sets
+ * EDL_EVENT_DROP_FRAME for the drop-frame modes 4, 32 and 132); the standard writer writes such
+ * a record in that counting, behind an FCM line where the counting changes, and every other
+ * record in the list's mode. */
+#define EDL_EVENT_COUNTING 0x00000400u
 #define EDL_EVENT_DROP_FRAME 0x40000000u   /* set by the reader when the file's timecode mode
                                               has bit 0x04 (modes 4, 68 and 132) */
 
@@ -402,14 +428,43 @@ typedef struct EdlMarker {
 #define EDL_PLACE_BAD_REC_IN 0x4u
 #define EDL_PLACE_BAD_REC_OUT 0x8u
 /* Also in EdlEventPlace.problems: the event line's record out stood in front of its record in,
- * both labels that exist. The record holds the record in plus the length of the source instead,
- * so its times do not show the fault. */
+ * both labels that exist. The default dialect holds the record in plus the length of the source
+ * instead, so that its times do not show the fault; with EDL_LIST_STANDARD_CMX the record holds
+ * both times as written (a record across midnight, "23:59:59:01 00:00:06:09", among them). */
 #define EDL_PLACE_REC_OUT_BEFORE_IN 0x10u
 /* Also in EdlEventPlace.problems, for a row of a comma-separated log read with
  * EDL_LIST_STANDARD_CMX: a quoted field of the row was still open at the end of the file, so
  * its closing quote is missing and every line from its opening quote to the end of the file
  * (lastLine) was read into that field. The rows before it read as they stand. */
 #define EDL_PLACE_OPEN_QUOTE 0x20u
+/* Also in EdlEventPlace.problems, standard dialect: a number of the event line (its event
+ * number, a wipe code or a transition's duration) does not fit its field, which holds the
+ * largest value it can (0xFFFFFFFF for the event number, 2147483647 for the others); the rest
+ * of the line reads as written. */
+#define EDL_PLACE_NUMBER_TOO_LARGE 0x40u
+
+/* What edlOpen found when it looked over the event lines of a file before reading them
+ * (edlGetFileLook): with EDL_LIST_INFER_RATE the frames fields of the record times, and in the
+ * standard dialect how the list numbers its "A" channel fields of several digits (looked at
+ * when the first such field is read, or at open with EDL_LIST_INFER_RATE). */
+typedef struct EdlFileLook {
+    uint32_t size;          /* the caller sets sizeof(EdlFileLook) */
+    uint32_t looked;        /* EDL_LOOK_* bits */
+    uint32_t openedMode;    /* the timecode mode the list opened in, before any inference */
+    uint32_t inferredMode;  /* the mode after it: list->tcMode; openedMode when it was kept */
+    uint64_t recordLabels;  /* record in and out labels looked at */
+    uint32_t lowestFrames;  /* the smallest frames field among them; 0 when there were none */
+    uint32_t highestFrames; /* the largest */
+} EdlFileLook;
+
+/* EdlFileLook.looked */
+#define EDL_LOOK_RATES 0x1u         /* the record labels were looked at (EDL_LIST_INFER_RATE) */
+#define EDL_LOOK_RATE_INFERRED 0x2u /* ... and changed the mode (EDL_LIST_RATE_INFERRED) */
+#define EDL_LOOK_CHANNELS 0x4u      /* the channel fields were looked at */
+/* ... and some "A" field of two or more digits is no rising set of the digits 1 to 4 ("A10",
+ * "A21"): every "A" field with digits names one track ("A12" is A12). Without it such a field
+ * names the set of its digits ("A12" is A1 and A2, "A1234" A1 to A4). */
+#define EDL_LOOK_TRACK_NUMBERS 0x8u
 
 typedef struct EdlHandle EdlHandle;
 
@@ -436,7 +491,9 @@ EDL_API EdlHandle* edlOpen(const char* path, void* reserved, unsigned char mode,
  *
  * Once the file is open, a timecode mode whose low byte is 0 becomes EDL_TC_DF in *list and
  * list->fileTcMode takes list->tcMode, before the format is looked for: also when it then is not
- * recognised. The handle belongs to the caller until it passes it to edlClose.
+ * recognised. With list flag EDL_LIST_INFER_RATE the file's event lines are then looked over
+ * once, and the rate their record times show goes to *list (EDL_LIST_RATE_INFERRED). The handle
+ * belongs to the caller until it passes it to edlClose.
  *
  * Returns the handle, or NULL when path or list is NULL, path has EDL_MAX_PATH characters or
  * more, the file cannot be opened (or is a folder), the format of a file opened for reading is
@@ -560,10 +617,11 @@ EDL_API uint32_t edlGetEventPlace(const EdlHandle* handle, EdlEventPlace* place)
  * frame-code-mode lines seen so far. A line is understood when it is an event line, a clip line
  * or a log row, a comment line with its marker (";", "*", "REM", "NOTE"), a keyword line (TITLE,
  * FCM, AUD, M2, SPLIT, GPI, SWM, M/S, "*DS", FROM or TO CLIP NAME, FINAL CUT PRO REEL, the
- * header blocks of logs ...) or blank; in the standard dialect also a line that says something
- * as data without a marker (a Resolve marker line, "LOC:", "ASC_SOP", "SOURCE FILE:";
- * edlGetEventNotes); a line the default dialect takes into a comment without a marker counts as
- * not understood. Each line is counted once: the lines that are not understood
+ * header blocks of logs ...) or blank; in the standard dialect every line kept in an event's
+ * comment, also one that says something as data without a marker (a Resolve marker line,
+ * "LOC:", "ASC_SOP", "SOURCE FILE:"; edlGetEventNotes); a line the default dialect takes into a
+ * comment without a marker counts as not understood. Each line is counted once: the lines that
+ * are not understood
  * count toward the next record returned, and both records of a transition pair have the same
  * lastLine, with skippedLines counted on the first. After a read that ended the list (an end
  * code or EDL_ERR_READ_FAILED), firstLine, lastLine and problems are 0 and skippedLines counts
@@ -689,6 +747,19 @@ EDL_API uint32_t edlChannelCode(uint32_t video, uint32_t audio, char* text, uint
  *
  * Returns the tracks that the AUD line names: 0x4 for A3, 0x8 for A4, 0xC for both, 0 when
  * the event gets no AUD line.
+ */
+
+EDL_API uint32_t edlGetFileLook(const EdlHandle* handle, EdlFileLook* look);
+/*
+ * *look receives what edlOpen and the reader found when they looked over the file's event lines
+ * (EdlFileLook): the record labels counted and their frames fields, the mode opened and the mode
+ * inferred. A file not looked over gives looked 0, and openedMode and inferredMode the list's
+ * mode. The caller sets look->size to sizeof(EdlFileLook); a larger size gets the fields this
+ * library knows, and the bytes behind them stay as they were.
+ *
+ * Returns EDL_OK; EDL_ERR_NULL_HANDLE for a NULL handle; EDL_ERR_NO_HANDLE for a NULL look;
+ * EDL_ERR_RECORD_SIZE when look->size is smaller than sizeof(EdlFileLook);
+ * EDL_ERR_WRONG_DIRECTION for a handle opened for writing. *look changes only on EDL_OK.
  */
 
 /* ---- Whole texts ---- */

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/cmx_dialect.h"
 #include "core/event_notes.h"
 #include "core/line_tokens.h"
 #include "core/sources.h"
@@ -115,6 +116,10 @@ struct EdlHandle {
     // 0 until the first record: modeWord tells.
     uint32_t recordModeWord;
     uint32_t heldModeWord;
+    // Standard dialect: how the list numbers its "A" channel fields of several digits.
+    ChannelNumbering channelNumbering;
+    // What the looks over the file found (edlGetFileLook); zero-filled until one was taken.
+    EdlFileLook fileLook;
     // The whole texts of the record returned last (edlGetEventText), and of the held record.
     EventTexts texts;
     EventTexts heldTexts;
@@ -134,6 +139,11 @@ struct EdlHandle {
     uint32_t heldNumber;
     char heldComment[EDL_COMMENT_SIZE];
     char heldClipName[EDL_CLIP_NAME_SIZE];
+    // Their whole texts, where the event was written with longer ones (edlSetEventText).
+    EventTexts heldWriting;
+    // Standard dialect: the timecode mode of the FCM line written last (the header's, or one in
+    // front of an event whose counting differs).
+    uint32_t writtenMode;
     // The texts edlSetEventText gave for the next event written; forgotten once it is.
     EventTexts nextTexts;
 };

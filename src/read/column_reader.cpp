@@ -112,7 +112,6 @@ void NextField(const char*& cursor, const char* end, char* field) {
     cursor = tab ? tab + 1 : end;
 }
 
-
 struct ColumnReading {
     EdlHandle* handle;
     EdlLineStruct* event;

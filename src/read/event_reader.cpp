@@ -697,6 +697,13 @@ void TakeLine(EventReading& reading) {
     case LineKind::Fcm:
         // Only a frame-code-mode line changes the file's mode, and only for the events behind
         // it: the drop-frame flag of an event tells the mode that its times were read in.
+        // A rate found from the labels holds for the whole list: the line says only drop or
+        // non-drop frame within it.
+        if (handle->list.flags & EDL_LIST_RATE_INFERRED) {
+            const uint32_t current =
+                (handle->list.fileTcMode & 0xFFu) ? handle->list.fileTcMode : handle->list.tcMode;
+            lineMode = StandardFcmMode(line, current);
+        }
         handle->list.fileTcMode = lineMode;
         RebuildModeWord(handle);
         took(LineSort::FrameCodeMode);

@@ -274,11 +274,19 @@ void ReadEventLineInto(EdlHandle* handle, Gathering& gathering) {
         AppendCommentText(gathering.texts, event->comment, gathering.commentLength);
     // The whole comment begins with the line's own.
     gathering.plainFrom = gathering.commentLength;
-    // The drop-frame flag tells the mode the line's times were read in.
-    if (handle->list.fileTcMode & EDL_TC_DF)
+    // The drop-frame flag tells the counting the line's times were read in; where an FCM line
+    // made it another than the list's, the record says so, and the writer keeps it.
+    const bool drop = IsDropFrameMode(handle->list.fileTcMode);
+    if (drop)
         event->eventFlags |= EDL_EVENT_DROP_FRAME;
     else
         event->eventFlags &= ~EDL_EVENT_DROP_FRAME;
+    const uint32_t listMode = handle->list.tcMode;
+    if (drop != IsDropFrameMode(listMode) && WithCounting(listMode, drop) != listMode)
+        event->eventFlags |= EDL_EVENT_COUNTING;
+    else
+        event->eventFlags &= ~EDL_EVENT_COUNTING;
+    if (!gathering.channelField) event->eventFlags &= ~EDL_EVENT_SOURCE_FRAMES;
 }
 
 void PrepareHeldEvent(EdlHandle* handle) {
@@ -396,30 +404,25 @@ void TakeLine(StandardReading& reading) {
         TakeEventLine(reading);
         return;
     }
-    // Lines refused as black source lines are no comment. A marker line of Resolve has no
-    // comment marker, yet it is understood.
-    if ((line[0] == ';' || StartsWithKeyword(line, "rem") || StartsWithKeyword(line, "note") ||
-         !(handle->list.flags & EDL_LIST_REFUSE_BLACK)) &&
-        TakeCommentLine(reading, line)) {
+    // Lines refused as black source lines are no comment. A line kept in the comment is
+    // understood: it is there for whoever reads the comment, as it stood (and a marker line of
+    // Resolve, without a comment marker, says something as data besides).
+    if (line[0] == ';' || StartsWithKeyword(line, "rem") || StartsWithKeyword(line, "note") ||
+        !(handle->list.flags & EDL_LIST_REFUSE_BLACK)) {
+        TakeCommentLine(reading, line);
         took(LineSort::Understood);
         return;
     }
     took(SortOfOtherLine(line));
 }
 
+// The name is the start of the clip name; an event without one has none, not one made up of
+// its source in.
 void FinishRecord(EdlHandle* handle, const Gathering& gathering) {
     EdlLineStruct* event = gathering.event;
-    if (!(handle->list.flags & EDL_LIST_NO_COMMENT_NAMES)) {
-        if (event->clipName[0]) {
-            CopyBounded(event->name, event->clipName, EDL_NAME_SIZE);
-            event->fieldMask |= EDL_COL_NAME | EDL_COL_FRAMEGRAB;
-        } else {
-            char text[TIMECODE_TEXT_SIZE] = {};
-            const uint32_t word =
-                (gathering.modeWord & ~EDL_TCW_SEPARATORS) | EDL_TCW_DROP_SEMICOLON;
-            TimecodeToText(event->srcIn, word, text);
-            CopyBounded(event->name, text, EDL_NAME_SIZE);
-        }
+    if (!(handle->list.flags & EDL_LIST_NO_COMMENT_NAMES) && event->clipName[0]) {
+        CopyBounded(event->name, event->clipName, EDL_NAME_SIZE);
+        event->fieldMask |= EDL_COL_NAME | EDL_COL_FRAMEGRAB;
     }
     // Only a line without any channel field gets the default tracks; "NONE" names none.
     if (!gathering.channelField && !event->videoTracks && !event->audioTracks) {
@@ -444,8 +447,9 @@ void TakeHeldEvent(EdlHandle* handle, EdlLineStruct* event) {
     event->comment = comment;
     event->reelName = reelName;
     event->fileName = fileName;
-    event->eventFlags =
-        (eventFlags & ~EDL_EVENT_DROP_FRAME) | (held.eventFlags & EDL_EVENT_DROP_FRAME);
+    constexpr uint32_t READ_FLAGS =
+        EDL_EVENT_DROP_FRAME | EDL_EVENT_COUNTING | EDL_EVENT_SOURCE_FRAMES;
+    event->eventFlags = (eventFlags & ~READ_FLAGS) | (held.eventFlags & READ_FLAGS);
     CopyBounded(name, held.name, EDL_NAME_SIZE);
     CopyBounded(clipName, held.clipName, EDL_CLIP_NAME_SIZE);
     CopyBounded(comment, held.comment, EDL_COMMENT_SIZE);

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <span>
 
+#include "core/cmx_dialect.h"
 #include "core/handle.h"
 #include "text/text.h"
 #include "write/writers.h"
@@ -579,6 +580,10 @@ void WriteHeader(EdlHandle* handle) {
     BlankLineEnds(list.defaultReel, sizeof list.defaultReel);
     BlankLineEnds(list.logName, sizeof list.logName);
     if (WriteLogHeader(handle)) return;
+    if (WritesStandardDialect(handle->list)) {
+        WriteStandardHeader(handle);
+        return;
+    }
     const uint32_t format = handle->list.format;
     for (const HeaderStyle& style : headerStyles) {
         if (format >= style.first && format <= style.last) {
@@ -592,6 +597,8 @@ void WriteHeader(EdlHandle* handle) {
 void WriteTrailer(EdlHandle* handle) {
     if (!handle || !handle->stream || !handle->line) return;
     FlushStandardEvent(handle);
+    // A list of the standard dialect ends with its last event, whatever its format code.
+    if (WritesStandardDialect(handle->list)) return;
     if (handle->list.format == EDL_FORMAT_COMPACT_CMX)
         WriteCompactTrailer(handle);
     else if (handle->list.format == EDL_FORMAT_DS)

@@ -73,6 +73,31 @@ void KeepLabels(EdlLineStruct& event, uint32_t from, uint32_t to) {
     if (!recordDuration) event.recOut = SameLabel(event.recOut, from, to);
 }
 
+// The text the next event is written with in place of the record's field; the reader's texts
+// end with a zero.
+void SetText(WrittenList& writer, uint32_t field, std::string_view text) {
+    edlSetEventText(writer.Handle(), field, text.empty() ? nullptr : text.data());
+}
+
+// Every text as the input had it: whole reels, clip names and comments (where the record does not
+// hold them already), and each time as its token was written, unless the times are labelled
+// anew.
+void PassTexts(ListReader& reader, const EdlLineStruct& line, WrittenList& writer, bool times) {
+    const struct {
+        uint32_t field;
+        const char* text;
+        size_t capacity;
+    } recordTexts[] = {{EDL_TEXT_REEL, line.reelName, EDL_REEL_NAME_SIZE},
+                       {EDL_TEXT_CLIP_NAME, line.clipName, EDL_CLIP_NAME_SIZE},
+                       {EDL_TEXT_COMMENT, line.comment, EDL_COMMENT_SIZE}};
+    for (const auto& text : recordTexts)
+        if (!reader.RecordHoldsWholeText(text.field, text.text, text.capacity))
+            SetText(writer, text.field, reader.WholeText(text.field));
+    if (times)
+        for (uint32_t field = EDL_TEXT_SRC_IN; field <= EDL_TEXT_REC_OUT; ++field)
+            SetText(writer, field, reader.WholeText(field));
+}
+
 std::filesystem::path NativePath(const std::string& path) {
     return std::filesystem::path(std::u8string(path.begin(), path.end()));
 }
@@ -120,12 +145,17 @@ void ConvertOne(const std::string& input, const std::string& output, const Conve
             if (StopRequested())
                 throw ToolError(EXIT_OUTPUT, destination.Shown() + ": interrupted");
             if (destination.Failed()) break;
+            // The standard writer writes an event in the counting it was read in, behind an FCM
+            // line where that changes; --to-rate labels every event in its new counting.
             const uint32_t eventMode = reader.CurrentMode() & 0xFFu;
-            if (!options.toRate && eventMode != (mode & 0xFFu))
+            if (options.toRate)
+                event.Line().eventFlags &= ~EDL_EVENT_COUNTING;
+            else if (!(ToolListFlags() & EDL_LIST_STANDARD_CMX) && eventMode != (mode & 0xFFu))
                 KeepLabels(event.Line(), eventMode, mode);
             // A clip log holds clip entries only; every event of the input becomes one.
             if (options.format == EDL_FORMAT_KVX_CLIP)
                 event.Line().eventFlags |= EDL_EVENT_CLIP_ENTRY;
+            PassTexts(reader, event.Line(), writer, !options.toRate);
             writer.Write(event.Line());
             ++written;
         }

@@ -78,6 +78,7 @@ Cut ReadCut(const std::string& path, Rate rate, bool withMarkers, uint32_t mode)
     char transition[48];
     bool first = mode == 0;
     if (mode) cut.mode = mode;
+    const bool asWritten = OutPointsAsWritten(reader.List());
     while (reader.Next(buffers)) {
         const EdlLineStruct& line = buffers.Line();
         const EdlHandle* handle = reader.Handle();
@@ -92,11 +93,12 @@ Cut ReadCut(const std::string& path, Rate rate, bool withMarkers, uint32_t mode)
         event.shownSrcIn = line.srcIn;
         event.shownSrcOut = line.srcOut;
         event.shownRecIn = line.recIn;
-        event.shownRecOut = OutPoint(line.recIn, line.recOut);
+        event.shownRecOut = ShownOut(asWritten, line.recIn, line.recOut);
         event.srcIn = SameLabel(event.shownSrcIn, event.mode, cut.mode);
         event.srcOut = SameLabel(event.shownSrcOut, event.mode, cut.mode);
         event.recIn = SameLabel(event.shownRecIn, event.mode, cut.mode);
-        event.recOut = SameLabel(event.shownRecOut, event.mode, cut.mode);
+        // A record out in front of its in spans the length of the source on the tracks.
+        event.recOut = SameLabel(RecordEnd(asWritten, line), event.mode, cut.mode);
         if (event.recOut < event.recIn) event.recOut = event.recIn;
         event.editType = line.editType ? line.editType : 'C';
         event.transitionFrames = TransitionFrames(line);

@@ -79,12 +79,25 @@ json ModeJson(uint32_t mode) {
             {"dropFrame", edlIsDropFrame(word) != 0}};
 }
 
-json ListJson(const EdlListStruct& list, uint64_t eventCount) {
+// What the look over the record times found, when the rate was to be inferred.
+json LookJson(const EdlFileLook& look) {
+    if (!(look.looked & EDL_LOOK_RATES)) return nullptr;
+    return {{"inferred", (look.looked & EDL_LOOK_RATE_INFERRED) != 0},
+            {"openedMode", look.openedMode & 0xFFu},
+            {"recordLabels", look.recordLabels},
+            {"lowestFrames", look.lowestFrames},
+            {"highestFrames", look.highestFrames}};
+}
+
+json ListJson(const EdlListStruct& list, uint64_t eventCount, const EdlFileLook& look) {
+    const ExactRate rate = ExactFrameRate(list.frameRate);
     return {
         {"format", {{"code", list.format}, {"name", FormatName(list.format)}}},
         {"title", ToUtf8(Text(list.title, sizeof list.title))},
         {"timecodeMode", ModeJson(list.tcMode)},
         {"frameRate", list.frameRate / 100.0},
+        {"rate", {{"numerator", rate.numerator}, {"denominator", rate.denominator}}},
+        {"rateFromRecordTimes", LookJson(look)},
         {"audioRateKhz", list.audioRate},
         {"flags", ListFlagNames(list.flags)},
         {"columnTitles", ToUtf8(Text(list.columnTitles, sizeof list.columnTitles))},
@@ -277,6 +290,7 @@ struct RecordText {
 
 // One event as the outputs show it.
 struct EventText {
+    bool outPointsAsWritten = false; // of the list (OutPointsAsWritten)
     uint32_t number = 0;
     RecordText reel, name, clipName, comment, fileName;
     std::string_view extraText;
@@ -316,13 +330,23 @@ std::string_view Bounded(const char* text, size_t capacity) {
     return std::string_view(text, strnlen(text, capacity));
 }
 
-void Describe(const EventBuffers& buffers, uint32_t mode, const EventNotesText& notes,
+// A text as the file had it: the record's own buffer where it holds all of it, else the
+// reader's whole text (ListReader::WholeText), which ends with a zero.
+RecordText WholeText(ListReader& reader, uint32_t field, const char* text, size_t capacity) {
+    if (reader.RecordHoldsWholeText(field, text, capacity)) return {text, capacity};
+    const std::string_view whole = reader.WholeText(field);
+    return {whole.data(), whole.size() + 1};
+}
+
+void Describe(ListReader& reader, const EventBuffers& buffers, const EventNotesText& notes,
               EventText& text) {
+    const uint32_t mode = reader.CurrentMode();
     const EdlLineStruct& event = buffers.Line();
     text.notes = &notes;
     text.mode = mode;
     text.number = event.clipNumber;
-    text.reel = {event.reelName, EDL_REEL_NAME_SIZE};
+    // The reel, the clip name and the comment as the file had them, longer than the record's.
+    text.reel = WholeText(reader, EDL_TEXT_REEL, event.reelName, EDL_REEL_NAME_SIZE);
     text.editType = event.editType ? event.editType : 'C';
     text.wipeNumber = event.wipeNumber;
     text.wipeDuration = event.wipeDuration;
@@ -330,12 +354,10 @@ void Describe(const EventBuffers& buffers, uint32_t mode, const EventNotesText& 
     text.video = event.videoTracks;
     text.audio = event.audioTracks;
     text.fieldMask = event.fieldMask;
-    // An out point smaller than its in point is a duration, as the writer reads it.
-    const auto outPoint = [](uint32_t in, uint32_t out) { return out < in ? in + out : out; };
     text.frames[0] = event.srcIn;
-    text.frames[1] = outPoint(event.srcIn, event.srcOut);
+    text.frames[1] = ShownOut(text.outPointsAsWritten, event.srcIn, event.srcOut);
     text.frames[2] = event.recIn;
-    text.frames[3] = outPoint(event.recIn, event.recOut);
+    text.frames[3] = ShownOut(text.outPointsAsWritten, event.recIn, event.recOut);
     text.shape = text.shapes.Of(event, text.extraText);
     const Shapes::Entry& shape = text.shapes[text.shape];
     text.shapeSerial = shape.serial;
@@ -389,8 +411,8 @@ void Describe(const EventBuffers& buffers, uint32_t mode, const EventNotesText& 
     text.eventFlags = event.eventFlags;
     text.listNumber = event.listNumber;
     text.name = {event.name, buffers.NAME_BUFFER_SIZE};
-    text.clipName = {event.clipName, EDL_CLIP_NAME_SIZE};
-    text.comment = {event.comment, EDL_COMMENT_SIZE};
+    text.clipName = WholeText(reader, EDL_TEXT_CLIP_NAME, event.clipName, EDL_CLIP_NAME_SIZE);
+    text.comment = WholeText(reader, EDL_TEXT_COMMENT, event.comment, EDL_COMMENT_SIZE);
     text.fileName = {event.fileName, EDL_FILE_NAME_SIZE};
 }
 
@@ -400,7 +422,7 @@ class EventPrinter {
     // ahead: the notes of the lines in front of the first event, which belong to none.
     virtual void Begin(const EventNotesText& /*ahead*/, uint32_t /*mode*/) {}
     virtual void Event(const EventText& text) = 0;
-    virtual void End(const EdlListStruct&, uint64_t) {}
+    virtual void End(const EdlListStruct&, const EdlFileLook&, uint64_t) {}
 };
 
 // The table: fixed column widths, so that each row is printed as it comes. A text wider than its
@@ -548,7 +570,9 @@ class CsvPrinter : public EventPrinter {
     void Event(const EventText& text) override {
         Fragments& shape = shapes_[text.shape];
         if (shape.serial != text.shapeSerial) Make(shape, text);
-        const size_t room = ROW_ROOM + shape.middle.size() + shape.tail.size();
+        const size_t room = ROW_ROOM + shape.middle.size() + shape.tail.size() +
+                            CsvRoom(text.reel.capacity) + CsvRoom(text.clipName.capacity) +
+                            CsvRoom(text.comment.capacity);
         char* const start = row_.Room(room);
         char* p = PutNumber(start, text.number);
         *p++ = ',';
@@ -632,11 +656,10 @@ class CsvPrinter : public EventPrinter {
         row_.Commit(p);
     }
 
-    // Room for all of a row but its shape's columns.
+    // Room for all of a row but its shape's columns and its whole texts.
     static constexpr size_t ROW_ROOM =
-        NUMBER_ROOM + CsvRoom(EDL_REEL_NAME_SIZE) + 4 * (1 + EDL_TIMECODE_TEXT_SIZE) +
-        4 * (1 + NUMBER_ROOM) + 4 + CsvRoom(EDL_NAME_SIZE) + CsvRoom(EDL_CLIP_NAME_SIZE) +
-        CsvRoom(EDL_COMMENT_SIZE) + CsvRoom(EDL_FILE_NAME_SIZE) + 2 * (1 + EDL_TIMECODE_TEXT_SIZE) +
+        NUMBER_ROOM + 4 * (1 + EDL_TIMECODE_TEXT_SIZE) + 4 * (1 + NUMBER_ROOM) + 4 +
+        CsvRoom(EDL_NAME_SIZE) + CsvRoom(EDL_FILE_NAME_SIZE) + 2 * (1 + EDL_TIMECODE_TEXT_SIZE) +
         2 * (1 + NUMBER_ROOM) + 2 + EDL_TIMECODE_TEXT_SIZE + 2 * (1 + NUMBER_ROOM) + 2;
 
     void Make(Fragments& shape, const EventText& text) {
@@ -744,9 +767,9 @@ class JsonPrinter : public EventPrinter {
         out_ += "    }";
     }
 
-    void End(const EdlListStruct& list, uint64_t count) override {
+    void End(const EdlListStruct& list, const EdlFileLook& look, uint64_t count) override {
         const std::string listText =
-            ListJson(list, count).dump(2, ' ', false, json::error_handler_t::replace);
+            ListJson(list, count, look).dump(2, ' ', false, json::error_handler_t::replace);
         out_ += count ? "\n  ],\n  \"list\": " : "],\n  \"list\": ";
         for (char c : listText) {
             out_ += c;
@@ -941,14 +964,22 @@ int RunFormats(bool asJson) {
     return EXIT_OK;
 }
 
+// "inferred from the record times: frames 0 to 58 in 12 labels"
+std::string InferenceText(const EdlFileLook& look) {
+    return "inferred from the record times: frames " + std::to_string(look.lowestFrames) + " to " +
+           std::to_string(look.highestFrames) + " in " + std::to_string(look.recordLabels) +
+           (look.recordLabels == 1 ? " label" : " labels");
+}
+
 int RunInfo(const std::string& path, Rate rate, bool asJson) {
     ListReader reader(path, rate);
     uint64_t count = 0;
     EventBuffers event;
     while (reader.Next(event)) ++count;
     const EdlListStruct& list = reader.List();
+    const EdlFileLook look = reader.Look();
     if (asJson) {
-        json document = ListJson(list, count);
+        json document = ListJson(list, count, look);
         document["file"] = ToUtf8(path);
         WriteOut(Dump(document));
         return EXIT_OK;
@@ -961,9 +992,12 @@ int RunInfo(const std::string& path, Rate rate, bool asJson) {
     Table table({"file:", Printable(reader.Name())});
     table.AddRow({"format:", std::to_string(list.format) + " " + FormatName(list.format)});
     table.AddRow({"title:", Printable(Text(list.title, sizeof list.title))});
-    table.AddRow({"timecode mode:",
-                  ModeName(list.tcMode) + " (" + (mode ? mode->description : "unknown") + ", " +
-                      std::to_string(edlGetTimecodeRate(word)) + " frames a second)"});
+    if (look.looked & EDL_LOOK_RATE_INFERRED)
+        table.AddRow({"timecode mode:", ModeName(list.tcMode) + " (" + InferenceText(look) + ")"});
+    else
+        table.AddRow({"timecode mode:",
+                      ModeName(list.tcMode) + " (" + (mode ? mode->description : "unknown") + ", " +
+                          std::to_string(edlGetTimecodeRate(word)) + " frames a second)"});
     table.AddRow({"frame rate:", FrameRateText(list.frameRate) + " fps"});
     table.AddRow({"audio rate:", std::to_string(list.audioRate) + " kHz"});
     table.AddRow({"flags:", flags.empty() ? "(none)" : flags});
@@ -995,14 +1029,15 @@ int RunEvents(const std::string& path, Rate rate, EventsForm form) {
     printer->Begin(notes, reader.CurrentMode());
     EventBuffers event;
     EventText text;
+    text.outPointsAsWritten = OutPointsAsWritten(reader.List());
     uint64_t count = 0;
     while (reader.Next(event)) {
         notes.Read(reader);
-        Describe(event, reader.CurrentMode(), notes, text);
+        Describe(reader, event, notes, text);
         printer->Event(text);
         EndOfRecord();
         ++count;
     }
-    printer->End(reader.List(), count);
+    printer->End(reader.List(), reader.Look(), count);
     return EXIT_OK;
 }

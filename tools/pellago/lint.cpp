@@ -27,6 +27,7 @@ enum class Kind : uint8_t {
     NOT_UNDERSTOOD,
     OPEN_QUOTE,
     TIMECODE,
+    NUMBER_TOO_LARGE,
     OUT_BEFORE_IN,
     DURATION,
     NUMBER_USED,
@@ -48,6 +49,8 @@ const char* KindName(Kind kind) {
         return "open-quote";
     case Kind::TIMECODE:
         return "bad-timecode";
+    case Kind::NUMBER_TOO_LARGE:
+        return "number-too-large";
     case Kind::OUT_BEFORE_IN:
         return "out-before-in";
     case Kind::DURATION:
@@ -169,7 +172,8 @@ class Linter {
         if (place.skippedLines)
             NotUnderstood(place.firstSkippedLine, place.skippedLines, place.lastLine);
         if (place.problems & EDL_PLACE_OPEN_QUOTE) add(Kind::OPEN_QUOTE).lines[0] = place.lastLine;
-        const uint32_t recordOut = OutPoint(event.recIn, event.recOut);
+        // A record out in front of its in is checked as long as the source.
+        const uint32_t recordOut = RecordEnd(OutPointsAsWritten(reader_.List()), event);
         const uint32_t times[] = {event.srcIn, event.srcOut, event.recIn, recordOut};
         for (uint8_t field = 0; field < 4; ++field) {
             if (place.problems & (EDL_PLACE_BAD_SRC_IN << field)) {
@@ -178,6 +182,8 @@ class Linter {
                 finding.values[0] = times[field];
             }
         }
+
+        if (place.problems & EDL_PLACE_NUMBER_TOO_LARGE) add(Kind::NUMBER_TOO_LARGE);
 
         const bool motion = HasMotionLine(event.comment);
         const bool sourceTimes = (event.fieldMask & (EDL_COL_SRC_IN | EDL_COL_SRC_OUT)) ==
@@ -262,9 +268,13 @@ class Linter {
         case Kind::TIMECODE:
             return text + TIME_NAMES[f.field] + " is no timecode at " + RateText(f.mode) +
                    " (read as " + FramesToTimecodeText(f.values[0], f.mode) + ")";
+        case Kind::NUMBER_TOO_LARGE:
+            return text + "a number too long for its field, read as the largest it holds";
         case Kind::OUT_BEFORE_IN:
             if (f.field == 1)
-                return text + "record out before record in; read as long as the source";
+                return text + "record out before record in; " +
+                       (ToolListFlags() & EDL_LIST_STANDARD_CMX ? "checked" : "read") +
+                       " as long as the source";
             return text + "source out " + FramesToTimecodeText(f.values[0], f.mode) +
                    " before source in " + FramesToTimecodeText(f.values[1], f.mode) +
                    " without an M2 line";
@@ -380,11 +390,10 @@ class Linter {
 
 const char* const LINT_FOOTER =
     "Findings: lines not understood, a quote that never closes, timecodes the rate does not "
-    "have, an out point before its "
-    "in point, gaps and overlaps on a track, an event number used twice, source and record "
-    "durations that differ without an M2 line, no FCM line, an ASC_SOP or ASC_SAT line that "
-    "does not read, an M2 line whose reel or entry is not its event's, a marker outside its "
-    "event's record time.\n"
+    "have, numbers too long for their field, an out point before its in point, gaps and overlaps "
+    "on a track, an event number used twice, source and record durations that differ without an "
+    "M2 line, no FCM line, an ASC_SOP or ASC_SAT line that does not read, an M2 line whose reel "
+    "or entry is not its event's, a marker outside its event's record time.\n"
     "Exit codes: 0 nothing found, 1 findings, 2 trouble (a usage error, an input that cannot be "
     "read, any other failure).\n"
     "Example:\n"

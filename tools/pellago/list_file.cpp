@@ -144,7 +144,7 @@ ListReader::ListReader(const std::string& path, Rate rate)
     edlInitEdlListStruct(&list_);
     list_.tcMode = rate.mode;
     list_.frameRate = rate.frameRate;
-    list_.flags = ToolListFlags();
+    list_.flags = ToolListFlags() | (rate.infer ? EDL_LIST_INFER_RATE : 0);
     handle_ = edlOpen(readPath.c_str(), nullptr, 0, &list_);
     if (!handle_) throw ToolError(EXIT_INPUT, name_ + ": format not recognised");
 }
@@ -186,6 +186,45 @@ uint32_t ListReader::CurrentMode() const {
     uint32_t mode = 0;
     edlGetEventTcMode(handle_, &mode);
     return mode;
+}
+
+EdlFileLook ListReader::Look() const {
+    EdlFileLook look;
+    memset(&look, 0, sizeof look);
+    look.size = sizeof look;
+    edlGetFileLook(handle_, &look);
+    return look;
+}
+
+std::string_view ListReader::WholeText(uint32_t field) {
+    std::string& text = texts_[field - 1];
+    // Most texts are short: one call fills the buffer, a second one a longer text.
+    if (text.size() < 256) text.resize(256);
+    uint32_t length = 0;
+    if (edlGetEventText(handle_, field, text.data(), static_cast<uint32_t>(text.size()), &length) !=
+        EDL_OK)
+        return {};
+    if (length >= text.size()) {
+        text.resize(length + 1);
+        if (edlGetEventText(handle_, field, text.data(), static_cast<uint32_t>(text.size()),
+                            &length) != EDL_OK)
+            return {};
+    }
+    return std::string_view(text.data(), length);
+}
+
+bool ListReader::RecordHoldsWholeText(uint32_t field, const char* text, size_t capacity) const {
+    if (!text) return false;
+    const size_t length = strnlen(text, capacity);
+    // A record full to its capacity may have been cut; the records show control characters of
+    // a clip name or a comment as "!", and the reel as it stands.
+    if (length + 1 >= capacity) return false;
+    if (field == EDL_TEXT_REEL) return true;
+    if (memchr(text, '!', length)) return false;
+    // A comment line that did not fit is left out of the record whole, also from a short one.
+    if (field != EDL_TEXT_COMMENT) return true;
+    uint32_t whole = 0;
+    return edlGetEventText(handle_, field, nullptr, 0, &whole) == EDL_OK && whole == length;
 }
 
 EdlEventPlace ListReader::Place() const {

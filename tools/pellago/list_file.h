@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "catalogue.h"
 #include "exit_codes.h"
@@ -97,6 +98,14 @@ class ListReader {
     uint32_t CurrentMode() const;
     // Where the event read last stood in the file (after the end: the lines behind the last).
     EdlEventPlace Place() const;
+    // What the library found looking over the file (the record labels of an inferred rate).
+    EdlFileLook Look() const;
+    // An EDL_TEXT_* field of the event read last as the file had it, beyond the record's
+    // capacity (edlGetEventText); valid until the next call for the field. Zero-terminated.
+    std::string_view WholeText(uint32_t field);
+    // The record's text of the field (of capacity bytes) is all of the whole text: the reader
+    // kept it whole and changed no byte of it.
+    bool RecordHoldsWholeText(uint32_t field, const char* text, size_t capacity) const;
     // What the comment lines of the event read last say (before the first event: the lines in
     // front of it), and its marker number index (below notes.markerCount).
     void Notes(EdlEventNotes& notes) const;
@@ -112,5 +121,6 @@ class ListReader {
     EdlHandle* handle_ = nullptr;
     std::unique_ptr<Progress> progress_;
     int64_t lastPosition_ = -1;
-    bool standing_ = false; // the last record stood where the one before it stood
+    bool standing_ = false;               // the last record stood where the one before it stood
+    std::string texts_[EDL_TEXT_REC_OUT]; // WholeText's buffers, kept from event to event
 };

@@ -88,17 +88,28 @@ uint32_t FormatOption(const std::string& value) {
                                     " (see pellago formats)");
 }
 
+// A rate that names one: "auto" is the reading default only.
+Rate FixedRateOption(const std::string& option, const std::string& value) {
+    const Rate rate = RateOption(option, value);
+    if (rate.infer)
+        throw ToolError(EXIT_USAGE, option + " '" + value +
+                                        "': names no rate here; accepted: " + AcceptedRates());
+    return rate;
+}
+
 // The rate a list is read in, for the commands that read lists.
 struct RateSetting {
-    std::string value = "29.97";
+    std::string value = "auto";
 
     void AddTo(CLI::App* command) {
         command
             ->add_option("--rate,--tc", value,
-                         "The rate the list is opened with (default 29.97, non-drop frame, also "
-                         "for a list without an FCM line); its FCM lines then switch only drop or "
-                         "non-drop frame within that rate (with --no-standard an FCM line names "
-                         "the whole mode): " +
+                         "The rate the list is opened with. The default, auto, opens it at "
+                         "29.97 non-drop frame and takes the rate that its record times show: "
+                         "60 for frames up to 59, 24 or 25 for a long list whose frames stop at "
+                         "23 or 24. Its FCM lines then switch only drop or non-drop frame within "
+                         "that rate (with --no-standard an FCM line names the whole mode, but "
+                         "not against an inferred rate): " +
                              AcceptedRates())
             ->type_name("RATE");
     }
@@ -210,7 +221,7 @@ Command AddConvert(CLI::App& app, HelpFormatter& help) {
                 convert.formatText = options->target;
                 convert.rate = options->rate.Get();
                 if (options->toRate) {
-                    convert.toRate = RateOption("--to-rate", *options->toRate);
+                    convert.toRate = FixedRateOption("--to-rate", *options->toRate);
                     convert.toRateText = *options->toRate;
                 }
                 return RunConvert(convert);
@@ -234,8 +245,9 @@ Command AddTc(CLI::App& app) {
                          AcceptedRates())
         ->type_name("RATE");
     command->footer(Footer({"pellago tc 01:00:00:00 --mode 25", "pellago tc 107892 --mode df"}));
-    return {command,
-            [options] { return RunTc(options->value, RateOption("--mode", options->mode).mode); }};
+    return {command, [options] {
+                return RunTc(options->value, FixedRateOption("--mode", options->mode).mode);
+            }};
 }
 
 Command AddMarkers(CLI::App& app) {

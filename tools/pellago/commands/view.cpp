@@ -139,7 +139,7 @@ class View {
         }
         // Record times run on by their labels when a frame-code-mode line switches between
         // drop and non-drop frame: the timeline counts in the mode of the first event.
-        const uint32_t recordOut = OutPoint(event.recIn, event.recOut);
+        const uint32_t recordOut = RecordEnd(OutPointsAsWritten(reader_.List()), event);
         if (!timelines_) {
             trackMode_ = mode;
             timelines_ = true;
@@ -293,7 +293,7 @@ class View {
                 record.source = FramesToTimecodeText(event.srcIn, mode) + DASH +
                                 FramesToTimecodeText(event.srcOut, mode);
         }
-        const uint32_t recordOut = OutPoint(event.recIn, event.recOut);
+        const uint32_t recordOut = RecordEnd(OutPointsAsWritten(reader_.List()), event);
         record.record = FramesToTimecodeText(event.recIn, mode) + DASH +
                         FramesToTimecodeText(recordOut, mode) + " (" +
                         Frames(recordOut - event.recIn) + ")";
