@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "pellago/pellago.h"
@@ -85,6 +86,31 @@ TEST(FixString, ReadableTextIsFixedByteForByte) {
             }
         }
     }
+}
+
+// A record's field is copied in blocks, each of them within the field: a field of exactly its
+// size (the address sanitizer sees a byte read behind it) with its zero on every place, or none,
+// gives the text up to the zero, at most size - 1 characters, and that length.
+TEST(CopyFieldText, CopiesTheTextUpToItsZeroWithinTheField) {
+    for (size_t size = 1; size <= 70; ++size) {
+        for (size_t zero = 0; zero <= size; ++zero) {
+            SCOPED_TRACE(testing::Message() << size << " " << zero);
+            std::unique_ptr<char[]> field(new char[size]);
+            for (size_t i = 0; i < size; ++i) field[i] = static_cast<char>('A' + i % 26);
+            if (zero < size) field[zero] = 0;
+            const size_t length = zero < size - 1 ? zero : size - 1;
+            std::unique_ptr<char[]> copy(new char[size]);
+            memset(copy.get(), UNTOUCHED, size);
+            EXPECT_EQ(CopyFieldText(copy.get(), field.get(), size), length);
+            EXPECT_EQ(std::string(copy.get()), std::string(field.get(), length));
+        }
+    }
+}
+
+TEST(CopyFieldText, SizeZeroCopiesNothing) {
+    char copy[1] = {UNTOUCHED};
+    EXPECT_EQ(CopyFieldText(copy, "ABC", 0), 0u);
+    EXPECT_EQ(copy[0], UNTOUCHED);
 }
 
 struct ExtensionCase {

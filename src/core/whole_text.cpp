@@ -36,42 +36,33 @@ constexpr uint32_t COMMENT_INDEX = EDL_TEXT_COMMENT - 1;
 
 } // namespace
 
+// The texts' buffers keep their bytes: only the comment, which lines are appended to, starts
+// again empty; the other fields read as empty until they are given a view.
 void ClearEventTexts(EventTexts* texts) {
     if (!texts->taken) return;
-    for (WholeText& text : texts->own) text.length = 0;
+    texts->own[COMMENT_INDEX].length = 0;
     texts->eventLine.length = 0;
-    for (TextView& view : texts->view) view = TextView{};
     texts->taken = 0;
+    texts->viewed = 0;
 }
 
 bool TakeEventText(EventTexts* texts, uint32_t field, const char* bytes, size_t length) {
     MarkEventText(texts, field);
+    texts->viewed |= EventTextBit(field);
     const bool stored = Store(&texts->own[field - 1], bytes, length);
     texts->view[field - 1] = {TextPlace::OWN, 0, texts->own[field - 1].length};
     return stored;
 }
 
-void KeepEventLine(EventTexts* texts, const char* bytes, size_t length) {
+void KeepLongEventLine(EventTexts* texts, const char* bytes, size_t length) {
     Store(&texts->eventLine, bytes, length);
 }
 
-int64_t AppendCommentText(EventTexts* texts, const char* bytes, size_t length) {
-    MarkEventText(texts, EDL_TEXT_COMMENT);
-    WholeText* text = &texts->own[COMMENT_INDEX];
-    const size_t separator = text->length ? 1 : 0;
-    const size_t total = text->length + separator + length;
-    if (total > WHOLE_TEXT_LIMIT || !Reserve(text, total)) return -1;
-    char* at = text->bytes + text->length + separator;
-    if (separator) at[-1] = '\n';
-    if (length) memcpy(at, bytes, length);
-    at[length] = 0;
-    const int64_t offset = text->length + separator;
-    text->length = static_cast<uint32_t>(total);
-    texts->view[COMMENT_INDEX] = {TextPlace::OWN, 0, text->length};
-    return offset;
-}
-
 const char* EventTextBytes(const EventTexts& texts, uint32_t field, uint32_t* length) {
+    if (!(texts.viewed & EventTextBit(field))) {
+        *length = 0;
+        return "";
+    }
     const TextView& view = texts.view[field - 1];
     const WholeText& whole = view.place == TextPlace::EVENT_LINE ? texts.eventLine
                              : view.place == TextPlace::COMMENT  ? texts.own[COMMENT_INDEX]

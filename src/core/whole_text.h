@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "pellago/pellago.h"
+#include "text/text.h"
 
 // The longest whole text; a comment that would grow past it keeps its first whole lines.
 constexpr size_t WHOLE_TEXT_LIMIT = EDL_WHOLE_TEXT_SIZE;
@@ -32,8 +34,12 @@ struct TextView {
 struct EventTexts {
     WholeText own[EVENT_TEXT_COUNT];
     WholeText eventLine; // the event line as read
+    // Those of the fields under viewed; any other field reads as empty, so that emptying the
+    // texts for every record writes no view.
     TextView view[EVENT_TEXT_COUNT];
     uint32_t taken; // bit (1 << (field - 1)) for each field that was given a text
+    uint32_t
+        viewed; // the same bits, for each field whose view was set since the texts were emptied
 };
 
 inline bool IsEventTextField(uint32_t field) {
@@ -58,29 +64,69 @@ void ClearEventTexts(EventTexts* texts);
 inline void MarkEventText(EventTexts* texts, uint32_t field) {
     texts->taken |= EventTextBit(field);
 }
-inline void MarkAllEventTexts(EventTexts* texts) {
-    texts->taken = (1u << EVENT_TEXT_COUNT) - 1;
-}
+inline void MarkAllEventTexts(EventTexts* texts) { texts->taken = (1u << EVENT_TEXT_COUNT) - 1; }
 inline bool HasEventText(const EventTexts& texts, uint32_t field) {
     return (texts.taken & EventTextBit(field)) != 0;
 }
 // Gives field a copy of the text (at most WHOLE_TEXT_LIMIT bytes of it) and marks it taken.
 // False when memory cannot hold it: the field is then empty, still marked.
 bool TakeEventText(EventTexts* texts, uint32_t field, const char* bytes, size_t length);
-// Keeps the event line, for the fields that are tokens of it.
-void KeepEventLine(EventTexts* texts, const char* bytes, size_t length);
+// The field's own copy of the zero-terminated text of a record's field of size bytes (size at
+// most WHOLE_TEXT_LIMIT), as the record holds it, and its view; one walk over the text, which
+// copies it too. The caller marks the field taken and viewed.
+inline void KeepRecordText(EventTexts* texts, uint32_t field, const char* text, size_t size) {
+    WholeText& own = texts->own[field - 1];
+    uint32_t length = 0;
+    if (own.capacity >= size || ReserveWholeText(&own, size - 1))
+        length = static_cast<uint32_t>(CopyFieldText(own.bytes, text, size));
+    else if (own.bytes)
+        own.bytes[0] = 0;
+    own.length = length;
+    texts->view[field - 1] = {TextPlace::OWN, 0, length};
+}
+// KeepEventLine for a line its buffer has no room for yet.
+void KeepLongEventLine(EventTexts* texts, const char* bytes, size_t length);
+// Keeps the event line, for the fields that are tokens of it. Every event line is kept: once
+// the buffer holds the longest, the line is only copied.
+inline void KeepEventLine(EventTexts* texts, const char* bytes, size_t length) {
+    WholeText& line = texts->eventLine;
+    if (length >= line.capacity || length > WHOLE_TEXT_LIMIT) {
+        KeepLongEventLine(texts, bytes, length);
+        return;
+    }
+    memcpy(line.bytes, bytes, length);
+    line.bytes[length] = 0;
+    line.length = static_cast<uint32_t>(length);
+}
 // Gives field the bytes [offset, offset + length) of the event line kept, or of the comment.
 // A view past what could be kept reads as empty.
 inline void ViewEventText(EventTexts* texts, uint32_t field, TextPlace place, size_t offset,
                           size_t length) {
     texts->taken |= EventTextBit(field);
-    texts->view[field - 1] = {place, static_cast<uint32_t>(offset),
-                              static_cast<uint32_t>(length)};
+    texts->viewed |= EventTextBit(field);
+    texts->view[field - 1] = {place, static_cast<uint32_t>(offset), static_cast<uint32_t>(length)};
 }
 // Appends a line to the comment, behind a line feed when it holds text already, and returns
 // the offset of the line in it; a line that would make the comment longer than
-// WHOLE_TEXT_LIMIT, or that memory cannot hold, is left out whole (and gives -1).
-int64_t AppendCommentText(EventTexts* texts, const char* bytes, size_t length);
+// WHOLE_TEXT_LIMIT, or that memory cannot hold, is left out whole (and gives -1). Inline, as
+// nearly every event has a comment line.
+inline int64_t AppendCommentText(EventTexts* texts, const char* bytes, size_t length) {
+    MarkEventText(texts, EDL_TEXT_COMMENT);
+    WholeText& text = texts->own[EDL_TEXT_COMMENT - 1];
+    const size_t separator = text.length ? 1 : 0;
+    const size_t total = text.length + separator + length;
+    if (total > WHOLE_TEXT_LIMIT || (total >= text.capacity && !ReserveWholeText(&text, total)))
+        return -1;
+    char* at = text.bytes + text.length + separator;
+    if (separator) at[-1] = '\n';
+    if (length) memcpy(at, bytes, length);
+    at[length] = 0;
+    const int64_t offset = text.length + separator;
+    text.length = static_cast<uint32_t>(total);
+    texts->view[EDL_TEXT_COMMENT - 1] = {TextPlace::OWN, 0, text.length};
+    texts->viewed |= EventTextBit(EDL_TEXT_COMMENT);
+    return offset;
+}
 // The text of a field and its length; "" for a field without one.
 const char* EventTextBytes(const EventTexts& texts, uint32_t field, uint32_t* length);
 // Frees every buffer.

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
+#include "core/handle.h"
 #include "pellago/pellago.h"
 
-struct EdlHandle;
-
-void BeginRecordTexts(EdlHandle* handle);
+// The held half of a transition pair brings its own texts, which the reader hands over.
+inline void BeginRecordTexts(EdlHandle* handle) {
+    if (!handle->holdsEvent) ClearEventTexts(&handle->texts);
+}
 void FinishRecordTexts(EdlHandle* handle, const EdlLineStruct* event, uint32_t result);

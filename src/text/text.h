@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Cuts trailing blanks and bytes that read as signed values below 30, looking at no more than
 // size characters.
 void TrimText(char* text, uint32_t size);
@@ -64,3 +68,40 @@ template <size_t N> inline bool StartsWithKeyword(const char* text, const char (
 // Turns carriage returns and line feeds among the first size characters into blanks, so that a
 // caller's text written into a line cannot end the line or start another one.
 void BlankLineEnds(char* text, size_t size);
+
+// The zero-terminated text in a field of size bytes, all of which may be read (a record's text
+// buffer), copied with its zero into dst, which has room for size bytes; without a zero in the
+// field, its first size - 1 characters. Returns the text's length. The field is looked at in
+// blocks, what stands behind the zero copied with them: the length is told by the zero alone.
+// Inline, since records copy a few short texts each.
+inline size_t CopyFieldText(char* dst, const char* src, size_t size) {
+    if (size == 0) return 0;
+#if defined(__SSE2__)
+    if (size >= 16) {
+        // Sixteen at a time, the last sixteen of the field again where fewer are left: those
+        // looked at again hold no zero, so the first zero found is the text's end.
+        for (size_t at = 0;;) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at), chunk);
+            const auto zeros = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_setzero_si128())));
+            if (zeros) {
+                const size_t length = at + static_cast<size_t>(__builtin_ctz(zeros));
+                if (length < size - 1) return length;
+                break;
+            }
+            if (at + 16 >= size) break;
+            at = size - (at + 16) >= 16 ? at + 16 : size - 16;
+        }
+        dst[size - 1] = 0;
+        return size - 1;
+    }
+#endif
+    size_t length = 0;
+    while (length < size - 1 && src[length]) {
+        dst[length] = src[length];
+        ++length;
+    }
+    dst[length] = 0;
+    return length;
+}
