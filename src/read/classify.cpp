@@ -155,6 +155,14 @@ int ParseTrackToken(const char* token, uint32_t* video, uint32_t* audio) {
 }
 
 int ParseTrackText(const char* text, size_t length, uint32_t* video, uint32_t* audio) {
+    // Event lines ask about many one-letter tokens (the "V" and the edit type of every line):
+    // of those only "v" names a track, since a "V" wants its number and an "A" too.
+    if (length == 1) {
+        if (*text != 'v') return 0;
+        *video = 1;
+        *audio = 0;
+        return 1;
+    }
     const char* end = text + length;
     // Most tokens asked about, reels and edit types, have neither letter.
     const auto trackLetter = [](char c) {

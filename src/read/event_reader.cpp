@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -38,6 +39,15 @@ constexpr const char* fromClipKeywords[] = {
 constexpr size_t FROM_CLIP_KEYWORD_LENGTH = 15;
 constexpr size_t FROM_CLIP_NAME_TAIL = 9;
 
+template <size_t N> constexpr bool AllOfLength(const char* const (&keywords)[N], size_t length) {
+    for (const char* keyword : keywords)
+        if (std::char_traits<char>::length(keyword) != length) return false;
+    return true;
+}
+static_assert(AllOfLength(fcpReelKeywords, FCP_REEL_KEYWORD_LENGTH));
+static_assert(AllOfLength(shotKeywords, SHOT_KEYWORD_LENGTH));
+static_assert(AllOfLength(fromClipKeywords, FROM_CLIP_KEYWORD_LENGTH));
+
 // Where each timecode of an event line goes, by its place among the line's timecodes.
 struct TimecodeSlot {
     uint32_t EdlLineStruct::*field;
@@ -64,12 +74,6 @@ const char* SkipBlanks(const char* text) {
     return text;
 }
 
-bool StartsWith(const char* text, const char* keyword) {
-    for (; *keyword; ++text, ++keyword)
-        if (*text != *keyword) return false;
-    return true;
-}
-
 // The first place from at on where text (length characters) holds letter in either case.
 size_t FindLetter(const char* text, size_t at, size_t length, char letter) {
 #if defined(__SSE2__)
@@ -91,18 +95,20 @@ size_t FindLetter(const char* text, size_t at, size_t length, char letter) {
     return length;
 }
 
-// Where text (length characters) holds the first of the keywords, the earlier ones first: the
-// first place of the first keyword found at all, as a search for each keyword in turn finds it,
-// in one pass. The keywords are one word in several cases, so only the places of its first
-// letter are looked at.
-template <size_t N>
+// Where text (length characters, no zero among them) holds the first of the keywords of
+// KEYWORD_LENGTH characters, the earlier ones first: the first place of the first keyword found
+// at all, as a search for each keyword in turn finds it, in one pass. The keywords are one word
+// in several cases, so only the places of its first letter are looked at, and a keyword is
+// compared as a whole where the text has room for it (where it has not, its zero differs).
+template <size_t KEYWORD_LENGTH, size_t N>
 const char* FindFirst(const char* text, size_t length, const char* const (&keywords)[N]) {
     const char letter = keywords[0][0];
     const char* found[N] = {};
     for (size_t at = 0; (at = FindLetter(text, at, length, letter)) < length; ++at) {
+        if (length - at < KEYWORD_LENGTH) break;
         const char* p = text + at;
         for (size_t i = 0; i < N; ++i) {
-            if (found[i] || !StartsWith(p, keywords[i])) continue;
+            if (found[i] || memcmp(p, keywords[i], KEYWORD_LENGTH) != 0) continue;
             if (i == 0) return p;
             found[i] = p;
         }
@@ -223,7 +229,8 @@ void AppendCommentLine(EventReading& reading, const char* line) {
 // A "FINAL CUT PRO REEL:" in the comment gathered so far names the reel and the clip.
 void ReelFromComment(EventReading& reading) {
     EdlLineStruct* event = reading.event;
-    const char* keyword = FindFirst(event->comment, strlen(event->comment), fcpReelKeywords);
+    const char* keyword =
+        FindFirst<FCP_REEL_KEYWORD_LENGTH>(event->comment, strlen(event->comment), fcpReelKeywords);
     if (!keyword) return;
     const char* text = SkipBlanks(keyword + FCP_REEL_KEYWORD_LENGTH);
     edlFixString(event->clipName, text, CLIP_NAME_FROM_KEYWORD_SIZE);
@@ -534,10 +541,11 @@ void NamesFromComment(const EventReading& reading) {
 
     if (!(event->fieldMask & EDL_COL_NAME)) {
         bool named = false;
-        if (const char* shot = FindFirst(comment, length, shotKeywords)) {
+        if (const char* shot = FindFirst<SHOT_KEYWORD_LENGTH>(comment, length, shotKeywords)) {
             CopyBounded(event->name, shot + SHOT_KEYWORD_LENGTH, EDL_NAME_SIZE);
             named = true;
-        } else if (const char* from = FindFirst(comment, length, fromClipKeywords)) {
+        } else if (const char* from =
+                       FindFirst<FROM_CLIP_KEYWORD_LENGTH>(comment, length, fromClipKeywords)) {
             // The name and the clip name end with the keyword's own comment line, not with a
             // «TO CLIP NAME:» or note line joined behind it.
             const size_t lineEnd =

@@ -52,9 +52,9 @@ inline bool MayBeNoteLine(const char* text) {
     case 'm': // M2
         return true;
     case 'f':
-        // Nearly every event has its clip-name line.
-        if (StartsWithKeyword(text, "FROM CLIP NAME")) return false;
-        break;
+        // Nearly every event has its clip-name line, which says nothing as data; the search for
+        // a "|" refuses it sooner than its keyword.
+        return strchr(text, '|') != nullptr && !StartsWithKeyword(text, "FROM CLIP NAME");
     default:
         break;
     }

@@ -87,7 +87,35 @@ template <bool READABLE> size_t PlainRun(const char* text, size_t most) {
     return run;
 }
 
-template <bool READABLE> size_t Fix(char* dst, const char* src, size_t length, size_t size) {
+#if defined(__SSE2__)
+// Fix for a readable src whose first most characters (at least 8) are all plain: copied in
+// blocks as they are looked at, the last block ending with them, and the zero behind; false,
+// with what was copied a start of what Fix copies, at the first block that is not plain.
+bool CopyPlainBlocks(char* dst, const char* src, size_t most) {
+    if (most < 16) {
+        const size_t last = most - 8;
+        const __m128i head = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src));
+        const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + last));
+        if ((OtherBytes(head) | OtherBytes(tail)) & 0xFFu) return false;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), head);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + last), tail);
+    } else {
+        for (size_t at = 0;;) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
+            if (OtherBytes(chunk)) return false;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at), chunk);
+            if (at + 16 >= most) break;
+            at = most - (at + 16) >= 16 ? at + 16 : most - 16;
+        }
+    }
+    dst[most] = 0;
+    return true;
+}
+#endif
+
+// Kept out of line: the plain texts that FixReadableText copies itself need none of its state.
+template <bool READABLE>
+[[gnu::noinline]] size_t Fix(char* dst, const char* src, size_t length, size_t size) {
     if (!dst || size == 0) return 0;
     if (!src) length = 0;
     // Plain bytes are copied as runs; below 32 (and the terminating zero) a byte maps to 0 to
@@ -119,6 +147,13 @@ size_t FixText(char* dst, const char* src, size_t length, size_t size) {
 }
 
 size_t FixReadableText(char* dst, const char* src, size_t length, size_t size) {
+#if defined(__SSE2__)
+    // Most texts are plain throughout: copied as they are looked at.
+    if (dst && src && size != 0) {
+        const size_t most = size - 1 < length ? size - 1 : length;
+        if (most >= 8 && CopyPlainBlocks(dst, src, most)) return most;
+    }
+#endif
     return Fix<true>(dst, src, length, size);
 }
 
@@ -130,10 +165,10 @@ struct ExtensionRow {
 };
 
 constexpr ExtensionRow extensionTable[] = {
-    {3, "txt", "*"},   {36, "txt", "*"},   {37, "txt", "*"},    {38, "txt", "*"},
-    {39, "txt", "*"},  {4, "edl", "txt"},  {5, "alg", "ale"},   {6, "cbi", ""},
-    {12, "log", "edl"}, {17, "log", "edl"}, {26, "log", "edl"}, {41, "log", "edl"},
-    {18, "emc", "log"}, {22, "odb", ""},    {23, "pl*", "log"}, {25, "omf", "omfi"},
+    {3, "txt", "*"},    {36, "txt", "*"},    {37, "txt", "*"},    {38, "txt", "*"},
+    {39, "txt", "*"},   {4, "edl", "txt"},   {5, "alg", "ale"},   {6, "cbi", ""},
+    {12, "log", "edl"}, {17, "log", "edl"},  {26, "log", "edl"},  {41, "log", "edl"},
+    {18, "emc", "log"}, {22, "odb", ""},     {23, "pl*", "log"},  {25, "omf", "omfi"},
     {40, "scx", "log"}, {42, "flx", "flex"}, {43, "flx", "flex"},
 };
 } // namespace
