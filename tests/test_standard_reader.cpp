@@ -2,9 +2,12 @@
 // M2 and comment lines, transition pairs and frame-code-mode lines.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/cmx_dialect.h"
 #include "standard_cmx.h"
 
 using testing_support::ReadList;
@@ -107,6 +110,49 @@ TEST(StandardReader, ChannelCodes) {
         EXPECT_EQ(read.records[0].audio, c.audio);
         EXPECT_EQ(read.records[0].reel, "AX");
         EXPECT_EQ(read.records[0].srcIn, Frames(1, 0, 0, 0));
+    }
+}
+
+// Every text of up to five characters made of the codes' characters in both cases, and a few
+// others, is a channel code exactly when it is one of the codes in some case.
+TEST(StandardReader, ChannelCodesAreToldInAnyCaseAndNothingElse) {
+    struct Code {
+        const char* text;
+        uint32_t video;
+        uint32_t audio;
+    };
+    const Code codes[] = {
+        {"V", 1, 0},    {"A", 0, 1},    {"A2", 0, 2},   {"AA", 0, 3},  {"B", 1, 1},
+        {"AA/V", 1, 3}, {"A2/V", 1, 2}, {"NONE", 0, 0}, {"A/V", 1, 1}, {"A1/V", 1, 1},
+    };
+    const auto sameNoCase = [](const std::string& text, const char* code) {
+        if (text.size() != strlen(code)) return false;
+        for (size_t i = 0; i < text.size(); ++i)
+            if (tolower(static_cast<unsigned char>(text[i])) !=
+                tolower(static_cast<unsigned char>(code[i])))
+                return false;
+        return true;
+    };
+    const char alphabet[] = "VvAa12/NnOoEeBb3\xc1";
+    const size_t letters = sizeof alphabet - 1;
+    std::string text;
+    for (size_t length = 0; length <= 5; ++length) {
+        size_t combinations = 1;
+        for (size_t i = 0; i < length; ++i) combinations *= letters;
+        for (size_t n = 0; n < combinations; ++n) {
+            text.assign(length, ' ');
+            for (size_t i = 0, rest = n; i < length; ++i, rest /= letters)
+                text[i] = alphabet[rest % letters];
+            const Code* expected = nullptr;
+            for (const Code& code : codes)
+                if (sameNoCase(text, code.text)) expected = &code;
+            uint32_t video = 99, audio = 99;
+            const bool found = FindChannelCode(text.data(), text.data() + length, &video, &audio);
+            ASSERT_EQ(found, expected != nullptr) << text;
+            if (!expected) continue;
+            ASSERT_EQ(video, expected->video) << text;
+            ASSERT_EQ(audio, expected->audio) << text;
+        }
     }
 }
 
@@ -374,6 +420,38 @@ TEST(StandardReader, CommentLinesOnePerLineAndWholeLinesOnly) {
                  CRLF + "* " + long80 + CRLF + "* end" + CRLF);
     ASSERT_EQ(read.records.size(), 1u);
     EXPECT_EQ(read.records[0].comment, "sea calm\ngulls\n" + long700 + "\nend");
+}
+
+// The record keeps a comment line's characters as written, control characters but the tab as
+// "!": each kind of byte on every place of lines of many lengths, and in the clip name behind
+// its keyword.
+TEST(StandardReader, CommentAndClipNameCharactersOnEveryPlace) {
+    const char specials[] = {'\t', '\x01', '\x1f', '\x7f', '\x80', '\xfe', '\xff', '!'};
+    const auto recordChar = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u < 32 && c != '\t') || u == 255 ? '!' : c;
+    };
+    const std::string event =
+        "001  AX       V     C        01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00" + CRLF;
+    for (size_t length = 1; length <= 40; ++length) {
+        for (size_t at = 1; at < length; ++at) {
+            for (const char special : specials) {
+                SCOPED_TRACE(testing::Message() << length << " " << at << " " << int(special));
+                std::string text(length, ' ');
+                for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>('a' + i % 26);
+                text[at] = special;
+                // The clip name's blanks at its end are cut; a tab there is one.
+                if (at == length - 1 && special == '\t') continue;
+                std::string expected;
+                for (const char c : text) expected += recordChar(c);
+                const ReadList read =
+                    ReadText(event + "* " + text + CRLF + "* FROM CLIP NAME: " + text + CRLF);
+                ASSERT_EQ(read.records.size(), 1u);
+                EXPECT_EQ(read.records[0].comment, expected + "\nFROM CLIP NAME: " + expected);
+                EXPECT_EQ(read.records[0].clipName, expected);
+            }
+        }
+    }
 }
 
 TEST(StandardReader, TimesAndExtraTextAsWritten) {

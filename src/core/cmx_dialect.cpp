@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "text/text.h"
 
@@ -50,10 +51,44 @@ bool HasCode(uint32_t video, uint32_t audio) {
     return !(video & ~NAMED_VIDEO) && !(audio & ~NAMED_AUDIO);
 }
 
-bool EqualsNoCase(const char* begin, const char* end, const char* code) {
-    const size_t length = static_cast<size_t>(end - begin);
-    return strlen(code) == length && StartsWithNoCase(begin, code);
+// Channel codes have at most four characters: a code is told by its length and its characters
+// folded to lower case, packed into one number, so that a field is compared with every code
+// at once and not character by character.
+constexpr size_t LONGEST_CHANNEL_CODE = 4;
+
+constexpr uint64_t FoldedKey(const char* text, size_t length) {
+    uint64_t key = length;
+    for (size_t i = 0; i < length; ++i)
+        key |= static_cast<uint64_t>(static_cast<unsigned char>(FoldAscii(text[i])))
+               << (8 * (i + 1));
+    return key;
 }
+
+constexpr size_t CodeLength(const char* code) {
+    size_t length = 0;
+    while (code[length]) ++length;
+    return length;
+}
+
+struct ChannelKeys {
+    uint64_t of[std::size(channelRows)];
+};
+
+constexpr ChannelKeys MakeChannelKeys() {
+    ChannelKeys keys{};
+    for (size_t i = 0; i < std::size(channelRows); ++i)
+        keys.of[i] = FoldedKey(channelRows[i].code, CodeLength(channelRows[i].code));
+    return keys;
+}
+
+constexpr bool CodesFitKeys() {
+    for (const ChannelRow& row : channelRows)
+        if (CodeLength(row.code) > LONGEST_CHANNEL_CODE) return false;
+    return true;
+}
+static_assert(CodesFitKeys());
+
+constexpr ChannelKeys CHANNEL_KEYS = MakeChannelKeys();
 
 } // namespace
 
@@ -72,10 +107,13 @@ bool WritesStandardDialect(const EdlListStruct& list) {
 }
 
 bool FindChannelCode(const char* begin, const char* end, uint32_t* video, uint32_t* audio) {
-    for (const ChannelRow& row : channelRows) {
-        if (EqualsNoCase(begin, end, row.code)) {
-            *video = row.video;
-            *audio = row.audio;
+    const auto length = static_cast<size_t>(end - begin);
+    if (length == 0 || length > LONGEST_CHANNEL_CODE) return false;
+    const uint64_t key = FoldedKey(begin, length);
+    for (size_t i = 0; i < std::size(channelRows); ++i) {
+        if (CHANNEL_KEYS.of[i] == key) {
+            *video = channelRows[i].video;
+            *audio = channelRows[i].audio;
             return true;
         }
     }

@@ -48,9 +48,10 @@ class TokenWalk {
 // The same tokens, of the line the handle scanned.
 class ScannedTokens {
   public:
-    ScannedTokens(const char* line, const TokenizedLine& tokens) : line_(line), tokens_(&tokens) {}
+    ScannedTokens(const char* line, const TokenizedLine& tokens)
+        : line_(line), tokens_(&tokens), count_(tokens.count) {}
     bool Next(Token* token) {
-        if (next_ >= tokens_->count) return false;
+        if (next_ >= count_) return false;
         const LineToken& scanned = tokens_->tokens[next_++];
         token->begin = line_ + scanned.begin;
         token->end = token->begin + scanned.length;
@@ -61,6 +62,7 @@ class ScannedTokens {
   private:
     const char* line_;
     const TokenizedLine* tokens_;
+    uint32_t count_; // kept apart: the tokens written through could be the count, to the compiler
     uint32_t next_ = 0;
 };
 
@@ -114,14 +116,25 @@ ChannelNumbering NumberingFor(EdlHandle* handle, const AudioDigitField& field) {
     return handle->channelNumbering;
 }
 
+// A field that is no channel code: an "A" field with digits, or the numbered form of the tracks.
+bool ReadNumberedChannels(const char* begin, const char* end, const AudioDigitField* field,
+                          ChannelNumbering numbering, uint32_t* video, uint32_t* audio) {
+    if (field) return AudioDigitFieldTracks(*field, numbering, video, audio);
+    const auto length = static_cast<size_t>(end - begin);
+    return length < CHANNEL_FIELD_SIZE && ParseTrackText(begin, length, video, audio) != 0;
+}
+
+// Nearly every field is a channel code ("V", "AA/V", "NONE"), which names no numbering: the
+// digit rules are for the others.
 bool ReadChannels(EdlHandle* handle, const Token& token, uint32_t* video, uint32_t* audio) {
-    ChannelNumbering numbering = handle->channelNumbering;
+    if (FindChannelCode(token.begin, token.end, video, audio)) return true;
     AudioDigitField field;
-    if (numbering == ChannelNumbering::Undecided &&
-        ReadAudioDigitField(token.begin, token.end, &field) && field.count > 1 &&
-        !FindChannelCode(token.begin, token.end, video, audio))
+    const bool digits = ReadAudioDigitField(token.begin, token.end, &field);
+    ChannelNumbering numbering = handle->channelNumbering;
+    if (digits && numbering == ChannelNumbering::Undecided && field.count > 1)
         numbering = NumberingFor(handle, field);
-    return ReadChannelField(token.begin, token.end, numbering, video, audio);
+    return ReadNumberedChannels(token.begin, token.end, digits ? &field : nullptr, numbering, video,
+                                audio);
 }
 
 // The edit type and the numbers that follow it.
@@ -213,7 +226,8 @@ bool TakeEditOrTime(const Token& token, StandardLine* line) {
         }
     }
     uint32_t value = 0;
-    if (line->timeCount == 0 &&
+    // Only a token of digits reads as a number, which the scan has told.
+    if (line->timeCount == 0 && token.scanned->kind == TokenKind::Number &&
         ReadDigits(token.begin, token.end, EDIT_NUMBER_LIMIT, &value, &line->numberTooLarge)) {
         if (edit.wantsCode) {
             edit.wantsCode = false;
@@ -424,10 +438,8 @@ bool ReadChannelField(const char* begin, const char* end, ChannelNumbering numbe
                       uint32_t* video, uint32_t* audio) {
     if (FindChannelCode(begin, end, video, audio)) return true;
     AudioDigitField field;
-    if (ReadAudioDigitField(begin, end, &field))
-        return AudioDigitFieldTracks(field, numbering, video, audio);
-    const auto length = static_cast<size_t>(end - begin);
-    return length < CHANNEL_FIELD_SIZE && ParseTrackText(begin, length, video, audio) != 0;
+    const bool digits = ReadAudioDigitField(begin, end, &field);
+    return ReadNumberedChannels(begin, end, digits ? &field : nullptr, numbering, video, audio);
 }
 
 bool ReadStandardEventLine(EdlHandle* handle, EdlLineStruct* event, uint32_t* problems,
@@ -462,12 +474,18 @@ bool ReadStandardEventLine(EdlHandle* handle, EdlLineStruct* event, uint32_t* pr
     return true;
 }
 
-bool LeadingEventNumber(const char* line, uint32_t* number) {
-    TokenWalk tokens(line);
-    Token token;
+bool LeadingEventNumber(const char* line, const TokenizedLine& tokens, uint32_t* number) {
+    if (tokens.count == 0 || tokens.tokens[0].kind != TokenKind::Number) return false;
+    const LineToken& first = tokens.tokens[0];
+    // Nine digits cannot wrap: the scan's value is the number.
+    constexpr size_t EXACT_DIGITS = 9;
+    if (first.length <= EXACT_DIGITS) {
+        *number = first.value;
+        return true;
+    }
     bool tooLarge = false;
-    return tokens.Next(&token) &&
-           ReadDigits(token.begin, token.end, EVENT_NUMBER_LIMIT, number, &tooLarge);
+    const char* begin = line + first.begin;
+    return ReadDigits(begin, begin + first.length, EVENT_NUMBER_LIMIT, number, &tooLarge);
 }
 
 bool ReadAudLine(const char* line, uint32_t* audio) {

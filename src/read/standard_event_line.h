@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/cmx_dialect.h"
+#include "core/line_tokens.h"
 #include "pellago/pellago.h"
 
 struct EdlHandle;
@@ -23,8 +24,8 @@ bool ReadStandardEventLine(EdlHandle* handle, EdlLineStruct* event, uint32_t* pr
 bool ReadChannelField(const char* begin, const char* end, ChannelNumbering numbering,
                       uint32_t* video, uint32_t* audio);
 
-// The event number a line starts with; false when it starts with no number.
-bool LeadingEventNumber(const char* line, uint32_t* number);
+// The event number the line starts with, from its tokens; false when it starts with no number.
+bool LeadingEventNumber(const char* line, const TokenizedLine& tokens, uint32_t* number);
 
 // "AUD 3", "AUD 4", "AUD 3 4" with any blanks: the audio bits of A3 and A4 it adds. False for
 // any other line.

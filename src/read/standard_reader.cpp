@@ -8,6 +8,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/cmx_dialect.h"
 #include "core/handle.h"
 #include "host/timecode.h"
@@ -48,6 +52,41 @@ constexpr RecordChars MakeRecordChars() {
 constexpr RecordChars RECORD_CHARS = MakeRecordChars();
 
 char RecordChar(char c) { return RECORD_CHARS.of[static_cast<unsigned char>(c)]; }
+
+#if defined(__SSE2__)
+// RecordChar for sixteen bytes.
+__m128i RecordBytes(__m128i bytes) {
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(31)), bytes);
+    const __m128i tab = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'));
+    const __m128i top = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(255)));
+    const __m128i other = _mm_or_si128(_mm_andnot_si128(tab, control), top);
+    return _mm_or_si128(_mm_andnot_si128(other, bytes), _mm_and_si128(other, _mm_set1_epi8('!')));
+}
+#endif
+
+// The length characters of text into the record as it keeps them. Sixteen at a time, the last
+// sixteen again where fewer are left; nothing behind the text is read or written.
+void CopyRecordChars(char* to, const char* text, size_t length) {
+#if defined(__SSE2__)
+    if (length >= 16) {
+        for (size_t at = 0;;) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), RecordBytes(bytes));
+            if (at + 16 >= length) return;
+            at = length - (at + 16) >= 16 ? at + 16 : length - 16;
+        }
+    }
+    if (length >= 8) {
+        const size_t last = length - 8;
+        const __m128i head = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text));
+        const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + last));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to), RecordBytes(head));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + last), RecordBytes(tail));
+        return;
+    }
+#endif
+    for (size_t i = 0; i < length; ++i) to[i] = RecordChar(text[i]);
+}
 
 // One record being gathered from its lines.
 struct Gathering {
@@ -170,7 +209,7 @@ KeptLine AppendCommentLine(Gathering& gathering, const char* text) {
     if (gathering.commentLength + separator + length > COMMENT_LENGTH) return kept;
     char* at = gathering.event->comment + gathering.commentLength;
     if (separator) *at++ = '\n';
-    for (size_t i = 0; i < length; ++i) at[i] = RecordChar(text[i]);
+    CopyRecordChars(at, text, length);
     at[length] = 0;
     gathering.commentLength += separator + length;
     return kept;
@@ -202,7 +241,7 @@ void TakeClipName(EdlHandle* handle, Gathering& gathering, const char* text, Kep
         TakeEventText(gathering.texts, EDL_TEXT_CLIP_NAME, name, whole);
     size_t length = whole < CLIP_NAME_LENGTH ? whole : CLIP_NAME_LENGTH;
     char* clipName = gathering.event->clipName;
-    for (size_t i = 0; i < length; ++i) clipName[i] = RecordChar(name[i]);
+    CopyRecordChars(clipName, name, length);
     clipName[length] = 0;
     gathering.named = true;
 }
@@ -307,7 +346,8 @@ void PrepareHeldEvent(EdlHandle* handle) {
 bool TakePairLine(StandardReading& reading) {
     EdlHandle* handle = reading.handle;
     uint32_t number = 0;
-    if (!LeadingEventNumber(handle->line, &number) || number != reading.outgoing.event->clipNumber)
+    if (!LeadingEventNumber(handle->line, TokensOfLine(handle), &number) ||
+        number != reading.outgoing.event->clipNumber)
         return false;
     const uint32_t recordPosition = handle->recordPosition;
     PrepareHeldEvent(handle);
