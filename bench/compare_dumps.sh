@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The differential check of two builds of the library: every field of every record of every
-# reader, in both dialects, for each list file, fuzz input and mutations of both, compared
-# byte for byte. OLD_BUILD and NEW_BUILD are build folders of the two trees (with
+# reader, in both dialects, with its whole texts, notes and markers and the look over the file,
+# for each list file, fuzz input and mutations of both, compared byte for byte. OLD_BUILD and NEW_BUILD are build folders of the two trees (with
 # -DPELLAGO_BENCH=ON); the list files come from the folders given.
 # Usage: bench/compare_dumps.sh OLD_BUILD NEW_BUILD WORK_DIR LISTS_DIR... [-- SEEDS_DIR...]
 # MUTATIONS sets the mutations of each file (default 4), SEED their seed (default 1).

@@ -1,6 +1,7 @@
 /* Prints every field of every record that each reader gives for a file, in both dialects, with
- * its place in the file (edlGetEventPlace), so that two builds of the library can be compared
- * byte for byte (bench/compare_dumps.sh).
+ * its place in the file (edlGetEventPlace), its whole texts (edlGetEventText), its notes and
+ * markers (edlGetEventNotes, edlGetEventMarker) and the look over the file (edlGetFileLook), so
+ * that two builds of the library can be compared byte for byte (bench/compare_dumps.sh).
  * Usage: dump_events [--setup WORK_FILE] FILE...
  * --setup reads each FILE as a fuzz_read input: its first 8 bytes choose the name (bit 0 of
  * the first byte: ".csv"), the caller's format, timecode mode and list flags, and the rest is
@@ -59,6 +60,58 @@ static void PrintEvent(const EdlLineStruct* e) {
     printf("\n");
 }
 
+static void PrintWholeTexts(const EdlHandle* handle) {
+    static char text[EDL_WHOLE_TEXT_SIZE + 1];
+    uint32_t field;
+    printf("  texts");
+    for (field = EDL_TEXT_REEL; field <= EDL_TEXT_REC_OUT; ++field) {
+        uint32_t length = 0;
+        char label[16];
+        const uint32_t result = edlGetEventText(handle, field, text, sizeof text, &length);
+        snprintf(label, sizeof label, "%u:%u:%u", field, result, length);
+        PrintText(label, text, sizeof text);
+    }
+    printf("\n");
+}
+
+static void PrintNotes(const EdlHandle* handle) {
+    static EdlEventNotes notes;
+    static EdlMarker marker;
+    uint32_t i;
+    memset(&notes, 0, sizeof notes);
+    notes.size = sizeof notes;
+    printf("  notes result=%u", edlGetEventNotes(handle, &notes));
+    printf(" have=%x markers=%u speed=%x entry=%u lines=%u", notes.have, notes.markerCount,
+           notes.speedFlags, notes.speedEntry, notes.lines);
+    for (i = 0; i < 3; ++i)
+        printf(" sop%u=%.17g/%.17g/%.17g", i, notes.slope[i], notes.offset[i], notes.power[i]);
+    printf(" sat=%.17g fps=%.17g ratio=%.17g", notes.saturation, notes.speedFps, notes.speedRatio);
+    PrintText("speedReel", notes.speedReel, sizeof notes.speedReel);
+    PrintText("source", notes.sourceFile, sizeof notes.sourceFile);
+    PrintText("effect", notes.effectName, sizeof notes.effectName);
+    printf("\n");
+    for (i = 0; i < notes.markerCount; ++i) {
+        memset(&marker, 0, sizeof marker);
+        marker.size = sizeof marker;
+        printf("  marker %u result=%u", i, edlGetEventMarker(handle, i, &marker));
+        printf(" flags=%x frames=%u duration=%u", marker.flags, marker.frames, marker.duration);
+        PrintText("color", marker.color, sizeof marker.color);
+        PrintText("colorName", marker.colorName, sizeof marker.colorName);
+        PrintText("name", marker.name, sizeof marker.name);
+        PrintText("comment", marker.comment, sizeof marker.comment);
+        printf("\n");
+    }
+}
+
+static void PrintLook(const EdlHandle* handle) {
+    EdlFileLook look;
+    memset(&look, 0, sizeof look);
+    look.size = sizeof look;
+    printf("look result=%u looked=%x opened=%u inferred=%u labels=%llu frames=%u-%u\n",
+           edlGetFileLook(handle, &look), look.looked, look.openedMode, look.inferredMode,
+           (unsigned long long)look.recordLabels, look.lowestFrames, look.highestFrames);
+}
+
 /* Reads path to its end with one reader (0 edlReadLine, 1 edlReadLineVB, 2 edlReadColumnLine). */
 static void Dump(const char* path, const Setup* setup, int reader, long most) {
     static EdlLineStructVB record;
@@ -106,7 +159,10 @@ static void Dump(const char* path, const Setup* setup, int reader, long most) {
                (unsigned long long)place.skippedLines, (unsigned long long)place.firstSkippedLine,
                (unsigned long long)place.fcmLines);
         if (result == EDL_OK) PrintEvent(&record.line);
+        PrintWholeTexts(handle);
+        PrintNotes(handle);
     }
+    PrintLook(handle);
     printf("close=%u\n", edlClose(handle));
 }
 
