@@ -91,6 +91,23 @@ class ListReader {
     // No progress line: for output that goes to the same terminal while the list is read.
     void HideProgress() { progress_->Finish(); }
 
+    // A whole text (EDL_TEXT_*) of the event read last, beyond the record's room.
+    std::string WholeText(uint32_t field) const;
+    // What the comment lines of the event read last say as data; false when the library could
+    // not tell.
+    bool Notes(EdlEventNotes& notes) const;
+    bool Marker(uint32_t index, EdlMarker& marker) const;
+
+    // An OpenTimelineIO input: its timeline was made into a list, which is read.
+    bool IsTimeline() const { return timeline_ != nullptr; }
+    // The timeline's name for a track of the list (0 to 7: V1 to V8, 8 to 23: A1 to A16); empty
+    // for a list or a track the timeline does not have.
+    std::string TrackName(unsigned channel) const;
+    // The tracks that the timeline's events are on, and its name whole.
+    uint32_t UsedVideo() const;
+    uint32_t UsedAudio() const;
+    std::string Title() const;
+
   private:
     std::string path_;
     std::string name_;
@@ -100,4 +117,7 @@ class ListReader {
     std::unique_ptr<Progress> progress_;
     int64_t lastPosition_ = -1;
     bool standing_ = false; // the last record stood where the one before it stood
+    uint64_t read_ = 0;     // records returned
+    struct Timeline;
+    std::unique_ptr<Timeline> timeline_;
 };
