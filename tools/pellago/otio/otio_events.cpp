@@ -20,6 +20,7 @@
 #include <cstring>
 #include <map>
 #include <span>
+#include <unordered_map>
 
 #include "../catalogue.h"
 #include "json_scan.h"
@@ -37,7 +38,7 @@ constexpr int64_t MAX_FRAMES = 0xFFFFFFFFll;
 
 struct Segment {
     enum Kind { CLIP, GAP, TRANSITION } kind = GAP;
-    const Item* item = nullptr;
+    Item* item = nullptr;
     int64_t start = 0;  // in the track, frames
     int64_t length = 0; // a clip or gap
     int64_t sourceIn = 0;
@@ -177,7 +178,7 @@ void ParseEdit(const std::string& text, ListEvent& event) {
 
 class Builder {
   public:
-    Builder(const Timeline& timeline, uint32_t requestedMode, uint32_t requestedRate)
+    Builder(Timeline& timeline, uint32_t requestedMode, uint32_t requestedRate)
         : timeline_(timeline), requestedMode_(requestedMode), requestedRate_(requestedRate) {}
 
     ListOfTimeline Build() {
@@ -188,7 +189,7 @@ class Builder {
                                                       ", not a Timeline: a list holds one "
                                                       "timeline");
         if (!timeline_.tracks) throw JsonError(timeline_.line, "a timeline without tracks");
-        const Item& stack = *timeline_.tracks;
+        Item& stack = *timeline_.tracks;
         if (SchemaName(stack.schema) != "Stack")
             throw JsonError(stack.line,
                             "the tracks of the timeline are a " + stack.schema + ", not a Stack");
@@ -203,7 +204,7 @@ class Builder {
             stack.sourceRange ? Frames(stack.sourceRange->start, stack.line, "source_range") : 0;
         AssignChannels(stack);
         for (size_t i = 0; i < stack.children.size(); ++i) {
-            const Item& track = stack.children[i];
+            Item& track = stack.children[i];
             if (channels_[i] == CHANNELS) continue;
             const int64_t offset =
                 track.sourceRange ? Frames(track.sourceRange->start, track.line, "source_range")
@@ -222,8 +223,14 @@ class Builder {
         Merge();
         Order();
         Number();
-        for (Group& group : groups_)
+        size_t count = 0;
+        for (const Group& group : groups_) count += group.records.size();
+        out_.events.reserve(count);
+        for (Group& group : groups_) {
             for (ListEvent& event : group.records) out_.events.push_back(std::move(event));
+            std::vector<ListEvent>().swap(group.records);
+        }
+        std::vector<Group>().swap(groups_);
         out_.notices = std::move(notices_);
         return std::move(out_);
     }
@@ -305,6 +312,17 @@ class Builder {
                 Notice(track.line, "track '" + track.name + "' is disabled; left out");
                 continue;
             }
+            // "V overlap 1": the events of V that overlap others on it, on a track of their own.
+            const size_t overlap = track.name.find(" overlap ");
+            if (overlap != std::string::npos &&
+                IsDigits(std::string_view(track.name).substr(overlap + 9))) {
+                const std::optional<unsigned> channel =
+                    NamedChannel(track.name.substr(0, overlap), track.kind == "Video");
+                if (channel) {
+                    channels_[i] = *channel;
+                    continue;
+                }
+            }
             const std::optional<unsigned> named = NamedChannel(track.name, track.kind == "Video");
             if (named && !taken[*named]) {
                 channels_[i] = *named;
@@ -328,7 +346,7 @@ class Builder {
             channels_[i] = channel;
             taken[channel] = true;
         }
-        for (size_t i = 0; i < stack.children.size(); ++i)
+        for (size_t i = stack.children.size(); i-- > 0;)
             if (channels_[i] < CHANNELS) out_.trackNames[channels_[i]] = stack.children[i].name;
     }
 
@@ -353,10 +371,10 @@ class Builder {
     }
 
     // The items of a composition laid end to end from 0; total receives their length.
-    std::vector<Segment> Flatten(std::span<const Item> children, int64_t& total) {
+    std::vector<Segment> Flatten(std::span<Item> children, int64_t& total) {
         std::vector<Segment> segments;
         int64_t at = 0;
-        for (const Item& item : children) {
+        for (Item& item : children) {
             const std::string_view schema = SchemaName(item.schema);
             Segment segment;
             segment.item = &item;
@@ -403,7 +421,7 @@ class Builder {
 
     // A track or stack within a track, taken into it at position at: a track's items, a stack's
     // one layer that holds clips, or a gap of its length when it holds none.
-    void Nested(const Item& item, bool stack, int64_t at, std::vector<Segment>& segments) {
+    void Nested(Item& item, bool stack, int64_t at, std::vector<Segment>& segments) {
         std::vector<Segment> inner;
         int64_t length = 0;
         if (!stack) {
@@ -417,11 +435,10 @@ class Builder {
                                                std::to_string(layers.size()) +
                                                " layers of clips, which a track of a list "
                                                "cannot hold: flatten it first");
-            for (const Item& layer : item.children) {
+            for (Item& layer : item.children) {
                 int64_t layerLength = 0;
                 if (SchemaName(layer.schema) == "Clip" || SchemaName(layer.schema) == "Gap") {
-                    std::vector<Segment> one =
-                        Flatten(std::span<const Item>(&layer, 1), layerLength);
+                    std::vector<Segment> one = Flatten(std::span<Item>(&layer, 1), layerLength);
                     if (&layer == (layers.empty() ? nullptr : layers.front()))
                         inner = std::move(one);
                 } else if (SchemaName(layer.schema) == "Track" ||
@@ -690,15 +707,9 @@ class Builder {
             }
             if (!frames) return std::nullopt;
             event.times[i] = *frames;
-            event.tokens[i] = record.written[i];
         }
+        event.tokens = record.written;
         return event;
-    }
-
-    // Whether a record still says what the timeline shows of its clip.
-    static bool Agrees(const ListEvent& record, const ListEvent& shown) {
-        return record.times[0] == shown.times[0] && record.times[2] == shown.times[2] &&
-               record.times[3] == shown.times[3];
     }
 
     void AddGroup(std::vector<ListEvent> records, const Item& item, unsigned channel,
@@ -708,7 +719,7 @@ class Builder {
         group.channel = channel;
         group.fromPellago = fromPellago;
         if (fromPellago) {
-            group.index = item.record.index;
+            group.index = item.record->index;
             group.writtenVideo = records.back().video;
             group.writtenAudio = records.back().audio;
         }
@@ -719,7 +730,7 @@ class Builder {
         // What the same event on another track shares: everything but its track. Events that
         // Pellago wrote are known by their place in the list.
         if (fromPellago) {
-            group.key = "#" + std::to_string(*item.record.index);
+            group.key = "#" + std::to_string(*item.record->index);
             shown = {};
         }
         for (const ListEvent& record : shown) {
@@ -734,7 +745,7 @@ class Builder {
         groups_.push_back(std::move(group));
     }
 
-    void LayOut(const Item& track, unsigned channel) {
+    void LayOut(Item& track, unsigned channel) {
         int64_t length = 0;
         const std::vector<Segment> segments = Flatten(track.children, length);
         const size_t firstGroup = groups_.size();
@@ -803,32 +814,46 @@ class Builder {
             const int64_t recordIn = base_ + piece.start - inOffset;
             const int64_t recordOut = base_ + piece.start + piece.length - nextIn;
             const int64_t sourceIn = piece.sourceIn - inOffset;
-            ListEvent shown = ClipEvent(piece, recordIn, recordOut, sourceIn);
-            std::vector<ListEvent> records;
-            std::vector<ListEvent> shownRecords;
-            const std::optional<ListEvent> written = RecordOf(item.record);
-            const bool fromPellago = written && item.record.index && Agrees(*written, shown);
-            if (into) {
-                const int64_t duration = inOffset + into->outOffset;
-                const bool outgoingClip = previous && previous->kind == Segment::CLIP &&
-                                          previous->start + previous->length == piece.start;
-                const int64_t sourceAt =
-                    outgoingClip ? previous->sourceIn + previous->length - inOffset : 0;
-                ListEvent outgoing = OutgoingEvent(outgoingClip ? previous : nullptr, recordIn,
-                                                   sourceAt, into->item->line);
-                shownRecords.push_back(outgoing);
-                if (fromPellago) {
-                    if (std::optional<ListEvent> from = RecordOf(into->item->from))
-                        records.push_back(std::move(*from));
-                } else {
-                    records.push_back(std::move(outgoing));
-                }
-                TransitionEdit(*into->item, duration, shown);
+            // The record Pellago wrote, where the clip still stands where it put it; else the
+            // clip as the timeline shows it.
+            std::optional<ListEvent> written;
+            if (item.record && item.record->index) {
+                written = RecordOf(*item.record);
+                const bool agrees = written && written->times[0] == sourceIn &&
+                                    written->times[2] == recordIn && written->times[3] == recordOut;
+                if (!agrees) written.reset();
             }
-            shownRecords.push_back(shown);
-            records.push_back(fromPellago ? *written : shown);
-            if (fromPellago) records.back().line = item.line;
-            AddGroup(std::move(records), item, channel, fromPellago, shownRecords);
+            std::vector<ListEvent> records;
+            uint32_t sourceOut = 0;
+            if (written) {
+                if (into && into->item->from)
+                    if (std::optional<ListEvent> from = RecordOf(*into->item->from))
+                        records.push_back(std::move(*from));
+                written->line = item.line;
+                sourceOut = written->times[1];
+                records.push_back(std::move(*written));
+                AddGroup(std::move(records), item, channel, true, {});
+            } else {
+                ListEvent shown = ClipEvent(piece, recordIn, recordOut, sourceIn);
+                if (into) {
+                    const int64_t duration = inOffset + into->outOffset;
+                    const bool outgoingClip = previous && previous->kind == Segment::CLIP &&
+                                              previous->start + previous->length == piece.start;
+                    const int64_t sourceAt =
+                        outgoingClip ? previous->sourceIn + previous->length - inOffset : 0;
+                    records.push_back(OutgoingEvent(outgoingClip ? previous : nullptr, recordIn,
+                                                    sourceAt, into->item->line));
+                    TransitionEdit(*into->item, duration, shown);
+                }
+                sourceOut = shown.times[1];
+                records.push_back(std::move(shown));
+                std::vector<ListEvent> shownRecords = records;
+                AddGroup(std::move(records), item, channel, false, std::move(shownRecords));
+            }
+
+            // The clip before this one is needed no more.
+            if (i > 0) Release(*pieces[i - 1]->item);
+            if (into) Release(*into->item);
 
             // A transition behind this clip with no clip after it fades to black.
             const Segment* fade =
@@ -838,7 +863,7 @@ class Builder {
             if (fade) {
                 const int64_t duration = nextIn + fade->outOffset;
                 const int64_t cut = recordOut;
-                ListEvent outgoing = OutgoingEvent(&piece, cut, shown.times[1], fade->item->line);
+                ListEvent outgoing = OutgoingEvent(&piece, cut, sourceOut, fade->item->line);
                 ListEvent black;
                 black.line = fade->item->line;
                 black.reel = "BL";
@@ -857,6 +882,17 @@ class Builder {
             Notice(trailing->item->line,
                    "transition '" + trailing->item->name + "' joins no clip; left out");
         PlaceMarkers(track.markers, base_, "track '" + track.name + "'", firstGroup);
+    }
+
+    // What an item holds beyond its place, let go once its events are made.
+    static void Release(Item& item) {
+        item.record.reset();
+        item.from.reset();
+        std::vector<std::string>().swap(item.comments);
+        std::vector<Marker>().swap(item.markers);
+        std::vector<Effect>().swap(item.effects);
+        std::vector<std::pair<std::string, MediaReference>>().swap(item.references);
+        item.reel.reset();
     }
 
     // ---- Markers of tracks and of the timeline ---------------------------------------------
@@ -908,7 +944,7 @@ class Builder {
 
     // The same event on several tracks, one event again.
     void Merge() {
-        std::map<std::string, size_t> first;
+        std::unordered_map<std::string, size_t> first;
         std::vector<Group> merged;
         for (Group& group : groups_) {
             if (group.key.empty()) {
@@ -969,7 +1005,7 @@ class Builder {
         }
     }
 
-    const Timeline& timeline_;
+    Timeline& timeline_;
     uint32_t requestedMode_;
     uint32_t requestedRate_;
     double rate_ = 24;
@@ -989,7 +1025,7 @@ class Builder {
 
 } // namespace
 
-ListOfTimeline ListOf(const Timeline& timeline, uint32_t requestedMode, uint32_t requestedRate) {
+ListOfTimeline ListOf(Timeline& timeline, uint32_t requestedMode, uint32_t requestedRate) {
     return Builder(timeline, requestedMode, requestedRate).Build();
 }
 

@@ -25,7 +25,9 @@ struct ListEvent {
     std::string clipName;
     std::string comment;    // its comment lines, joined by "\n"
     uint32_t times[4] = {}; // source in, source out, record in, record out
-    std::string tokens[4];  // the text to write in place of a time; empty: its timecode
+    // The texts to write in place of the four times, where a list spelt them otherwise: none,
+    // or four (an empty one: that time's timecode).
+    std::vector<std::string> tokens;
     bool sourceFrames = false;
     uint64_t line = 0; // where in the file the event comes from
 };
@@ -51,6 +53,8 @@ struct ListOfTimeline {
 // its own. JsonError, at the line of the object, for a timeline that no list can be made of: no
 // Timeline, an object of an unknown schema in a track, a nested stack of several layers, a clip
 // without times, a rate that no timecode counts.
-ListOfTimeline ListOf(const Timeline& timeline, uint32_t requestedMode, uint32_t requestedRate);
+// The items of the timeline are let go as their events are made, which keeps memory to about
+// the size of one of them.
+ListOfTimeline ListOf(Timeline& timeline, uint32_t requestedMode, uint32_t requestedRate);
 
 } // namespace otio

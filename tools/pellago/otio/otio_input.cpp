@@ -86,7 +86,7 @@ class ListFile {
             edlSetEventText(handle_, EDL_TEXT_COMMENT, event.comment.c_str());
         static const uint32_t TIME_FIELDS[] = {EDL_TEXT_SRC_IN, EDL_TEXT_SRC_OUT, EDL_TEXT_REC_IN,
                                                EDL_TEXT_REC_OUT};
-        for (int i = 0; i < 4; ++i)
+        for (size_t i = 0; i < event.tokens.size() && i < 4; ++i)
             if (!event.tokens[i].empty())
                 edlSetEventText(handle_, TIME_FIELDS[i], event.tokens[i].c_str());
         errno = 0;
@@ -141,7 +141,7 @@ InputFacts ConvertToList(const std::string& path, const std::string& shownName, 
         if (!file) throw ToolError(EXIT_INPUT, SystemError(shownName, "cannot open", errno));
         try {
             JsonScanner scanner(file);
-            const Timeline timeline = ReadTimeline(scanner);
+            Timeline timeline = ReadTimeline(scanner);
             list = ListOf(timeline, rate.mode, rate.frameRate);
         } catch (const JsonError& error) {
             fclose(file);

@@ -7,6 +7,9 @@
 // must have their kinds.
 #include "otio_read.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "json_scan.h"
 
 namespace otio {
@@ -14,6 +17,11 @@ namespace otio {
 namespace {
 
 using Kind = JsonScanner::Kind;
+
+// Keys are compared by their length first: most keys of a document differ in it.
+bool Is(const std::string& key, std::string_view name) {
+    return key.size() == name.size() && memcmp(key.data(), name.data(), name.size()) == 0;
+}
 
 // Nested compositions deeper than this are no timeline a list could come from.
 constexpr int MAX_NESTING = 64;
@@ -92,10 +100,10 @@ std::optional<RationalTime> ReadTime(JsonScanner& in, const char* field) {
     std::optional<double> rate, value;
     std::string key;
     while (in.NextKey(key)) {
-        if (key == "rate" || key == "value") {
+        if (Is(key, "rate") || Is(key, "value")) {
             if (in.Peek() != Kind::NUMBER)
                 in.Fail(std::string("\"") + field + "\" has a " + key + " that is no number");
-            (key == "rate" ? rate : value) = in.Number();
+            (Is(key, "rate") ? rate : value) = in.Number();
         } else {
             in.Skip();
         }
@@ -117,9 +125,9 @@ std::optional<TimeRange> ReadRange(JsonScanner& in, const char* field) {
     std::optional<RationalTime> start, duration;
     std::string key;
     while (in.NextKey(key)) {
-        if (key == "start_time")
+        if (Is(key, "start_time"))
             start = ReadTime(in, "start_time");
-        else if (key == "duration")
+        else if (Is(key, "duration"))
             duration = ReadTime(in, "duration");
         else
             in.Skip();
@@ -130,20 +138,20 @@ std::optional<TimeRange> ReadRange(JsonScanner& in, const char* field) {
     return TimeRange{*start, *duration};
 }
 
-void ReadEventRecord(JsonScanner& in, EventRecord& record, bool allowFrom, EventRecord* from);
+void ReadEventRecord(JsonScanner& in, EventRecord& record, std::unique_ptr<EventRecord>* from);
 
 void ReadCmx(JsonScanner& in, Item* item, Marker* marker) {
     if (in.Peek() != Kind::OBJECT) return in.Skip();
     in.BeginObject();
     std::string key;
     while (in.NextKey(key)) {
-        if (item && key == "reel")
+        if (item && Is(key, "reel"))
             item->reel = OptionalText(in);
-        else if (item && key == "comments")
+        else if (item && Is(key, "comments"))
             item->comments = Texts(in);
-        else if (item && key == "transition")
+        else if (item && Is(key, "transition"))
             item->cmxTransition = OptionalText(in).value_or("");
-        else if (marker && key == "color")
+        else if (marker && Is(key, "color"))
             marker->cmxColor = OptionalText(in).value_or("");
         else
             in.Skip();
@@ -155,21 +163,21 @@ void ReadCdl(JsonScanner& in, Cdl& cdl) {
     in.BeginObject();
     std::string key;
     while (in.NextKey(key)) {
-        if (key == "asc_sat") {
+        if (Is(key, "asc_sat")) {
             if (std::optional<double> value = OptionalNumber(in)) {
                 cdl.sat = true;
                 cdl.saturation = *value;
             }
-        } else if (key == "asc_sop" && in.Peek() == Kind::OBJECT) {
+        } else if (Is(key, "asc_sop") && in.Peek() == Kind::OBJECT) {
             in.BeginObject();
             bool slope = false, offset = false, power = false;
             std::string part;
             while (in.NextKey(part)) {
-                if (part == "slope")
+                if (Is(part, "slope"))
                     slope = Triple(in, cdl.slope);
-                else if (part == "offset")
+                else if (Is(part, "offset"))
                     offset = Triple(in, cdl.offset);
-                else if (part == "power")
+                else if (Is(part, "power"))
                     power = Triple(in, cdl.power);
                 else
                     in.Skip();
@@ -181,7 +189,7 @@ void ReadCdl(JsonScanner& in, Cdl& cdl) {
     }
 }
 
-void ReadEventRecord(JsonScanner& in, EventRecord& record, bool allowFrom, EventRecord* from) {
+void ReadEventRecord(JsonScanner& in, EventRecord& record, std::unique_ptr<EventRecord>* from) {
     if (in.Peek() != Kind::OBJECT) return in.Skip();
     record.line = in.Line();
     in.BeginObject();
@@ -189,48 +197,53 @@ void ReadEventRecord(JsonScanner& in, EventRecord& record, bool allowFrom, Event
     std::string key;
     const auto text = [&](std::string& field) { field = OptionalText(in).value_or(""); };
     while (in.NextKey(key)) {
-        if (key == key::INDEX) {
+        if (Is(key, key::INDEX)) {
             std::optional<double> value = OptionalNumber(in);
             if (value && *value >= 0 && *value < 1e15 &&
                 *value == static_cast<double>(static_cast<uint64_t>(*value)))
                 record.index = static_cast<uint64_t>(*value);
-        } else if (key == key::EVENT) {
+        } else if (Is(key, key::EVENT)) {
             text(record.event);
-        } else if (key == key::EDIT) {
+        } else if (Is(key, key::EDIT)) {
             text(record.edit);
-        } else if (key == key::TRACKS) {
+        } else if (Is(key, key::TRACKS)) {
             record.tracks = Texts(in);
             record.tracksGiven = true;
-        } else if (key == key::REEL) {
+        } else if (Is(key, key::REEL)) {
             text(record.reel);
-        } else if (key == key::CLIP_NAME) {
+        } else if (Is(key, key::CLIP_NAME)) {
             text(record.clipName);
-        } else if (key == key::COMMENT) {
+        } else if (Is(key, key::COMMENT)) {
             text(record.comment);
-        } else if (key == key::SOURCE_IN) {
+        } else if (Is(key, key::SOURCE_IN)) {
             text(record.times[0]);
-        } else if (key == key::SOURCE_OUT) {
+        } else if (Is(key, key::SOURCE_OUT)) {
             text(record.times[1]);
-        } else if (key == key::RECORD_IN) {
+        } else if (Is(key, key::RECORD_IN)) {
             text(record.times[2]);
-        } else if (key == key::RECORD_OUT) {
+        } else if (Is(key, key::RECORD_OUT)) {
             text(record.times[3]);
-        } else if (key == key::SOURCE_FRAMES) {
+        } else if (Is(key, key::SOURCE_FRAMES)) {
             record.sourceFrames = in.Peek() == Kind::BOOLEAN ? in.Boolean() : (in.Skip(), false);
-        } else if (key == key::LATIN1) {
+        } else if (Is(key, key::LATIN1)) {
             record.latin1 = Texts(in);
-        } else if (key == key::WRITTEN && in.Peek() == Kind::OBJECT) {
+        } else if (Is(key, key::WRITTEN) && in.Peek() == Kind::OBJECT) {
             in.BeginObject();
             std::string field;
             static const char* const FIELDS[] = {key::SOURCE_IN, key::SOURCE_OUT, key::RECORD_IN,
                                                  key::RECORD_OUT};
             while (in.NextKey(field)) {
                 std::optional<std::string> token = OptionalText(in);
-                for (int i = 0; i < 4; ++i)
-                    if (token && field == FIELDS[i]) record.written[i] = *token;
+                for (int i = 0; i < 4; ++i) {
+                    if (!token || field != FIELDS[i]) continue;
+                    record.written.resize(4);
+                    record.written[i] = *token;
+                }
             }
-        } else if (allowFrom && from && key == key::FROM) {
-            ReadEventRecord(in, *from, false, nullptr);
+        } else if (from && Is(key, key::FROM)) {
+            *from = std::make_unique<EventRecord>();
+            ReadEventRecord(in, **from, nullptr);
+            if (!(*from)->present) from->reset();
         } else {
             in.Skip();
         }
@@ -242,23 +255,23 @@ void ReadTimelinePellago(JsonScanner& in, Timeline& timeline) {
     in.BeginObject();
     std::string key;
     while (in.NextKey(key)) {
-        if (key == key::FORMAT) {
+        if (Is(key, key::FORMAT)) {
             std::optional<double> value = OptionalNumber(in);
             if (value && *value >= 0 && *value < 4294967296.0)
                 timeline.format = static_cast<uint32_t>(*value);
-        } else if (key == key::RATE) {
+        } else if (Is(key, key::RATE)) {
             timeline.rate = OptionalText(in).value_or("");
-        } else if (key == key::TIMECODE_MODE) {
+        } else if (Is(key, key::TIMECODE_MODE)) {
             timeline.timecodeMode = OptionalText(in).value_or("");
-        } else if (key == key::TITLE) {
+        } else if (Is(key, key::TITLE)) {
             timeline.title = OptionalText(in);
-        } else if (key == key::LATIN1) {
+        } else if (Is(key, key::LATIN1)) {
             timeline.latin1 = Texts(in);
-        } else if (key == key::UNTRACKED && in.Peek() == Kind::ARRAY) {
+        } else if (Is(key, key::UNTRACKED) && in.Peek() == Kind::ARRAY) {
             in.BeginArray();
             while (in.NextElement()) {
                 EventRecord record;
-                ReadEventRecord(in, record, false, nullptr);
+                ReadEventRecord(in, record, nullptr);
                 if (record.present) timeline.untracked.push_back(std::move(record));
             }
         } else {
@@ -273,14 +286,16 @@ void ReadMetadata(JsonScanner& in, Item* item, Marker* marker, Timeline* timelin
     in.BeginObject();
     std::string key;
     while (in.NextKey(key)) {
-        if (key == key::CMX && (item || marker)) {
+        if (Is(key, key::CMX) && (item || marker)) {
             if (marker) marker->fromList = true;
             ReadCmx(in, item, marker);
-        } else if (key == key::CDL && item) {
+        } else if (Is(key, key::CDL) && item) {
             ReadCdl(in, item->cdl);
-        } else if (key == key::PELLAGO && item) {
-            ReadEventRecord(in, item->record, true, &item->from);
-        } else if (key == key::PELLAGO && timeline) {
+        } else if (Is(key, key::PELLAGO) && item) {
+            item->record = std::make_unique<EventRecord>();
+            ReadEventRecord(in, *item->record, &item->from);
+            if (!item->record->present) item->record.reset();
+        } else if (Is(key, key::PELLAGO) && timeline) {
             ReadTimelinePellago(in, *timeline);
         } else {
             in.Skip();
@@ -295,15 +310,15 @@ Marker ReadMarker(JsonScanner& in) {
     in.BeginObject();
     std::string key;
     while (in.NextKey(key)) {
-        if (key == "name")
+        if (Is(key, "name"))
             marker.name = SchemaText(in, "name");
-        else if (key == "color")
+        else if (Is(key, "color"))
             marker.color = SchemaText(in, "color");
-        else if (key == "comment")
+        else if (Is(key, "comment"))
             marker.comment = SchemaText(in, "comment");
-        else if (key == "marked_range")
+        else if (Is(key, "marked_range"))
             marker.range = ReadRange(in, "marked_range");
-        else if (key == "metadata")
+        else if (Is(key, "metadata"))
             ReadMetadata(in, nullptr, &marker, nullptr);
         else
             in.Skip();
@@ -318,13 +333,13 @@ Effect ReadEffect(JsonScanner& in) {
     in.BeginObject();
     std::string key;
     while (in.NextKey(key)) {
-        if (key == "OTIO_SCHEMA")
+        if (Is(key, "OTIO_SCHEMA"))
             effect.schema = SchemaText(in, "OTIO_SCHEMA");
-        else if (key == "effect_name")
+        else if (Is(key, "effect_name"))
             effect.effectName = SchemaText(in, "effect_name");
-        else if (key == "time_scalar")
+        else if (Is(key, "time_scalar"))
             effect.timeScalar = OptionalNumber(in);
-        else if (key == "enabled")
+        else if (Is(key, "enabled"))
             effect.enabled = SchemaBoolean(in, "enabled");
         else
             in.Skip();
@@ -342,25 +357,25 @@ MediaReference ReadReference(JsonScanner& in) {
     std::optional<double> startFrame;
     double padding = 0;
     while (in.NextKey(key)) {
-        if (key == "OTIO_SCHEMA")
+        if (Is(key, "OTIO_SCHEMA"))
             reference.schema = SchemaText(in, "OTIO_SCHEMA");
-        else if (key == "name")
+        else if (Is(key, "name"))
             reference.name = SchemaText(in, "name");
-        else if (key == "target_url")
+        else if (Is(key, "target_url"))
             reference.targetUrl = SchemaText(in, "target_url");
-        else if (key == "generator_kind")
+        else if (Is(key, "generator_kind"))
             reference.generatorKind = SchemaText(in, "generator_kind");
-        else if (key == "available_range")
+        else if (Is(key, "available_range"))
             reference.available = ReadRange(in, "available_range");
-        else if (key == "target_url_base")
+        else if (Is(key, "target_url_base"))
             base = SchemaText(in, "target_url_base");
-        else if (key == "name_prefix")
+        else if (Is(key, "name_prefix"))
             prefix = SchemaText(in, "name_prefix");
-        else if (key == "name_suffix")
+        else if (Is(key, "name_suffix"))
             suffix = SchemaText(in, "name_suffix");
-        else if (key == "start_frame")
+        else if (Is(key, "start_frame"))
             startFrame = OptionalNumber(in);
-        else if (key == "frame_zero_padding")
+        else if (Is(key, "frame_zero_padding"))
             padding = OptionalNumber(in).value_or(0);
         else
             in.Skip();
@@ -395,17 +410,17 @@ void ReadItem(JsonScanner& in, Item& item, int depth) {
     in.BeginObject();
     std::string key;
     while (in.NextKey(key)) {
-        if (key == "OTIO_SCHEMA") {
+        if (Is(key, "OTIO_SCHEMA")) {
             item.schema = SchemaText(in, "OTIO_SCHEMA");
-        } else if (key == "name") {
+        } else if (Is(key, "name")) {
             item.name = SchemaText(in, "name");
-        } else if (key == "enabled") {
+        } else if (Is(key, "enabled")) {
             item.enabled = SchemaBoolean(in, "enabled");
-        } else if (key == "source_range") {
+        } else if (Is(key, "source_range")) {
             item.sourceRange = ReadRange(in, "source_range");
-        } else if (key == "metadata") {
+        } else if (Is(key, "metadata")) {
             ReadMetadata(in, &item, nullptr, nullptr);
-        } else if (key == "markers") {
+        } else if (Is(key, "markers")) {
             if (in.Peek() == Kind::NUL) {
                 in.Null();
                 continue;
@@ -413,7 +428,7 @@ void ReadItem(JsonScanner& in, Item& item, int depth) {
             if (in.Peek() != Kind::ARRAY) in.Fail("\"markers\" is not an array");
             in.BeginArray();
             while (in.NextElement()) item.markers.push_back(ReadMarker(in));
-        } else if (key == "effects") {
+        } else if (Is(key, "effects")) {
             if (in.Peek() == Kind::NUL) {
                 in.Null();
                 continue;
@@ -421,13 +436,13 @@ void ReadItem(JsonScanner& in, Item& item, int depth) {
             if (in.Peek() != Kind::ARRAY) in.Fail("\"effects\" is not an array");
             in.BeginArray();
             while (in.NextElement()) item.effects.push_back(ReadEffect(in));
-        } else if (key == "media_reference") {
+        } else if (Is(key, "media_reference")) {
             if (in.Peek() == Kind::NUL) {
                 in.Null();
                 continue;
             }
             item.references.emplace_back("", ReadReference(in));
-        } else if (key == "media_references") {
+        } else if (Is(key, "media_references")) {
             if (in.Peek() != Kind::OBJECT) in.Fail("\"media_references\" is not an object");
             in.BeginObject();
             std::string name;
@@ -438,17 +453,17 @@ void ReadItem(JsonScanner& in, Item& item, int depth) {
                 }
                 item.references.emplace_back(name, ReadReference(in));
             }
-        } else if (key == "active_media_reference_key") {
+        } else if (Is(key, "active_media_reference_key")) {
             item.activeKey = SchemaText(in, "active_media_reference_key");
-        } else if (key == "in_offset") {
+        } else if (Is(key, "in_offset")) {
             item.inOffset = ReadTime(in, "in_offset");
-        } else if (key == "out_offset") {
+        } else if (Is(key, "out_offset")) {
             item.outOffset = ReadTime(in, "out_offset");
-        } else if (key == "transition_type") {
+        } else if (Is(key, "transition_type")) {
             item.transitionType = SchemaText(in, "transition_type");
-        } else if (key == "kind") {
+        } else if (Is(key, "kind")) {
             item.kind = SchemaText(in, "kind");
-        } else if (key == "children") {
+        } else if (Is(key, "children")) {
             ReadChildren(in, item, depth);
         } else {
             in.Skip();
@@ -473,15 +488,15 @@ Timeline ReadTimeline(JsonScanner& in) {
     in.BeginObject();
     std::string key;
     while (in.NextKey(key)) {
-        if (key == "OTIO_SCHEMA") {
+        if (Is(key, "OTIO_SCHEMA")) {
             timeline.schema = SchemaText(in, "OTIO_SCHEMA");
-        } else if (key == "name") {
+        } else if (Is(key, "name")) {
             timeline.name = SchemaText(in, "name");
-        } else if (key == "global_start_time") {
+        } else if (Is(key, "global_start_time")) {
             timeline.globalStart = ReadTime(in, "global_start_time");
-        } else if (key == "metadata") {
+        } else if (Is(key, "metadata")) {
             ReadMetadata(in, nullptr, nullptr, &timeline);
-        } else if (key == "tracks") {
+        } else if (Is(key, "tracks")) {
             if (in.Peek() == Kind::NUL) {
                 in.Null();
                 continue;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -63,8 +64,9 @@ struct EventRecord {
     std::string reel;
     std::string clipName;
     std::string comment;
-    std::string times[4];   // source in, source out, record in, record out
-    std::string written[4]; // the same as the line spelt them, where it spelt them otherwise
+    std::string times[4]; // source in, source out, record in, record out
+    // The same as the line spelt them, where it spelt one otherwise: none, or four.
+    std::vector<std::string> written;
     bool sourceFrames = false;
     std::vector<std::string> latin1;
     uint64_t line = 0;
@@ -83,8 +85,10 @@ struct Item {
     std::vector<std::string> comments;
     std::string cmxTransition; // "D", "W001", "K B"
     Cdl cdl;
-    EventRecord record; // metadata.pellago
-    EventRecord from;   // metadata.pellago.from of a transition
+    // metadata.pellago, and its "from" of a transition; null when the item has none. Apart,
+    // since only the clips Pellago wrote have them.
+    std::unique_ptr<EventRecord> record;
+    std::unique_ptr<EventRecord> from;
     std::vector<Marker> markers;
     std::vector<Effect> effects;
     // A clip's media: Clip.1 has one reference, Clip.2 several and the key of the one in use.
