@@ -29,6 +29,7 @@ Record Carried(Record record) {
 TEST(StandardCorpus, EveryCmxListRoundTripsLosslessly) {
     PELLAGO_NEED_CORPUS();
     size_t lists = 0;
+    size_t withEvents = 0; // a list of markers only has none
     for (const std::string& file : testing_support::CorpusFiles()) {
         const std::filesystem::path path = file;
         if (path.extension() == ".ale") continue;
@@ -36,19 +37,20 @@ TEST(StandardCorpus, EveryCmxListRoundTripsLosslessly) {
         ++lists;
         const ReadList first = ReadRecords(path.string());
         ASSERT_TRUE(first.opened);
-        ASSERT_FALSE(first.records.empty());
         const std::string written = testing_support::WriteFile(
             testing_support::TempPath("corpus_round_trip.edl"),
             testing_support::WriteRecords(first.records, EDL_FORMAT_CMX3600, STANDARD,
                                           first.list.tcMode, first.list.title));
         const ReadList again = ReadRecords(written, STANDARD, first.list.tcMode);
         ASSERT_EQ(again.records.size(), first.records.size());
+        if (!first.records.empty()) ++withEvents;
         for (size_t i = 0; i < first.records.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(Carried(again.records[i]), Carried(first.records[i]));
         }
     }
     EXPECT_GT(lists, 0u);
+    EXPECT_GT(withEvents, lists / 2);
 }
 
 TEST(StandardCorpus, DissolveGivesItsDurationAndBothClipNames) {

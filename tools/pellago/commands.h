@@ -34,6 +34,15 @@ int RunTc(const std::string& value, uint32_t mode);
 constexpr int EXIT_FOUND = 1;
 int RunLint(const std::string& path, Rate rate, bool json);
 int RunDiff(const std::string& first, const std::string& second, Rate rate, bool json);
+struct ViewOptions {
+    std::string path;                  // "-": standard input
+    std::optional<std::string> output; // "-": standard output; none: beside the list, .html
+    Rate rate{};
+    bool force = false; // replace a read-only output
+};
+int RunView(const ViewOptions& options);
+extern const char* const VIEW_FOOTER;
+
 // The end of their --help: what they report, exit codes, an example.
 extern const char* const LINT_FOOTER;
 extern const char* const DIFF_FOOTER;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "event_text.h"
 #include "list_file.h"
 #include "output.h"
+#include "track_check.h"
 
 namespace {
 
@@ -72,8 +72,6 @@ struct Finding {
     uint8_t field = 0; // TIMECODE: 0 source in ... 3 record out; OUT_BEFORE_IN: 1 the record
 };
 
-constexpr unsigned TRACK_COUNT = 24; // V1 to V8, then A1 to A16
-
 std::string_view TrackOf(unsigned track) {
     return track < 8 ? TrackName('V', track) : TrackName('A', track - 8);
 }
@@ -84,20 +82,12 @@ const char* const TIME_NAMES[] = {"source in", "source out", "record in", "recor
 struct EventRef {
     uint64_t line;
     uint32_t number;
-    bool numbered;          // clip entries of logs have no number
-    bool pairsWithPrevious; // the incoming half of a transition pair
+    bool numbered; // clip entries of logs have no number
 
     std::string Name() const {
         return numbered ? "event " + std::to_string(number) + " (line " + std::to_string(line) + ")"
                         : "the event at line " + std::to_string(line);
     }
-};
-
-// Record in and out of one event on one track.
-struct Span {
-    uint32_t in;
-    uint32_t out;
-    uint32_t event; // index into the events
 };
 
 std::string RateText(uint32_t mode) {
@@ -142,7 +132,7 @@ class Linter {
         const bool pair = numbered && !events_.empty() && events_.back().numbered &&
                           number == events_.back().number && IsTransition(event.editType);
         const uint32_t index = static_cast<uint32_t>(events_.size());
-        events_.push_back({line, number, numbered, pair});
+        events_.push_back({line, number, numbered});
         const auto add = [&](Kind kind) -> Finding& {
             Finding& finding = findings_.emplace_back();
             finding.line = line;
@@ -196,13 +186,9 @@ class Linter {
         // Record times run on by their labels when a frame-code-mode line switches between drop
         // and non-drop frame: the tracks are followed in the mode of the first event.
         if (!trackMode_) trackMode_ = mode;
-        const Span span{SameLabel(event.recIn, mode, *trackMode_),
-                        SameLabel(recordOut, mode, *trackMode_), index};
-        for (unsigned track = 0; track < TRACK_COUNT; ++track) {
-            const bool on = track < 8 ? (event.videoTracks >> track) & 1u
-                                      : (event.audioTracks >> (track - 8)) & 1u;
-            if (on) tracks_[track].push_back(span);
-        }
+        tracks_.Add(SameLabel(event.recIn, mode, *trackMode_),
+                    SameLabel(recordOut, mode, *trackMode_), event.videoTracks, event.audioTracks,
+                    index, pair);
     }
 
     // The lines behind the last event, the list as a whole and the tracks.
@@ -285,63 +271,22 @@ class Linter {
         finding.lines[1] = upTo;
     }
 
-    bool IsPair(uint32_t first, uint32_t second) const {
-        if (first > second) std::swap(first, second);
-        return second == first + 1 && events_[second].pairsWithPrevious;
-    }
-
-    // Each track's events in record order: an event that starts after the latest record out
-    // before it leaves a gap, one that starts before it overlaps the event that holds it.
     void CheckTracks() {
-        // One per track first; those of one event that say the same are joined below.
-        std::vector<Finding> found;
-        const auto add = [&](Kind kind, const Span& span, const Span& before, uint32_t frames,
-                             unsigned track) {
-            Finding& finding = found.emplace_back();
-            finding.line = events_[span.event].line;
-            finding.kind = kind;
-            finding.event = span.event;
-            finding.values[0] = frames;
-            finding.values[1] = 1u << track;
-            finding.values[2] = before.event;
-        };
-        for (unsigned track = 0; track < TRACK_COUNT; ++track) {
-            std::vector<Span>& spans = tracks_[track];
-            std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
-                return a.in != b.in ? a.in < b.in : a.event < b.event;
-            });
-            for (size_t i = 1, latest = 0; i < spans.size(); ++i) {
-                const Span& span = spans[i];
-                const Span& before = spans[latest];
-                if (span.in > before.out) {
-                    add(Kind::GAP, span, before, span.in - before.out, track);
-                } else if (span.in < before.out && !IsPair(before.event, span.event)) {
-                    const uint32_t frames = std::min(before.out, span.out) - span.in;
-                    if (frames) add(Kind::OVERLAP, span, before, frames, track);
-                }
-                if (span.out > before.out) latest = i;
-            }
-            std::vector<Span>().swap(spans);
-        }
-        // Found track by track: the same gap or overlap of one event on several tracks comes
-        // together once sorted.
-        const auto key = [](const Finding& f) {
-            return std::tie(f.event, f.kind, f.values[2], f.values[0]);
-        };
-        std::stable_sort(found.begin(), found.end(),
-                         [&](const Finding& a, const Finding& b) { return key(a) < key(b); });
-        for (size_t i = 0; i < found.size(); ++i) {
-            if (i > 0 && key(found[i - 1]) == key(found[i]))
-                findings_.back().values[1] |= found[i].values[1];
-            else
-                findings_.push_back(found[i]);
+        for (const TrackFinding& track : tracks_.Finish()) {
+            Finding& finding = findings_.emplace_back();
+            finding.line = events_[track.event].line;
+            finding.kind = track.kind == TrackFindingKind::GAP ? Kind::GAP : Kind::OVERLAP;
+            finding.event = track.event;
+            finding.values[0] = track.frames;
+            finding.values[1] = track.tracks;
+            finding.values[2] = track.before;
         }
     }
 
     ListReader& reader_;
     std::vector<Finding> findings_;
     std::vector<EventRef> events_;
-    std::vector<Span> tracks_[TRACK_COUNT];
+    TrackCheck tracks_;
     // Event numbers seen, with the line of their first event: as many as the list has numbers.
     std::unordered_map<uint32_t, uint64_t> numbers_;
     std::optional<uint32_t> trackMode_;

@@ -79,6 +79,8 @@ class ListReader {
     ListReader& operator=(const ListReader&) = delete;
 
     const EdlListStruct& List() const { return list_; }
+    // For the queries on the record read last (its whole texts, its notes).
+    const EdlHandle* Handle() const { return handle_; }
     // The input as the user named it, and as messages name it ("standard input" for "-").
     const std::string& Path() const { return path_; }
     const std::string& Name() const { return name_; }

@@ -283,6 +283,33 @@ Command AddDiff(CLI::App& app) {
             }};
 }
 
+Command AddView(CLI::App& app) {
+    struct Options {
+        std::string output;
+        RateSetting rate;
+        ViewOptions view;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* command = app.add_subcommand(
+        "view", "FILE drawn as a timeline in one HTML page: a lane per track, its gaps, "
+                "overlaps, transitions, keys, markers, speed changes and grades");
+    command->add_option("FILE", options->view.path, "The list; - reads standard input")->required();
+    CLI::Option* output =
+        command
+            ->add_option("-o,--output", options->output,
+                         "The page (default: FILE with the extension .html, beside it; - "
+                         "writes standard output)")
+            ->type_name("OUT.html");
+    options->rate.AddTo(command);
+    command->add_flag("--force", options->view.force, "Replace OUT even when it is read-only");
+    command->footer(std::string(VIEW_FOOTER) + "\n" + EXIT_CODES_HELP);
+    return {command, [options, output] {
+                if (*output) options->view.output = options->output;
+                options->view.rate = options->rate.Get();
+                return RunView(options->view);
+            }};
+}
+
 Command AddHelp(CLI::App& app) {
     auto name = std::make_shared<std::string>();
     CLI::App* command = app.add_subcommand("help", "The help of the tool, or of COMMAND");
@@ -319,8 +346,8 @@ int Run(int argc, char** argv) {
                                              std::to_string(PELLAGO_VERSION_PATCH));
 
     const std::vector<Command> commands = {
-        AddFormats(app), AddInfo(app), AddEvents(app), AddConvert(app, *help),
-        AddTc(app),      AddLint(app), AddDiff(app),   AddHelp(app),
+        AddFormats(app), AddInfo(app), AddEvents(app), AddConvert(app, *help), AddTc(app),
+        AddLint(app),    AddDiff(app), AddView(app),   AddHelp(app),
     };
 
     // One switch for every command, before or after its name.

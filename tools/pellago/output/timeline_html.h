@@ -1,0 +1,125 @@
+// Timelines as one self-contained HTML page: a lane per track, time running left to right in
+// record time, each event a box as long as its record duration.
+//
+// The page is written as it is given, in this order: Begin; for each set of timelines that
+// scroll together BeginTimelines, then for each timeline BeginTimeline, its groups of boxes,
+// markers and marks, EndTimeline; EndTimelines; BeginSummary, the summary's parts, End. A box
+// can be given before the range of its timeline or the tracks in use are known: each is placed
+// by the browser from custom properties (its frames from the origin, the top of its lane), so a
+// list is drawn while it is read, and the page's script lays the lanes in use one under the
+// other.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "page_file.h"
+
+namespace timeline {
+
+struct Fact {
+    std::string_view name;
+    std::string_view value;
+};
+
+enum class PairHalf : uint8_t {
+    NONE,
+    OUTGOING, // the clip a transition leaves, drawn over the transition on top of its lane
+    INCOMING, // the clip it brings, which carries the transition
+};
+
+// One record of a list on its tracks: a box on each of them.
+struct Box {
+    uint32_t at = 0;     // record in, in frames of the timelines' mode
+    uint32_t length = 0; // frames
+    uint32_t video = 0;  // track masks: bit 0 V1 ... and A1 ...; none: the lane of no track
+    uint32_t audio = 0;
+    bool key = false; // on the key row of its video tracks
+    PairHalf half = PairHalf::NONE;
+    std::string_view label;      // shown where it fits
+    std::string_view speedSign;  // "200%", "freeze": a sign on the box; empty for none
+    bool graded = false;         // a sign for a colour decision on the box
+    bool transitionSign = false; // the transition's text as a sign on the box
+    std::string_view change;     // a change between two versions, as a CSS class word; or empty
+
+    // What focusing or hovering a box shows. Empty texts are left out.
+    uint64_t line = 0;
+    uint32_t number = 0;
+    bool numbered = true;
+    std::string_view tracks; // "V1 A1 A2"
+    std::string_view reel, clipName, transition, source, record, comment, speed, grade, sourceFile,
+        effect, changeText;
+};
+
+// A marker of a list: a flag at its time on the markers row.
+struct Marker {
+    uint32_t at = 0;
+    uint32_t length = 0;
+    std::string_view color;     // as the list wrote it
+    std::string_view colorName; // plain, lower case: the flag's colour; empty: grey
+    std::string_view name;
+    std::string_view time; // its timecode
+    uint32_t event = 0;
+    bool numbered = true;
+    uint64_t line = 0;
+};
+
+// A gap or an overlap on tracks: a marked stretch of each lane.
+struct Mark {
+    bool overlap = false;
+    uint32_t at = 0;
+    uint32_t length = 0;
+    uint32_t tracks = 0; // bit 0 V1 ... bit 8 A1
+    uint32_t event = 0;  // the event it is found at
+    uint64_t line = 0;
+    std::string_view text; // what it is, in a sentence
+    std::string_view time; // where it starts, as a timecode
+};
+
+class TimelinePage {
+  public:
+    explicit TimelinePage(PageFile& file) : file_(file) {}
+
+    // The page's head, style and header: a title and facts such as the file and its rate.
+    void Begin(std::string_view title, std::initializer_list<Fact> facts);
+    // A group of timelines that scroll and zoom together. origin: the frame drawn at the left
+    // edge until the whole range is known (the first record in, say); mode: the timecode mode
+    // (EDL_TC_*) of every frame given, for the ruler.
+    void BeginTimelines(uint32_t origin, uint32_t mode);
+    void BeginTimeline(std::string_view label);
+    // Boxes, markers and marks come in groups of a few hundred, each group with the frames that
+    // its parts lie within (first to last): a browser lays out and draws only the groups in
+    // view, which keeps a long list quick to open and to zoom.
+    void BeginGroup(uint32_t first, uint32_t last) { BeginGroup(first, last, false); }
+    void EndGroup();
+    void AddBox(const Box& box);
+    void AddMarker(const Marker& marker);
+    // Marks are numbered from 1 in the order they are given, per page: a link in the summary
+    // names mark N by MarkLink(N).
+    void AddMark(const Mark& mark);
+    // The range of the timeline: its lane names, lane backgrounds and ruler.
+    void EndTimeline(uint32_t first, uint32_t last);
+    void EndTimelines();
+
+    // The summary: a paragraph of counts that the page shows in its header, lines of findings
+    // that lead to their marks, and the legend.
+    void BeginSummary(std::string_view counts);
+    void AddFinding(uint32_t mark, std::string_view text);
+    void AddSummaryNote(std::string_view text);
+    void End();
+
+  private:
+    void BeginGroup(uint32_t first, uint32_t last, bool ticks);
+    void OpenFindings();
+    void Lane(const char* row, std::string_view name);
+
+    PageFile& file_;
+    uint32_t modeWord_ = 0;
+    uint32_t origin_ = 0;
+    uint64_t rows_ = 0; // the rows the timeline uses, bit by Row()
+    uint32_t marks_ = 0;
+    bool findingsOpen_ = false;
+};
+
+} // namespace timeline
