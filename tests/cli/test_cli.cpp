@@ -1604,7 +1604,8 @@ TEST(CliTc, RefusesWhatTheModeDoesNotHave) {
 // ---- Messages -----------------------------------------------------------------------------
 
 TEST(CliMessages, CommandsByNameHelpAndVersion) {
-    const std::string commands = "commands: formats, info, events, convert, tc, lint, diff, view, help";
+    const std::string commands =
+        "commands: formats, info, events, convert, tc, lint, diff, view, help";
     struct Case {
         std::vector<std::string> args;
         int code;

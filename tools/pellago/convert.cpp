@@ -263,6 +263,10 @@ uint64_t WriteTimeline(ListReader& reader, Destination& destination, const EdlLi
     facts.format = reader.List().format;
     facts.mode = list.tcMode;
     facts.frameRate = list.frameRate;
+    if (const auto span = reader.TimelineSpan()) {
+        facts.start = span->first;
+        facts.end = span->second;
+    }
     otio::TimelineWriter timeline(facts);
     uint64_t count = 0;
     EventBuffers event;

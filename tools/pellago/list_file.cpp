@@ -262,6 +262,11 @@ std::string ListReader::Title() const {
                      : std::string(list_.title, strnlen(list_.title, sizeof list_.title));
 }
 
+std::optional<std::pair<int64_t, int64_t>> ListReader::TimelineSpan() const {
+    if (!timeline_) return std::nullopt;
+    return std::make_pair(timeline_->facts.start, timeline_->facts.end);
+}
+
 std::string ListReader::TrackName(unsigned channel) const {
     if (!timeline_ || channel >= 24) return {};
     return timeline_->facts.trackNames[channel];

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "catalogue.h"
 #include "exit_codes.h"
@@ -109,6 +111,9 @@ class ListReader {
     uint32_t UsedVideo() const;
     uint32_t UsedAudio() const;
     std::string Title() const;
+    // Where the timeline starts and ends in record time (frames of the list's mode): what a
+    // timeline holds before its first event and after its last. Nothing for a list.
+    std::optional<std::pair<int64_t, int64_t>> TimelineSpan() const;
 
   private:
     std::string path_;

@@ -202,6 +202,11 @@ class Builder {
                                                     : 0;
         const int64_t stackOffset =
             stack.sourceRange ? Frames(stack.sourceRange->start, stack.line, "source_range") : 0;
+        // Without a start of its own the timeline starts where its earliest track does: OTIO's
+        // reading of a list places each track at the list's record times by an offset of its
+        // own, with no record time before.
+        std::optional<int64_t> earliest;
+        out_.end = start;
         AssignChannels(stack);
         for (size_t i = 0; i < stack.children.size(); ++i) {
             Item& track = stack.children[i];
@@ -210,8 +215,10 @@ class Builder {
                 track.sourceRange ? Frames(track.sourceRange->start, track.line, "source_range")
                                   : 0;
             base_ = start - stackOffset - offset;
+            if (!earliest || base_ < *earliest) earliest = base_;
             LayOut(track, channels_[i]);
         }
+        out_.start = timeline_.globalStart || !earliest ? start : *earliest;
         PlaceMarkers(stack.markers, start - stackOffset, "timeline");
         for (const auto& [name, kind] : effects_)
             Notice(kind.line,
@@ -545,8 +552,8 @@ class Builder {
 
     // The event of a clip read from the timeline: reel, name, times and the comment lines of
     // what the timeline says of it.
-    ListEvent ClipEvent(const Segment& clip, int64_t recordIn, int64_t recordOut,
-                        int64_t sourceIn) {
+    ListEvent ClipEvent(const Segment& clip, int64_t recordIn, int64_t recordOut, int64_t sourceIn,
+                        bool incoming) {
         const Item& item = *clip.item;
         ListEvent event;
         event.line = item.line;
@@ -554,8 +561,10 @@ class Builder {
         const bool black = media && SchemaName(media->schema) == "GeneratorReference";
         if (item.reel && !item.reel->empty())
             event.reel = *item.reel;
-        else if (black)
-            event.reel = media->generatorKind == "SMPTEBars" ? "BARS" : "BL";
+        else if (black && media->generatorKind == "SMPTEBars")
+            event.reel = "BARS";
+        else if (black && (media->generatorKind == "black" || media->generatorKind == "Black"))
+            event.reel = "BL";
         else
             event.reel = "AX";
         event.clipName = item.name;
@@ -606,6 +615,12 @@ class Builder {
             if (reel.size() < 8) reel.append(8 - reel.size(), ' ');
             AddLine(comment,
                     "M2   " + reel + "       " + number + "                " + Timecode(sourceIn));
+            // Editing systems mark the clip name of a cut to a freeze frame with " FF", which
+            // OTIO reads into the effect.
+            if (*speed == 0 && !incoming && !event.clipName.empty() &&
+                !(event.clipName.size() >= 3 &&
+                  event.clipName.compare(event.clipName.size() - 3, 3, " FF") == 0))
+                event.clipName += " FF";
             sourceLength = *speed == 0
                                ? std::min<int64_t>(length, 1)
                                : std::llround(static_cast<double>(length) * std::fabs(*speed));
@@ -748,6 +763,7 @@ class Builder {
     void LayOut(Item& track, unsigned channel) {
         int64_t length = 0;
         const std::vector<Segment> segments = Flatten(track.children, length);
+        out_.end = std::max(out_.end, base_ + length);
         const size_t firstGroup = groups_.size();
         // The clips and gaps in order, each with the transitions on either side.
         std::vector<const Segment*> pieces;
@@ -834,7 +850,7 @@ class Builder {
                 records.push_back(std::move(*written));
                 AddGroup(std::move(records), item, channel, true, {});
             } else {
-                ListEvent shown = ClipEvent(piece, recordIn, recordOut, sourceIn);
+                ListEvent shown = ClipEvent(piece, recordIn, recordOut, sourceIn, into != nullptr);
                 if (into) {
                     const int64_t duration = inOffset + into->outOffset;
                     const bool outgoingClip = previous && previous->kind == Segment::CLIP &&
@@ -861,7 +877,18 @@ class Builder {
                     ? outOf
                     : (i + 1 == pieces.size() ? trailing : nullptr);
             if (fade) {
-                const int64_t duration = nextIn + fade->outOffset;
+                // Black takes the gap behind the clip; behind the track's last clip there is
+                // none to take.
+                int64_t out = fade->outOffset;
+                const Segment* behind = i + 1 < pieces.size() ? pieces[i + 1] : nullptr;
+                const int64_t room = behind ? behind->length : 0;
+                if (out > room) {
+                    Notice(fade->item->line, "transition '" + fade->item->name +
+                                                 "' reaches past the end of its track; it ends "
+                                                 "there");
+                    out = room;
+                }
+                const int64_t duration = nextIn + out;
                 const int64_t cut = recordOut;
                 ListEvent outgoing = OutgoingEvent(&piece, cut, sourceOut, fade->item->line);
                 ListEvent black;

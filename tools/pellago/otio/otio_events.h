@@ -43,6 +43,10 @@ struct ListOfTimeline {
     uint32_t mode = 0;      // EDL_TC_*
     uint32_t frameRate = 0; // frames a second times 100
     std::vector<ListEvent> events;
+    // Where the timeline starts and ends in record time: before its first event and after its
+    // last, a timeline may hold record time that a list has no place for.
+    int64_t start = 0;
+    int64_t end = 0;
     std::vector<Notice> notices;
     // The name of the track each list track came from: V1 to V8, then A1 to A16.
     std::string trackNames[24];

@@ -22,14 +22,17 @@ std::string Lower(std::string text) {
 }
 
 // A text into a record's buffer of size bytes: cut where it must be, without line ends for a
-// one-line field.
+// one-line field; a comment keeps the whole lines that fit, as the reader keeps them.
 void Put(char* buffer, size_t size, const std::string& text, bool lines) {
     size_t length = 0;
+    size_t wholeLines = 0;
     for (char c : text) {
         if (length + 1 >= size) break;
         if (!lines && (c == '\n' || c == '\r')) continue;
+        if (c == '\n') wholeLines = length;
         buffer[length++] = c;
     }
+    if (lines && length + 1 >= size && length < text.size()) length = wholeLines;
     buffer[length] = 0;
 }
 
@@ -160,6 +163,8 @@ InputFacts ConvertToList(const std::string& path, const std::string& shownName, 
     InputFacts facts;
     facts.title = list.title;
     facts.mode = list.mode;
+    facts.start = list.start;
+    facts.end = list.end;
     facts.frameRate = list.frameRate;
     for (int i = 0; i < 24; ++i) facts.trackNames[i] = list.trackNames[i];
     ListFile file(listPath, list);

@@ -23,7 +23,9 @@ struct InputFacts {
     uint32_t frameRate = 0;
     std::vector<uint64_t> lines; // for each event of the list, the line of the file it comes from
     std::string trackNames[24];  // the timeline's track behind each track of the list
-    uint32_t video = 0;          // the tracks of the list that its events are on
+    int64_t start = 0;           // the timeline's first and last frame in record time
+    int64_t end = 0;
+    uint32_t video = 0; // the tracks of the list that its events are on
     uint32_t audio = 0;
 };
 

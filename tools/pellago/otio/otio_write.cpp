@@ -6,7 +6,7 @@
 // record length, a dissolve or wipe as a Transition in front of its incoming clip that reaches
 // 0 frames back and its length forward, the comment lines OTIO does not read as data under
 // metadata.cmx_3600.comments, markers at their record time. The timeline starts at the first
-// record in (global_start_time); a track that starts later says so in its source range.
+// record in (global_start_time), where every track starts, with a gap until its first event.
 //
 // What OTIO has no place for keeps its place in metadata.pellago: the record of every event,
 // the outgoing half of a transition (which is no item of its own) on the transition, events
@@ -235,6 +235,8 @@ class Writer {
             for (unsigned channel = 0; channel < CHANNELS; ++channel)
                 if (OnChannel(line, channel)) byChannel[channel].push_back({i, from});
         }
+        if (facts_.start && (!start_ || *facts_.start <= *start_) && *facts_.start >= 0)
+            start_ = static_cast<uint32_t>(*facts_.start);
         for (unsigned channel = 0; channel < CHANNELS; ++channel) {
             std::vector<Entry>& entries = byChannel[channel];
             std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
@@ -376,13 +378,13 @@ class Writer {
         if (event.notes.have & EDL_NOTES_SOURCE_FILE) file = event.notes.sourceFile;
         if (file.empty()) file = FromFile(event.comment);
         const bool black = event.reel == "BL" || event.reel == "BLACK" || event.reel == "BLK";
-        if (black)
+        if (black || event.reel == "BARS")
             return Json{{"OTIO_SCHEMA", "GeneratorReference.1"},
                         {"metadata", Json::object()},
                         {"name", ""},
                         {"available_range", nullptr},
                         {"available_image_bounds", nullptr},
-                        {"generator_kind", "black"},
+                        {"generator_kind", black ? "black" : "SMPTEBars"},
                         {"parameters", Json::object()}};
         if (!file.empty())
             return Json{{"OTIO_SCHEMA", "ExternalReference.1"},
@@ -512,17 +514,14 @@ class Writer {
     }
 
     void WriteTrack(const Track& track) {
-        const uint32_t first = events_[track.entries.front().record].line.recIn;
-        const uint32_t lead = first - *start_;
-        uint32_t cursor = first;
+        uint32_t cursor = *start_;
         text_ += "{\n"
                  "                \"OTIO_SCHEMA\": \"Track.1\",\n"
                  "                \"metadata\": {},\n"
                  "                \"name\": ";
         Put(TrackName(track), 4);
-        text_ += ",\n                \"source_range\": ";
-        Put(lead ? Range(-double(lead), double(lead) + (track.end - first)) : Json(nullptr), 4);
         text_ += ",\n"
+                 "                \"source_range\": null,\n"
                  "                \"effects\": [],\n"
                  "                \"markers\": [],\n"
                  "                \"enabled\": true,\n"
@@ -542,6 +541,8 @@ class Writer {
             cursor = std::max(cursor, line.recOut);
             if (text_.size() >= FLUSH_SIZE) Flush(false);
         }
+        if (facts_.end && *facts_.end > cursor && *facts_.end <= 0xFFFFFFFFll)
+            item(Gap(static_cast<uint32_t>(*facts_.end) - cursor));
         text_ += any ? "\n                ]" : "]";
         text_ += ",\n                \"kind\": ";
         text_ += track.channel < VIDEO_TRACKS ? "\"Video\"" : "\"Audio\"";

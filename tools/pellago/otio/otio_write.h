@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,10 @@ struct ListFacts {
     uint32_t format = 0; // the code of the list read
     uint32_t mode = 0;   // EDL_TC_* of every time of the events
     uint32_t frameRate = 0;
+    // Record time that the timeline holds before the first event and after the last (that of
+    // a timeline read); none for a list, whose timeline runs from its first event to its last.
+    std::optional<int64_t> start;
+    std::optional<int64_t> end;
 };
 
 class TimelineWriter {
