@@ -36,12 +36,18 @@ struct ListText {
     size_t size;
 };
 
+enum class Trim { NONE, BLANKS_AND_HIGH_BYTES, BLANKS };
+
 // The first non-empty of the texts, or an empty text. With trim, each is cut of its trailing
-// blanks (title to 286 characters, the others to 64) before it is judged.
-void PickDisplayName(std::span<const ListText> texts, bool trim, char (&out)[EDL_TITLE_SIZE]) {
+// blanks (title to 286 characters, the others to 64) before it is judged; the default dialect's
+// trim takes bytes 128 to 255 at the end with them.
+void PickDisplayName(std::span<const ListText> texts, Trim trim, char (&out)[EDL_TITLE_SIZE]) {
     for (const ListText& candidate : texts) {
         CopyBounded(out, candidate.text, candidate.size);
-        if (trim) TrimText(out, static_cast<uint32_t>(candidate.size - 1));
+        if (trim == Trim::BLANKS_AND_HIGH_BYTES)
+            TrimText(out, static_cast<uint32_t>(candidate.size - 1));
+        else if (trim == Trim::BLANKS)
+            TrimTextKeepingHighBytes(out, static_cast<uint32_t>(candidate.size - 1));
         if (out[0]) return;
     }
     out[0] = 0;
@@ -53,15 +59,18 @@ void DisplayName(const EdlListStruct& list, char (&out)[EDL_TITLE_SIZE]) {
                               {list.tapeName, sizeof list.tapeName},
                               {list.defaultReel, sizeof list.defaultReel},
                               {list.logName, sizeof list.logName}};
-    PickDisplayName(texts, false, out);
+    PickDisplayName(texts, Trim::NONE, out);
 }
 
-// The CMX title line trims its candidates and leaves the log name out.
+// The CMX title line trims its candidates and leaves the log name out. The standard dialect
+// keeps a title's last letter when it is one of 8-bit text ("Café" in Latin-1).
 void TrimmedCmxName(const EdlListStruct& list, char (&out)[EDL_TITLE_SIZE]) {
     const ListText texts[] = {{list.title, sizeof list.title},
                               {list.tapeName, sizeof list.tapeName},
                               {list.defaultReel, sizeof list.defaultReel}};
-    PickDisplayName(texts, true, out);
+    PickDisplayName(texts,
+                    list.flags & EDL_LIST_STANDARD_CMX ? Trim::BLANKS : Trim::BLANKS_AND_HIGH_BYTES,
+                    out);
 }
 
 const char* OrNoname(const char* name) { return name[0] ? name : "noname"; }

@@ -36,6 +36,8 @@ void AppendUtf8(std::string& out, uint32_t code) {
 
 constexpr uint32_t REPLACEMENT_CHARACTER = 0xFFFD;
 
+constexpr const char* ENDS_TOO_SOON = "the text ends before the document does";
+
 } // namespace
 
 JsonScanner::JsonScanner(FILE* stream) : stream_(stream), buffer_(new char[BLOCK_SIZE]) {
@@ -102,6 +104,7 @@ JsonScanner::Kind JsonScanner::Peek() {
     const int c = PeekByte();
     switch (c) {
     case -1:
+        if (!first_.empty()) Fail(ENDS_TOO_SOON);
         return Kind::END;
     case '{':
         return Kind::OBJECT;
@@ -138,6 +141,7 @@ void JsonScanner::BeginArray() {
 bool JsonScanner::NextMember(char close) {
     SkipBlanks();
     const int c = PeekByte();
+    if (c < 0) Fail(ENDS_TOO_SOON);
     if (c == static_cast<unsigned char>(close)) {
         ++position_;
         first_.pop_back();
@@ -146,6 +150,8 @@ bool JsonScanner::NextMember(char close) {
     if (!first_.back()) {
         if (c != ',') Fail(close == '}' ? "expected ',' or '}'" : "expected ',' or ']'");
         ++position_;
+        SkipBlanks();
+        if (PeekByte() < 0) Fail(ENDS_TOO_SOON);
     }
     first_.back() = false;
     return true;
@@ -188,7 +194,7 @@ void JsonScanner::ReadString(std::string& out) {
         out.append(text + position_, at - position_);
         position_ = at;
         if (at == length_) {
-            if (!Fill()) Fail("a text without its closing quote");
+            if (!Fill()) Fail(ENDS_TOO_SOON);
             continue;
         }
         const char c = text[at];
@@ -201,7 +207,7 @@ void JsonScanner::ReadString(std::string& out) {
 
 void JsonScanner::ReadEscape(std::string& out) {
     const int c = PeekByte();
-    if (c < 0) Fail("a text without its closing quote");
+    if (c < 0) Fail(ENDS_TOO_SOON);
     ++position_;
     switch (c) {
     case '"':
@@ -288,7 +294,7 @@ void JsonScanner::SkipString() {
         }
         position_ = at;
         if (at == length_) {
-            if (!Fill()) Fail("a text without its closing quote");
+            if (!Fill()) Fail(ENDS_TOO_SOON);
             continue;
         }
         const char c = text[at];
@@ -385,7 +391,7 @@ void JsonScanner::Skip() {
             Null();
             break;
         case Kind::END:
-            Fail("the document ends before its value");
+            Fail(ENDS_TOO_SOON);
         }
         // The next value to pass over, or the end of the one this call began with.
         for (;;) {

@@ -21,18 +21,33 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// A text into a record's buffer of size bytes: cut where it must be, without line ends for a
-// one-line field; a comment keeps the whole lines that fit, as the reader keeps them.
-void Put(char* buffer, size_t size, const std::string& text, bool lines) {
+// A one-line text into a record's buffer of size bytes, cut where it must be.
+void Put(char* buffer, size_t size, const std::string& text) {
     size_t length = 0;
-    size_t wholeLines = 0;
     for (char c : text) {
         if (length + 1 >= size) break;
-        if (!lines && (c == '\n' || c == '\r')) continue;
-        if (c == '\n') wholeLines = length;
+        if (c == '\n' || c == '\r') continue;
         buffer[length++] = c;
     }
-    if (lines && length + 1 >= size && length < text.size()) length = wholeLines;
+    buffer[length] = 0;
+}
+
+// A comment into a record's buffer, as the reader fills it: each line that still fits, the
+// others left out.
+void PutComment(char* buffer, size_t size, const std::string& text) {
+    size_t length = 0;
+    size_t at = 0;
+    while (at <= text.size()) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        const size_t line = end - at;
+        const size_t separator = length > 0 ? 1 : 0;
+        if (length + separator + line < size) {
+            if (separator) buffer[length++] = '\n';
+            memcpy(buffer + length, text.data() + at, line);
+            length += line;
+        }
+        at = end + 1;
+    }
     buffer[length] = 0;
 }
 
@@ -73,9 +88,9 @@ class ListFile {
         line_.videoTracks = event.video;
         line_.audioTracks = event.audio;
         const std::string& reel = event.reel.empty() ? std::string("AX") : event.reel;
-        Put(reel_, sizeof reel_, reel, false);
-        Put(clipName_, sizeof clipName_, event.clipName, false);
-        Put(comment_, sizeof comment_, event.comment, true);
+        Put(reel_, sizeof reel_, reel);
+        Put(clipName_, sizeof clipName_, event.clipName);
+        PutComment(comment_, sizeof comment_, event.comment);
         line_.srcIn = event.times[0];
         line_.srcOut = event.times[1];
         line_.recIn = event.times[2];
