@@ -98,7 +98,7 @@ TEST(CliFormats, TableListsEveryFormatWithExtensionsStyleAndReadBack) {
     const ToolRun run = RunTool({"formats"});
     ASSERT_EQ(run.code, 0) << run.err;
     const std::vector<std::string> lines = LinesOf(run.out);
-    ASSERT_EQ(lines.size(), 51u); // header, 49 formats, the note on 47 to 249
+    ASSERT_EQ(lines.size(), 52u); // header, 49 formats, OpenTimelineIO, the note on 47 to 249
     EXPECT_EQ(lines[0],
               "CODE  NAME                         EXTENSIONS  TRACKS          READ BACK AS");
     EXPECT_EQ(lines[2], "   2  KVX clip log                 edl, log    not used        2");
@@ -116,7 +116,8 @@ TEST(CliFormats, TableListsEveryFormatWithExtensionsStyleAndReadBack) {
     EXPECT_EQ(lines[45], "  45  DS list                      edl, log    short numbered  45");
     EXPECT_EQ(lines[46], "  46  CSV                          csv         log             46 (from "
                          ".csv; written as CMX 340 without the flag)");
-    EXPECT_EQ(lines[50], "Codes 47 to 249 are written like 46.");
+    EXPECT_EQ(lines[50], "1000  OpenTimelineIO               otio        a track each    1000");
+    EXPECT_EQ(lines[51], "Codes 47 to 249 are written like 46.");
     EXPECT_EQ(run.err, "");
 }
 
@@ -125,7 +126,7 @@ TEST(CliFormats, WithoutTheStandardDialectTheLibraryDefaultEntries) {
     const ToolRun run = RunTool({"formats", "--no-standard"});
     ASSERT_EQ(run.code, 0) << run.err;
     const std::vector<std::string> lines = LinesOf(run.out);
-    ASSERT_EQ(lines.size(), 51u);
+    ASSERT_EQ(lines.size(), 52u);
     EXPECT_EQ(lines[2], "   2  KVX clip log                 edl, log    not used        251");
     EXPECT_EQ(lines[5], "   5  tab log with Heading block   alg, ale    short numbered  5 (rows "
                         "are CMX lines, read back without times)");
@@ -138,7 +139,7 @@ TEST(CliFormats, JsonCarriesTheSameCatalogue) {
     const ToolRun run = RunTool({"formats", "--json"});
     ASSERT_EQ(run.code, 0) << run.err;
     const json formats = json::parse(run.out);
-    ASSERT_EQ(formats.size(), 49u);
+    ASSERT_EQ(formats.size(), 50u);
     json byCode;
     for (const json& format : formats) byCode[std::to_string(format["code"].get<int>())] = format;
     EXPECT_EQ(byCode["6"]["name"], "frame-grab log");
@@ -154,6 +155,9 @@ TEST(CliFormats, JsonCarriesTheSameCatalogue) {
     EXPECT_EQ(byCode["7"]["trackStyle"], "standard");
     EXPECT_EQ(byCode["46"]["extensions"], json::array({"csv"}));
     EXPECT_EQ(byCode["46"]["trackStyle"], "log");
+    EXPECT_EQ(byCode["1000"]["name"], "OpenTimelineIO");
+    EXPECT_EQ(byCode["1000"]["extensions"], json::array({"otio"}));
+    EXPECT_EQ(byCode["1000"]["readsAs"], 1000);
 }
 
 // The catalogue's "read back as" is a claim about the library: write the fixture in each format
