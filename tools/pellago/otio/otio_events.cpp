@@ -972,6 +972,7 @@ class Builder {
     // The same event on several tracks, one event again.
     void Merge() {
         std::unordered_map<std::string, size_t> first;
+        first.reserve(groups_.size());
         std::vector<Group> merged;
         for (Group& group : groups_) {
             if (group.key.empty()) {
