@@ -46,6 +46,14 @@ struct Track {
     bool operator==(const Track&) const = default;
 };
 
+// A member of an object, null where the object has none (OTIO's own files leave keys out).
+inline const json& Member(const json& object, const char* key) {
+    static const json none;
+    if (!object.is_object()) return none;
+    const auto found = object.find(key);
+    return found == object.end() ? none : *found;
+}
+
 inline std::string SchemaName(const json& object) {
     const std::string schema = object.value("OTIO_SCHEMA", "");
     return schema.substr(0, schema.rfind('.'));
@@ -53,12 +61,12 @@ inline std::string SchemaName(const json& object) {
 
 // The rate of the timeline: its start's, else its first clip's.
 inline double Rate(const json& timeline) {
-    const json& start = timeline["global_start_time"];
+    const json& start = Member(timeline, "global_start_time");
     if (start.is_object()) return start["rate"].get<double>();
-    for (const json& track : timeline["tracks"]["children"])
-        for (const json& item : track["children"])
-            if (item.contains("source_range") && item["source_range"].is_object())
-                return item["source_range"]["duration"]["rate"].get<double>();
+    for (const json& track : Member(Member(timeline, "tracks"), "children"))
+        for (const json& item : Member(track, "children"))
+            if (Member(item, "source_range").is_object())
+                return Member(item, "source_range")["duration"]["rate"].get<double>();
     return 24;
 }
 
@@ -70,16 +78,16 @@ inline double Frames(const json& time, double rate) {
 
 inline std::vector<Track> Tracks(const json& timeline) {
     const double rate = Rate(timeline);
-    const json& start = timeline["global_start_time"];
+    const json& start = Member(timeline, "global_start_time");
     const double origin = start.is_object() ? Frames(start, rate) : 0;
     std::vector<Track> tracks;
-    for (const json& track : timeline["tracks"]["children"]) {
+    for (const json& track : Member(Member(timeline, "tracks"), "children")) {
         Track& view = tracks.emplace_back();
         view.name = track.value("name", "");
         view.kind = track.value("kind", "");
-        const json& range = track["source_range"];
+        const json& range = Member(track, "source_range");
         double at = origin - (range.is_object() ? Frames(range["start_time"], rate) : 0);
-        for (const json& item : track["children"]) {
+        for (const json& item : Member(track, "children")) {
             Item& shown = view.items.emplace_back();
             shown.kind = SchemaName(item);
             shown.name = item.value("name", "");
@@ -92,7 +100,7 @@ inline std::vector<Track> Tracks(const json& timeline) {
                 shown.out = Frames(item["out_offset"], rate);
                 continue;
             }
-            json source = item["source_range"];
+            json source = Member(item, "source_range");
             // A clip without its own range shows all its media has.
             if (!source.is_object() && shown.kind == "Clip") {
                 const std::string active = item.value("active_media_reference_key", "");
@@ -107,11 +115,11 @@ inline std::vector<Track> Tracks(const json& timeline) {
             }
             at += shown.duration;
             if (shown.kind != "Clip") continue;
-            const json& metadata = item["metadata"];
+            const json& metadata = Member(item, "metadata");
             if (metadata.contains("cmx_3600") && metadata["cmx_3600"].contains("reel"))
                 shown.reel = metadata["cmx_3600"]["reel"].get<std::string>();
             if (metadata.contains("cdl")) shown.cdl = metadata["cdl"];
-            for (const json& marker : item["markers"]) {
+            for (const json& marker : Member(item, "markers")) {
                 const json& marked = marker["marked_range"];
                 shown.markers.push_back({marker.value("name", ""), marker.value("color", ""),
                                          Frames(marked["start_time"], rate),
