@@ -3,8 +3,9 @@
 # list through the C API (both modes) against a bare line count and the minimal C parser, the
 # two logs, writing 1,000,000 events through the C API against a plain fprintf loop, and
 # `pellago events` in its three output forms against the C API reading the same list with list
-# flag 0x10, as the tool reads, and `pellago convert` to CMX 3600 against a read and a write
-# through the C API.
+# flag 0x10, as the tool reads, `pellago convert` to CMX 3600 against a read and a write
+# through the C API, and `pellago diff` of two versions of a 100,000-shot cut (bench/make_cut_pair)
+# against the C API reading both.
 # Usage: bench/compare.sh FOLDER [BUILD_DIR]. The lists are generated into FOLDER (once); the
 # programs and the tool come from BUILD_DIR (default build-bench, configured with
 # -DPELLAGO_BENCH=ON).
@@ -41,4 +42,9 @@ if [ -x "$tool" ]; then
   "${pin[@]}" hyperfine -N --warmup 1 --runs "$runs" \
     -n "C API read and write" "$bin/convert_list --standard $list $folder/converted.edl 7" \
     -n "pellago convert" "$tool convert $list $folder/converted.edl --to 7 --force"
+  [ -f "$folder/cut_b.edl" ] || "$bin/make_cut_pair" "$folder"
+  # diff exits with 1 when the cuts differ, as they do.
+  "${pin[@]}" hyperfine -N --warmup 1 --runs "$runs" \
+    -n "C API, both versions" "sh -c '$bin/read_list --standard $folder/cut_a.edl && $bin/read_list --standard $folder/cut_b.edl'" \
+    -n "pellago diff" "sh -c '$tool diff $folder/cut_a.edl $folder/cut_b.edl > /dev/null; [ \$? -eq 1 ]'"
 fi

@@ -64,6 +64,47 @@ for file in "${lists[@]}"; do
   standard=$((standard + 1))
 done
 
+# Shapes that attacks on the readers found, written here since no list of the corpus has them:
+# quoted comma-separated fields longer than a line (a doubled quote on the seam of two pieces,
+# empty lines inside quotes, a quote left open to the end), empty reels, channel fields as wide
+# as the writer makes them, and numbers past 32 bits. Each is read in both dialects (as a
+# comma-separated log where it is one), converted to CMX 3600 and written.
+shapes=$(mktemp -d "$out/.shapes.XXXXXX")
+long=$(head -c 4194 /dev/zero | tr '\0' x)
+{
+  printf 'Name,Start,End,Comments,Tape\n'
+  printf 'a1,01:00:00:00,01:00:01:00,"%s"",%s",T1\n' "${long:28}" "$long"
+  printf 'a2,01:00:01:00,01:00:02:00,"first\n\nafter a blank line",T2\n'
+  printf 'a3,01:00:02:00,01:00:03:00,"x\r\n\r\n\r\ny",T3\n'
+  printf 'a4,01:00:03:00,01:00:04:00,"open\na5,01:00:04:00,01:00:05:00,c5,T5\n'
+} >"$shapes/long-quoted.csv"
+printf 'Name,Start,End\nnone,,\n"two;\nlines",,\nb,01:00:00;00,01:00:01;00\n' \
+  >"$shapes/times-late.csv"
+printf 'Heading\nFPS\t29.97\n\nColumn\nName\tStart\tEnd\tComments\n\nData\nnone\t\t\t\n%s\n' \
+  "b	01:00:00;00	01:00:01;00	$long" >"$shapes/no-tape.ale"
+{
+  printf 'TITLE: shapes\nFCM: NON-DROP FRAME\n'
+  printf '001           V     C        01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00\n'
+  printf '002           AA/V  W001 015 01:00:00:00 01:00:01:00 00:00:01:00 00:00:02:00\n'
+  printf '003  DAY 1 CAM V1A1A2A3A4A5A6A7A8A9A10A11 W001 015 01:00:00:00 01:00:01:00 00:00:02:00 00:00:03:00\n'
+  printf '004  R V1V2V3V4V5V6V7V8A1A2A3A4A5A6A7A8A9A10A11A12A13A14A15A16 C 01:00:00:00 01:00:01:00 00:00:03:00 00:00:04:00\n'
+  printf '2147483647  AX V D 030 01:00:00:00 01:00:01:00 00:00:04:00 00:00:05:00\n'
+  printf '2147483648  AX V C 01:00:00:00 01:00:01:00 00:00:05:00 00:00:06:00\n'
+  printf '18446744073709551616 AX V C 01:00:00:00 01:00:01:00 00:00:06:00 00:00:07:00\n'
+  printf '008  AX NONE K B 4294967296 01:00:00:00 01:00:01:00 00:00:07:00 00:00:08:00\n'
+  printf '009  AX V C 99:99:99:99 4294967295 00:00:08:00 00:00:09:00\n'
+} >"$shapes/shapes.edl"
+for file in "$shapes"/*; do
+  name=shape-$(basename "$file")
+  csv=0
+  case "$file" in *.csv) csv=1 ;; esac
+  seed "$out/fuzz_read" "$name" "$(octal $csv)\000\000\000\000\000\000\000" "$file"
+  seed "$out/fuzz_read" "$name-std" "$(octal $csv)\000\000\000\020\000\000\000" "$file"
+  seed "$out/fuzz_round_trip" "$name" "$(octal $csv)\000\000\007\020\000\000\000" "$file"
+  seed "$out/fuzz_write" "$name" "\007\000\020\000\000\000" "$file"
+done
+rm -rf "$shapes"
+
 # fuzz_timecode: mode byte, mode-word bits, token-parser flags, then the text.
 tokens=$(mktemp "$out/.tokens.XXXXXX")
 {
@@ -71,7 +112,7 @@ tokens=$(mktemp "$out/.tokens.XXXXXX")
     sort -u | awk 'NR <= 200'
   printf '%s\n' '00:00:00:00' '23:59:59:29' '00:00:59;29' '00:01:00;02' '01000000' '1:2' ':10' \
     '0110' '99:99:99:99' '4294967295' '01.00.00.24' '00-00-00-23' '00+00+00+23' '00,00,00,59' \
-    '00=00=00=59'
+    '00=00=00=59' '4294967296' '18446744073709551616' '99:99:99:99:99' '2147483648:00'
 } >"$tokens"
 index=0
 while IFS= read -r token; do

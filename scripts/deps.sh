@@ -3,7 +3,8 @@
 # ones when run as root.
 set -euo pipefail
 packages=(cmake make g++ clang libgtest-dev googletest libbenchmark-dev libclang-rt-14-dev
-  libcli11-dev nlohmann-json3-dev pkg-config "$@")
+  libcli11-dev nlohmann-json3-dev pkg-config python3 python3-dev python3-setuptools
+  python3-wheel python3-pytest python3-venv python3-pip "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -124,6 +124,47 @@ TEST(LogHeading, FpsChoosesTheRateAndSemicolonsDropFrame) {
     }
 }
 
+// Rows without times (clips logged without them) say nothing of drop frame: the first row that
+// has times decides, in a tab log and in a comma-separated log, also behind a quoted field of
+// several lines.
+TEST(LogHeading, TheFirstRowWithTimesTellsDropFrame) {
+    const struct {
+        const char* label;
+        const char* extension;
+        std::string text;
+        uint32_t tcMode;
+        uint32_t srcIn;
+    } cases[] = {
+        {"tab log", "ale",
+         "Heading\nFPS\t29.97\n\nColumn\nName\tStart\tEnd\n\nData\nnone\t\t\n\t\t\n"
+         "b\t01:00:00;00\t01:00:01;00\nc\t01:00:01;00\t01:00:02;00\n",
+         EDL_TC_DF, 107892},
+        {"tab log, non-drop", "ale",
+         "Heading\nFPS\t29.97\n\nColumn\nName\tStart\tEnd\n\nData\nnone;x\t\t\n"
+         "b\t01:00:00:00\t01:00:01:00\n",
+         EDL_TC_NDF, 108000},
+        {"comma-separated log", "csv",
+         "Name,Start,End\nnone,,\n\"two;\nlines\",,\nb,01:00:00;00,01:00:01;00\n", EDL_TC_DF,
+         107892},
+        {"comma-separated log, a quoted line end before the times", "csv",
+         "Name,Start,End\n\"a\n01:00:00;00\",01:00:00:00,01:00:01:00\n", EDL_TC_NDF, 108000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto log = OpenLog(WriteFile(NewPath(c.extension), c.text), EDL_TC_NDF);
+        ASSERT_NE(log->handle, nullptr);
+        EXPECT_EQ(log->list.tcMode, c.tcMode);
+        Record record;
+        uint32_t srcIn = 0;
+        while (edlReadLine(log->handle, &record.line) == EDL_OK)
+            if (record.line.fieldMask & EDL_COL_SRC_IN) {
+                srcIn = record.line.srcIn;
+                break;
+            }
+        EXPECT_EQ(srcIn, c.srcIn);
+    }
+}
+
 // ---- Reading: columns --------------------------------------------------------------------------
 
 struct ColumnCase {
@@ -283,6 +324,136 @@ TEST(LogRows, CommaSeparatedQuoting) {
     }
 }
 
+// Inside quotes every line end is kept, empty lines too, whatever ends the file's lines.
+TEST(LogRows, QuotedLineEndsStayWhateverTheFileEndsLinesWith) {
+    for (const char* lineEnd : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(lineEnd)));
+        const auto lines = [&](std::initializer_list<const char*> parts) {
+            std::string text;
+            for (const char* part : parts) text += std::string(part) + lineEnd;
+            return text;
+        };
+        const std::string path = WriteFile(
+            NewPath("csv"), lines({"Name,Comment,Reel", "a,\"first", "", "after a blank line\",R",
+                                   "b,\"x", "", "", "y\",S", "c,\"", "\",T"}));
+        auto log = OpenLog(path);
+        ASSERT_NE(log->handle, nullptr);
+        const std::vector<Fields> events = ReadAll(log->handle);
+        ASSERT_EQ(events.size(), 3u);
+        EXPECT_EQ(events[0].comment, "first\n\nafter a blank line");
+        EXPECT_EQ(events[0].reel, "R");
+        EXPECT_EQ(events[1].comment, "x\n\n\ny");
+        EXPECT_EQ(events[1].reel, "S");
+        EXPECT_EQ(events[2].comment, "\n");
+        EXPECT_EQ(events[2].reel, "T");
+    }
+}
+
+// A quoted field runs to its closing quote however long its line: the rows behind it are read,
+// the record keeps what its capacity holds and edlGetEventText the whole field. The line comes
+// in pieces, and a doubled quote may stand on the seam of two.
+TEST(LogRows, AQuotedFieldLongerThanALine) {
+    const std::string head = "a1,01:00:00:00,01:00:01:00,\"";
+    constexpr size_t PIECE = 4195; // characters of a line read at once
+    for (const size_t quoteAt : {PIECE - 1, PIECE - 2, PIECE, 2 * PIECE - 1, size_t{100}}) {
+        SCOPED_TRACE(quoteAt);
+        // The doubled quote stands at quoteAt and quoteAt + 1 of the line, a comma behind it.
+        const std::string before(quoteAt - head.size(), 'x');
+        const std::string after(9000 - quoteAt, 'y');
+        std::string text =
+            "Name,Start,End,Comments,Tape\n" + head + before + "\"\"," + after + "\",TAPE1\n";
+        for (int row = 2; row <= 5; ++row)
+            text += "a" + std::to_string(row) + ",01:00:0" + std::to_string(row) + ":00,01:00:0" +
+                    std::to_string(row + 1) + ":00,c" + std::to_string(row) + ",TAPE" +
+                    std::to_string(row) + "\n";
+        auto log = OpenLog(WriteFile(NewPath("csv"), text));
+        ASSERT_NE(log->handle, nullptr);
+        // The whole field, through edlGetEventText.
+        Record first;
+        ASSERT_EQ(edlReadLine(log->handle, &first.line), EDL_OK);
+        const std::string whole = before + "\"," + after;
+        std::string comment(whole.size() + 1, '?');
+        uint32_t length = 0;
+        ASSERT_EQ(edlGetEventText(log->handle, EDL_TEXT_COMMENT, comment.data(),
+                                  static_cast<uint32_t>(comment.size()), &length),
+                  EDL_OK);
+        EXPECT_EQ(length, whole.size());
+        comment.resize(length);
+        EXPECT_EQ(comment, whole);
+        std::vector<Fields> events = {Fields::Of(first.line)};
+        for (const Fields& event : ReadAll(log->handle)) events.push_back(event);
+        ASSERT_EQ(events.size(), 5u);
+        EXPECT_EQ(events[0].comment, whole.substr(0, EDL_COMMENT_SIZE - 1));
+        EXPECT_EQ(events[0].reel, "TAPE1");
+        for (size_t row = 1; row < 5; ++row) {
+            EXPECT_EQ(events[row].name, "a" + std::to_string(row + 1));
+            EXPECT_EQ(events[row].comment, "c" + std::to_string(row + 1));
+            EXPECT_EQ(events[row].reel, "TAPE" + std::to_string(row + 1));
+        }
+    }
+}
+
+// Names, reels and comments longer than the record holds are whole through edlGetEventText, in
+// both kinds of log; the row behind has its own, shorter texts.
+TEST(LogRows, WholeTextsOfLongFields) {
+    const std::string name(300, 'n'), reel(100, 'r'), comment(2000, 'c');
+    const auto text = [](EdlHandle* handle, uint32_t field) {
+        std::string whole(EDL_WHOLE_TEXT_SIZE, '?');
+        uint32_t length = 0;
+        EXPECT_EQ(edlGetEventText(handle, field, whole.data(), EDL_WHOLE_TEXT_SIZE, &length),
+                  EDL_OK);
+        whole.resize(length);
+        return whole;
+    };
+    const std::string files[] = {
+        WriteFile(NewPath("csv"), "Name,Tape,Comments\n\"" + name + "\"," + reel + ",\"" + comment +
+                                      "\"\nshort,R2,c2\n"),
+        WriteFile(NewPath("ale"), "Heading\nFPS\t25\n\nColumn\nName\tTape\tComments\n\nData\n" +
+                                      name + "\t" + reel + "\t" + comment + "\nshort\tR2\tc2\n"),
+    };
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        auto log = OpenLog(file);
+        ASSERT_NE(log->handle, nullptr);
+        Record record;
+        ASSERT_EQ(edlReadLine(log->handle, &record.line), EDL_OK);
+        EXPECT_EQ(text(log->handle, EDL_TEXT_CLIP_NAME), name);
+        EXPECT_EQ(text(log->handle, EDL_TEXT_REEL), reel);
+        EXPECT_EQ(text(log->handle, EDL_TEXT_COMMENT), comment);
+        EXPECT_EQ(std::string(record.line.comment), comment.substr(0, EDL_COMMENT_SIZE - 1));
+        ASSERT_EQ(edlReadLine(log->handle, &record.line), EDL_OK);
+        EXPECT_EQ(text(log->handle, EDL_TEXT_CLIP_NAME), "short");
+        EXPECT_EQ(text(log->handle, EDL_TEXT_REEL), "R2");
+        EXPECT_EQ(text(log->handle, EDL_TEXT_COMMENT), "c2");
+    }
+}
+
+// A quote that never closes takes the rest of the file into its field: the rows before it read
+// as they stand, and the place of its row says so.
+TEST(LogRows, AQuoteLeftOpenAtTheEndOfTheFile) {
+    const std::string path = WriteFile(NewPath("csv"), "Name,Start,End,Comments\n"
+                                                       "a1,01:00:00:00,01:00:01:00,ok\n"
+                                                       "a2,01:00:01:00,01:00:02:00,\"open\n"
+                                                       "a3,01:00:02:00,01:00:03:00,c3\n");
+    auto log = OpenLog(path);
+    ASSERT_NE(log->handle, nullptr);
+    Record record;
+    EdlEventPlace place{};
+    place.size = sizeof place;
+    ASSERT_EQ(edlReadLine(log->handle, &record.line), EDL_OK);
+    EXPECT_STREQ(record.line.comment, "ok");
+    ASSERT_EQ(edlGetEventPlace(log->handle, &place), EDL_OK);
+    EXPECT_EQ(place.problems, 0u);
+    ASSERT_EQ(edlReadLine(log->handle, &record.line), EDL_OK);
+    EXPECT_STREQ(record.line.name, "a2");
+    EXPECT_STREQ(record.line.comment, "open\na3,01:00:02:00,01:00:03:00,c3");
+    ASSERT_EQ(edlGetEventPlace(log->handle, &place), EDL_OK);
+    EXPECT_EQ(place.problems, EDL_PLACE_OPEN_QUOTE);
+    EXPECT_EQ(place.firstLine, 3u);
+    EXPECT_EQ(place.lastLine, 4u);
+    EXPECT_EQ(edlReadLine(log->handle, &record.line), EDL_ERR_NO_MORE_LINES);
+}
+
 TEST(LogRows, RowsThatGiveNothingArePassedOver) {
     const std::string tab = WriteFile(
         NewPath("ale"), "Heading\nFPS\t25\nColumn\nName\tStart\tColor\n\nData\n\nA\t01:00:00:00\n"
@@ -326,6 +497,40 @@ TEST(LogRows, CommaSeparatedRateFromTheFpsColumnAndTheTimes) {
     auto ndf = OpenLog(plain, EDL_TC_DF);
     ASSERT_NE(ndf->handle, nullptr);
     EXPECT_EQ(ndf->list.tcMode, uint32_t{EDL_TC_NDF});
+}
+
+// A tab log has no record times: its rows follow each other from 00:00:00:00 by the length of
+// their sources, as comma-separated rows do. The library's default reading keeps them at 0.
+TEST(LogRows, TabRowsFollowEachOtherOnTheRecord) {
+    const std::string path =
+        WriteFile(NewPath("ale"), "Heading\nFPS\t25\n\nColumn\nName\tStart\tEnd\n\nData\n"
+                                  "a\t10:00:00:00\t10:00:02:00\n"
+                                  "b\t\t\n"
+                                  "c\t11:00:00:10\t11:00:00:00\n"
+                                  "d\t12:00:00:00\t12:00:01:00\n");
+    struct Placed {
+        std::string name;
+        uint32_t recIn, recOut;
+        bool operator==(const Placed&) const = default;
+    };
+    for (const uint32_t flags : {EDL_LIST_STANDARD_CMX, 0u}) {
+        SCOPED_TRACE(flags);
+        auto log = OpenLog(path, EDL_TC_PAL, flags);
+        ASSERT_NE(log->handle, nullptr);
+        std::vector<Placed> placed;
+        Record record;
+        while (edlReadLine(log->handle, &record.line) == EDL_OK)
+            if (record.line.name[0])
+                placed.push_back({record.line.name, record.line.recIn, record.line.recOut});
+        if (flags) {
+            // A source that runs backwards counts by its length.
+            EXPECT_EQ(placed, (std::vector<Placed>{
+                                  {"a", 0, 50}, {"b", 50, 50}, {"c", 50, 60}, {"d", 60, 85}}));
+        } else {
+            ASSERT_EQ(placed.size(), 4u);
+            for (const Placed& row : placed) EXPECT_EQ(row.recIn + row.recOut, 0u) << row.name;
+        }
+    }
 }
 
 TEST(LogRows, XFile3ExportsKeepTheirReading) {
@@ -508,6 +713,61 @@ TEST(LogRoundTrip, CorpusTabLogs) {
 TEST(LogRoundTrip, CommaSeparatedLogWrittenAgain) {
     const std::string first = WriteLog(EDL_FORMAT_CSV, EDL_TC_DF, 0, kSmallList);
     ExpectRoundTrip(first, EDL_LIST_STANDARD_CMX, EDL_FORMAT_CSV);
+}
+
+// A tab log's comment as long as a comment holds goes through CMX 3600 whole: the clip-name
+// line, which would not fit the record's comment with it, is written behind it, so that reading
+// back keeps the comment, and the clip name still comes from that line. A shorter comment has
+// the line in front, where editing systems write it.
+TEST(LogRoundTrip, ALongCommentThroughCmx3600) {
+    const std::string comment(753, 'c');
+    std::string path = WriteFile(NewPath("ale"), "Heading\nFPS\t25\n\nColumn\nName\tStart\tEnd\t"
+                                                 "Comments\n\nData\nshot1\t10:00:00:00\t"
+                                                 "10:00:01:00\t" +
+                                                     comment + "\n");
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        auto in = OpenLog(path, EDL_TC_PAL);
+        ASSERT_NE(in->handle, nullptr);
+        EdlListStruct list = in->list;
+        list.format = EDL_FORMAT_CMX3600;
+        list.flags = EDL_LIST_STANDARD_CMX;
+        const std::string written = NewPath("edl");
+        EdlHandle* out = edlOpen(written.c_str(), nullptr, 1, &list);
+        ASSERT_NE(out, nullptr);
+        Record record;
+        ASSERT_EQ(edlReadLine(in->handle, &record.line), EDL_OK);
+        ASSERT_EQ(edlWriteLine(out, &record.line), EDL_OK);
+        ASSERT_EQ(edlClose(out), 0u);
+        EXPECT_NE(ReadFile(written).find("\r\n* " + comment + "\r\n* FROM CLIP NAME: shot1\r\n"),
+                  std::string::npos);
+
+        auto back = OpenLog(written, EDL_TC_PAL);
+        ASSERT_NE(back->handle, nullptr);
+        Record read;
+        ASSERT_EQ(edlReadLine(back->handle, &read.line), EDL_OK);
+        EXPECT_EQ(std::string(read.line.comment), comment);
+        EXPECT_STREQ(read.line.clipName, "shot1");
+        path = written; // and once more from the list itself
+    }
+    const std::string shorter(740, 'c');
+    auto in = OpenLog(WriteFile(NewPath("ale"), "Heading\nFPS\t25\n\nColumn\nName\tStart\t"
+                                                "Comments\n\nData\nshot1\t10:00:00:00\t" +
+                                                    shorter + "\n"),
+                      EDL_TC_PAL);
+    ASSERT_NE(in->handle, nullptr);
+    EdlListStruct list = in->list;
+    list.format = EDL_FORMAT_CMX3600;
+    list.flags = EDL_LIST_STANDARD_CMX;
+    const std::string written = NewPath("edl");
+    EdlHandle* out = edlOpen(written.c_str(), nullptr, 1, &list);
+    ASSERT_NE(out, nullptr);
+    Record record;
+    ASSERT_EQ(edlReadLine(in->handle, &record.line), EDL_OK);
+    ASSERT_EQ(edlWriteLine(out, &record.line), EDL_OK);
+    ASSERT_EQ(edlClose(out), 0u);
+    EXPECT_NE(ReadFile(written).find("* FROM CLIP NAME: shot1\r\n* " + shorter + "\r\n"),
+              std::string::npos);
 }
 
 TEST(LogRoundTrip, CmxListReadInTheDefaultMode) {

@@ -393,6 +393,11 @@ typedef struct EdlMarker {
  * both labels that exist. The record holds the record in plus the length of the source instead,
  * so its times do not show the fault. */
 #define EDL_PLACE_REC_OUT_BEFORE_IN 0x10u
+/* Also in EdlEventPlace.problems, for a row of a comma-separated log read with
+ * EDL_LIST_STANDARD_CMX: a quoted field of the row was still open at the end of the file, so
+ * its closing quote is missing and every line from its opening quote to the end of the file
+ * (lastLine) was read into that field. The rows before it read as they stand. */
+#define EDL_PLACE_OPEN_QUOTE 0x20u
 
 typedef struct EdlHandle EdlHandle;
 
@@ -681,10 +686,13 @@ EDL_API uint32_t edlGetEventText(const EdlHandle* handle, uint32_t field, char* 
  * without the record's capacity: the whole reel, the whole clip name, every comment line of the
  * event (joined by a line feed), a time's token as the event line wrote it ("" when the line had
  * none). Each text holds at least EDL_WHOLE_TEXT_SIZE bytes; a longer comment keeps its first
- * whole lines. Readers that keep no more than the record (the default dialect, the logs) give
- * the record's reel, clip name and comment, and empty times. *length (unless NULL) receives the whole length in bytes; when size is not 0, at
- * most size - 1 bytes and a zero go to text (a small buffer gets the start). Before the first
- * read, and after a read that ended the list, every text is empty.
+ * whole lines. The logs of the standard dialect give the whole field of their reel, clip name
+ * and comment columns (a tab log's field ends with its line, at 4,195 characters) and empty
+ * times; the default dialect's readers, which keep no more than the record, give the record's
+ * reel, clip name and comment, and empty times. *length (unless NULL) receives the whole length
+ * in bytes; when size is not 0, at most size - 1 bytes and a zero go to text (a small buffer
+ * gets the start). Before the first read, and after a read that ended the list, every text is
+ * empty.
  *
  * Returns EDL_OK; EDL_ERR_NULL_HANDLE for a NULL handle; EDL_ERR_NO_HANDLE for a NULL text with
  * a size that is not 0; EDL_ERR_WRONG_DIRECTION for a handle opened for writing;

@@ -21,6 +21,7 @@ static void Discard(EdlHandle* handle) {
     ReleaseEventTexts(&handle->texts);
     ReleaseEventTexts(&handle->heldTexts);
     ReleaseEventTexts(&handle->nextTexts);
+    ReleaseWholeText(&handle->logField);
     kxHeapFree(handle);
 }
 

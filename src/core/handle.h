@@ -104,6 +104,7 @@ struct EdlHandle {
     bool holdsEvent;
     EdlLineStructVB heldEvent;
     LogColumns logColumns;   // standard-dialect logs only
+    WholeText logField;      // a field of a comma-separated row, however long (read/csv_row.h)
     PlaceTally placeTally;
     EdlEventPlace place;     // of the record returned last (edlGetEventPlace)
     EdlEventPlace heldPlace; // of the held record of a transition pair

@@ -85,6 +85,15 @@ const char* EventTextBytes(const EventTexts& texts, uint32_t field, uint32_t* le
     return whole.bytes + view.offset;
 }
 
+bool ReserveWholeText(WholeText* text, size_t needed) {
+    return needed <= WHOLE_TEXT_LIMIT && Reserve(text, needed);
+}
+
+void ReleaseWholeText(WholeText* text) {
+    free(text->bytes);
+    *text = WholeText{};
+}
+
 void ReleaseEventTexts(EventTexts* texts) {
     for (WholeText& text : texts->own) free(text.bytes);
     free(texts->eventLine.bytes);

@@ -41,6 +41,17 @@ inline bool IsEventTextField(uint32_t field) {
 }
 inline uint32_t EventTextBit(uint32_t field) { return 1u << (field - 1); }
 
+// Room in text for at least needed bytes and a zero (at most WHOLE_TEXT_LIMIT and the zero);
+// false when memory ran out or needed is past the limit. For readers that gather a text before
+// they know its length.
+bool ReserveWholeText(WholeText* text, size_t needed);
+// Frees the text's buffer.
+void ReleaseWholeText(WholeText* text);
+// Field no longer has a text of its own: the record's field counts again.
+inline void ForgetEventText(EventTexts* texts, uint32_t field) {
+    texts->taken &= ~EventTextBit(field);
+}
+
 // Every text empty and none taken; the buffers stay for the next event.
 void ClearEventTexts(EventTexts* texts);
 // Marks field as taken with the text it holds (possibly none).

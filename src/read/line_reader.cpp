@@ -205,6 +205,68 @@ inline bool TakeLineInBlock(ReadBlock& in, char* buffer, size_t room, TakenLine*
     return true;
 }
 
+// Takes what is left of the line from the reading position, at most room characters (room is
+// less than the block): the whole rest with its line end when it fits, else room characters of
+// it, and *goesOn. A piece never ends inside a line end, so the next piece starts behind it or on
+// it.
+TakenLine TakePiece(EdlHandle* handle, char* buffer, size_t room, bool* goesOn) {
+    ReadBlock& in = handle->input;
+    TakenLine line;
+    *goesOn = false;
+    const auto take = [&](uint32_t end) {
+        line.length = line.stored = end - in.next;
+        memcpy(buffer, in.bytes + in.next, line.stored);
+        line.any = true;
+    };
+    for (;;) {
+        const uint32_t available = in.filled - in.next;
+        const uint32_t limit =
+            in.next + (available > room ? static_cast<uint32_t>(room) : available);
+        const uint32_t end = FindLineEnd(in.bytes, in.next, limit);
+        if (end < limit) {
+            take(end);
+            line.terminated = true;
+            CountLineEnd(in.count, in.bytes[end], line);
+            in.next = end + 1;
+            return line;
+        }
+        if (limit - in.next == room) {
+            take(limit);
+            in.next = limit;
+            in.count.afterCr = false;
+            *goesOn = true;
+            return line;
+        }
+        // The block holds less than a piece: what is left of it goes to the front, more behind.
+        if (in.next > 0) {
+            memmove(in.bytes, in.bytes + in.next, available);
+            in.offset += in.next;
+            in.filled = available;
+            in.next = 0;
+        }
+        if (ferror(handle->stream)) {
+            in.failed = true;
+            return TakenLine{};
+        }
+        const size_t got =
+            fread(in.bytes + in.filled, 1, READ_BLOCK_SIZE - in.filled, handle->stream);
+        if (got == 0) {
+            if (ferror(handle->stream)) {
+                in.failed = true;
+                return TakenLine{};
+            }
+            // The file ends the line.
+            in.atEnd = true;
+            take(in.filled);
+            line.any = line.length > 0;
+            if (line.any) in.count.afterCr = false;
+            in.next = in.filled;
+            return line;
+        }
+        in.filled += static_cast<uint32_t>(got);
+    }
+}
+
 // Moves the reading position to offset, where count holds: inside the block without a call to
 // the stream.
 bool MoveTo(EdlHandle* handle, int64_t offset, const LineCount& count) {
@@ -329,6 +391,66 @@ int ReadNextLine(EdlHandle* handle, char* buffer, int32_t size) {
     buffer[line.stored] = 0;
     // A UTF-8 byte-order mark in front of the file's first line is no part of the line: the
     // line begins behind it, also for a reader that steps back to it.
+    static constexpr char byteOrderMark[] = "\xEF\xBB\xBF";
+    constexpr size_t markLength = sizeof byteOrderMark - 1;
+    if (handle->lineStart == 0 && line.stored >= markLength &&
+        memcmp(buffer, byteOrderMark, markLength) == 0) {
+        memmove(buffer, buffer + markLength, line.stored - markLength + 1);
+        handle->lineStart = static_cast<int64_t>(markLength);
+    }
+    TakeSerial(handle, afterUnread);
+    return 1;
+}
+
+namespace {
+
+void StartLine(EdlHandle* handle) {
+    const ReadBlock& in = handle->input;
+    handle->lineStart = Position(in);
+    handle->lineStartCount.ends = in.count.ends;
+    handle->lineStartCount.afterCr = in.count.afterCr;
+}
+
+} // namespace
+
+int ReadLinePiece(EdlHandle* handle, char* buffer, int32_t size, LinePiece which, bool* goesOn) {
+    *goesOn = false;
+    if (!handle || !handle->stream || size < 2) return 0;
+    ReadBlock& in = handle->input;
+    if (in.failed) return 0;
+    const auto room = static_cast<size_t>(size - 1);
+    if (which == LinePiece::RestOfLine) {
+        const TakenLine piece = TakePiece(handle, buffer, room, goesOn);
+        if (in.failed) return 0;
+        buffer[piece.stored] = 0;
+        handle->lineEnd = Position(in);
+        return 1;
+    }
+    if (in.atEnd) return 0;
+    // A line stepped back over is read again from the file, where the step back left the block.
+    handle->kept.valid = false;
+    const bool afterUnread = handle->unreadPending;
+    handle->unreadPending = false;
+    bool passedOver = false;
+    if (in.count.afterCr && in.next < in.filled && in.bytes[in.next] == '\n') {
+        ++in.next;
+        in.count.afterCr = false;
+        passedOver = true;
+    }
+    StartLine(handle);
+    TakenLine line = TakePiece(handle, buffer, room, goesOn);
+    if (!line.any) return 0;
+    const bool noLine = which == LinePiece::NextLine
+                            ? line.terminated && line.length == 0 && !passedOver
+                            : line.tailOfCrLf;
+    if (noLine) {
+        StartLine(handle);
+        line = TakePiece(handle, buffer, room, goesOn);
+        if (!line.any) return 0;
+    }
+    handle->lineEnd = Position(in);
+    handle->lineNumber = NumberOf(handle->lineStartCount, line);
+    buffer[line.stored] = 0;
     static constexpr char byteOrderMark[] = "\xEF\xBB\xBF";
     constexpr size_t markLength = sizeof byteOrderMark - 1;
     if (handle->lineStart == 0 && line.stored >= markLength &&

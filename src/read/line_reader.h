@@ -15,6 +15,18 @@ char* ReadLineChars(char* buffer, int32_t size, FILE* stream);
 // A line of more than size - 1 characters is cut: the rest of it up to its line end is read and
 // passed over. Records the line's start and end offsets and its number in the handle.
 int ReadNextLine(EdlHandle* handle, char* buffer, int32_t size);
+// Which line ReadLinePiece takes.
+enum class LinePiece {
+    NextLine,          // the next line, as ReadNextLine takes it: one empty line is passed over
+    NextLineWithBlank, // the next line, an empty one too (only the LF of a CR LF pair is no line)
+    RestOfLine,        // the next piece of the line whose piece before went on
+};
+// ReadNextLine for a reader that needs every character of a line, however long: a line of more
+// than size - 1 characters comes in pieces of size - 1, *goesOn telling that the line goes on
+// behind the piece (then read on with RestOfLine). The pieces of a line share its number and
+// start; its end offset moves with each. 0 when there is no line (with RestOfLine: only when the
+// stream failed; the end of the file ends the line with an empty piece).
+int ReadLinePiece(EdlHandle* handle, char* buffer, int32_t size, LinePiece which, bool* goesOn);
 // Steps back to the start of the line last read; 0 when that offset cannot be reached.
 int UnreadLine(EdlHandle* handle);
 // UnreadLine for a caller whose buffer, read with LINE_READ_SIZE, holds the line unchanged

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "core/whole_text.h"
 #include "pellago/pellago.h"
 #include "text/text.h"
 
@@ -180,26 +181,69 @@ void CsvField::Clear() {
     kept_ = 0;
     quoted_ = false;
     inQuotes_ = false;
+    quoteAtPieceEnd_ = false;
     buffer_[0] = 0;
 }
 
-void CsvField::Append(char c) {
-    if (length_ + 1 < size_) buffer_[length_++] = c;
+CsvField::CsvField(WholeText* room, char* buffer, size_t size) : buffer_(buffer), size_(size) {
+    if (ReserveWholeText(room, size)) {
+        room_ = room;
+        buffer_ = room->bytes;
+        size_ = room->capacity;
+    }
+    Clear();
 }
 
-CsvField::End CsvField::Take(const char*& cursor) {
+void CsvField::Append(char c) {
+    if (length_ + 1 >= size_) {
+        if (!room_ || !ReserveWholeText(room_, length_ + 1)) return;
+        buffer_ = room_->bytes;
+        size_ = room_->capacity;
+    }
+    buffer_[length_++] = c;
+}
+
+CsvField::End CsvField::Take(const char*& cursor, bool lineGoesOn) {
     Clear();
+    lineGoesOn_ = lineGoesOn;
     return Run(cursor);
 }
 
-CsvField::End CsvField::Continue(const char*& cursor) {
+CsvField::End CsvField::Continue(const char*& cursor, bool lineGoesOn) {
     Append('\n');
+    lineGoesOn_ = lineGoesOn;
+    return Run(cursor);
+}
+
+CsvField::End CsvField::Resume(const char*& cursor, bool lineGoesOn) {
+    lineGoesOn_ = lineGoesOn;
     return Run(cursor);
 }
 
 CsvField::End CsvField::Run(const char*& cursor) {
+    // A quote at the end of the piece before: a doubled quote, or the closing one.
+    if (quoteAtPieceEnd_ && *cursor != 0) {
+        quoteAtPieceEnd_ = false;
+        if (*cursor == '"') {
+            Append('"');
+            ++cursor;
+        } else {
+            inQuotes_ = false;
+            kept_ = length_;
+        }
+    }
     for (;;) {
         const char c = *cursor;
+        if (c == 0 && lineGoesOn_) {
+            buffer_[length_] = 0;
+            return End::Piece;
+        }
+        if (c == 0 && quoteAtPieceEnd_) {
+            // The line ends behind the quote: it closed the field.
+            quoteAtPieceEnd_ = false;
+            inQuotes_ = false;
+            kept_ = length_;
+        }
         if (c == 0 && inQuotes_) {
             buffer_[length_] = 0;
             return End::InQuotes;
@@ -215,6 +259,8 @@ CsvField::End CsvField::Run(const char*& cursor) {
         if (inQuotes_) {
             if (c != '"') {
                 Append(c);
+            } else if (*cursor == 0 && lineGoesOn_) {
+                quoteAtPieceEnd_ = true;
             } else if (*cursor == '"') {
                 Append('"');
                 ++cursor;

@@ -42,22 +42,31 @@ bool ParseLogTracks(const char* text, size_t length, uint32_t* video, uint32_t* 
 // A field with its blanks and tabs cut from both ends.
 void TrimBlanks(const char*& begin, const char*& end);
 
+struct WholeText;
+
 // One comma-separated field (RFC 4180) collected into a bounded buffer: a field that begins with
 // a quote runs to the closing quote, a doubled quote inside it stands for one, and a line end
 // inside it belongs to the field. Text past the buffer is dropped; the field still runs to its
-// end.
+// end. Given room that grows, the buffer grows with the field up to the longest whole text.
 class CsvField {
   public:
-    enum class End { Comma, Line, InQuotes };
+    // Piece: the text ended and the line goes on behind it (lineGoesOn); call Resume with the
+    // line's next piece.
+    enum class End { Comma, Line, InQuotes, Piece };
 
     CsvField(char* buffer, size_t size) : buffer_(buffer), size_(size) { Clear(); }
+    // In room (its buffer kept by the caller from field to field), or in buffer where room
+    // cannot be had.
+    CsvField(WholeText* room, char* buffer, size_t size);
     void Clear();
-    // Takes the field from *cursor on, in a zero-terminated line, and leaves *cursor behind the
-    // comma that ends it. InQuotes: the line ended inside quotes; call Continue with the next
-    // line.
-    End Take(const char*& cursor);
+    // Takes the field from *cursor on, in a zero-terminated line (or a piece of one, when
+    // lineGoesOn), and leaves *cursor behind the comma that ends it. InQuotes: the line ended
+    // inside quotes; call Continue with the next line.
+    End Take(const char*& cursor, bool lineGoesOn = false);
     // The line end between two lines of a quoted field, then the field goes on.
-    End Continue(const char*& cursor);
+    End Continue(const char*& cursor, bool lineGoesOn = false);
+    // The field goes on in the next piece of its line.
+    End Resume(const char*& cursor, bool lineGoesOn = false);
 
     const char* text() const { return buffer_; }
     size_t length() const { return length_; }
@@ -68,8 +77,11 @@ class CsvField {
 
     char* buffer_;
     size_t size_;
+    WholeText* room_ = nullptr; // grows buffer_, when given
     size_t length_ = 0;
     size_t kept_ = 0; // characters no trimming may take: up to the closing quote
     bool quoted_ = false;
     bool inQuotes_ = false;
+    bool lineGoesOn_ = false;      // the text of *cursor is a piece, and its line goes on
+    bool quoteAtPieceEnd_ = false; // a quote inside quotes ended the piece before
 };

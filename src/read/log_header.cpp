@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/handle.h"
+#include "read/csv_row.h"
 #include "read/line_reader.h"
 #include "read/line_tests.h"
 #include "read/log_columns.h"
@@ -99,8 +100,8 @@ bool IsTimeColumn(LogColumn kind) {
     }
 }
 
-// What the first data row says about the rate: the ";" of drop-frame times, and the FPS
-// column of a comma-separated log.
+// What the data rows say about the rate: the ";" of drop-frame times in the first row that has
+// times, and the first FPS value of a comma-separated log up to that row.
 struct FirstRow {
     bool timeSeen = false;
     bool drop = false;
@@ -117,40 +118,41 @@ struct FirstRow {
     }
 };
 
-bool HoldsData(const char* line) {
-    for (const char* p = line; *p; ++p)
-        if (*p != ' ' && *p != '\t' && *p != ',') return true;
-    return false;
-}
-
-// Reads ahead to the first row that holds anything and steps back to where the stream stood.
+// Reads ahead to the first row that has a time (rows without times, such as clips that were
+// logged without them, say nothing of the rate) and steps back to where the stream stood.
 FirstRow LookAtFirstRow(EdlHandle* handle) {
     FirstRow row;
     const ReadMark mark = MarkReading(handle);
     const LogColumns& columns = handle->logColumns;
-    bool found = false;
-    while (!found && ReadLine(handle)) found = HoldsData(handle->line);
-    if (found && columns.commas) {
-        char buffer[EDL_COMMENT_SIZE];
-        CsvField field(buffer, sizeof buffer);
-        const char* cursor = handle->line;
-        CsvField::End end = CsvField::End::Comma;
-        for (size_t column = 0; column < columns.count && end == CsvField::End::Comma; ++column) {
-            end = field.Take(cursor);
-            row.Look(static_cast<LogColumn>(columns.kinds[column]), field.text(), field.length());
+    const auto look = [&](size_t column, const char* text, size_t length) {
+        if (column < columns.count)
+            row.Look(static_cast<LogColumn>(columns.kinds[column]), text, length);
+    };
+    bool goesOn = false;
+    while (!row.timeSeen) {
+        if (columns.commas) {
+            if (!ReadLinePiece(handle, handle->line, LINE_READ_SIZE, LinePiece::NextLine, &goesOn))
+                break;
+            if (WalkCsvRow(handle, goesOn, nullptr, look).failed) break;
+            continue;
         }
-    } else if (found) {
+        if (!ReadLine(handle)) break;
         const char* field = handle->line;
         for (size_t column = 0; column < columns.count; ++column) {
             const char* tab = strchr(field, '\t');
-            const size_t length = tab ? static_cast<size_t>(tab - field) : strlen(field);
-            row.Look(static_cast<LogColumn>(columns.kinds[column]), field, length);
+            look(column, field, tab ? static_cast<size_t>(tab - field) : strlen(field));
             if (!tab) break;
             field = tab + 1;
         }
     }
     ReturnTo(handle, mark);
     return row;
+}
+
+bool HoldsData(const char* line) {
+    for (const char* p = line; *p; ++p)
+        if (*p != ' ' && *p != '\t' && *p != ',') return true;
+    return false;
 }
 
 // ---- Title rows ----------------------------------------------------------------------------

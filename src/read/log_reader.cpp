@@ -4,6 +4,7 @@
 
 #include "core/handle.h"
 #include "host/timecode.h"
+#include "read/csv_row.h"
 #include "read/event_place.h"
 #include "read/event_readers.h"
 #include "read/line_reader.h"
@@ -60,16 +61,31 @@ bool ReadTime(RowReading& reading, const char* begin, const char* end, uint32_t*
     return true;
 }
 
+// A text field of the record filled from a column: its whole text kept where it is longer
+// than the record holds, else the record's own counts.
+void FillText(RowReading& reading, uint32_t field, char* target, size_t capacity, const char* text,
+              size_t length) {
+    CopyBounded(target, text, capacity);
+    EventTexts* texts = &reading.handle->texts;
+    if (length < capacity)
+        ForgetEventText(texts, field);
+    else
+        TakeEventText(texts, field, text, length);
+}
+
 // One field of the row, zero-terminated at text + length.
 void TakeField(RowReading& reading, LogColumn kind, const char* text, size_t length) {
     EdlLineStruct* event = reading.event;
+    const auto fill = [&](uint32_t field, char* target, size_t capacity) {
+        FillText(reading, field, target, capacity, text, length);
+    };
     const char* begin = text;
     const char* end = text + length;
     TrimBlanks(begin, end);
     const bool empty = begin == end;
     // A column of the clip name or of the name alone decides its field, also when it is empty.
     if (empty && kind == LogColumn::ClipName && RowReading::Claim(reading.clipNameRank, SECOND))
-        event->clipName[0] = 0;
+        fill(EDL_TEXT_CLIP_NAME, event->clipName, EDL_CLIP_NAME_SIZE);
     if (empty && kind == LogColumn::LogName && RowReading::Claim(reading.nameRank, FIRST))
         event->name[0] = 0;
     if (empty) return; // an empty field leaves its column alone
@@ -78,14 +94,14 @@ void TakeField(RowReading& reading, LogColumn kind, const char* text, size_t len
     switch (kind) {
     case LogColumn::Name:
         if (RowReading::Claim(reading.clipNameRank, THIRD))
-            CopyBounded(event->clipName, text, EDL_CLIP_NAME_SIZE);
+            fill(EDL_TEXT_CLIP_NAME, event->clipName, EDL_CLIP_NAME_SIZE);
         if (RowReading::Claim(reading.nameRank, SECOND))
             CopyBounded(event->name, text, EDL_NAME_SIZE);
         bits = NAME_COLUMN_BITS;
         break;
     case LogColumn::ClipName:
         if (RowReading::Claim(reading.clipNameRank, SECOND))
-            CopyBounded(event->clipName, text, EDL_CLIP_NAME_SIZE);
+            fill(EDL_TEXT_CLIP_NAME, event->clipName, EDL_CLIP_NAME_SIZE);
         if (RowReading::Claim(reading.nameRank, THIRD))
             CopyBounded(event->name, text, EDL_NAME_SIZE);
         bits = NAME_COLUMN_BITS;
@@ -97,19 +113,19 @@ void TakeField(RowReading& reading, LogColumn kind, const char* text, size_t len
         break;
     case LogColumn::SoundFile:
         if (RowReading::Claim(reading.clipNameRank, FIRST))
-            CopyBounded(event->clipName, text, EDL_CLIP_NAME_SIZE);
+            fill(EDL_TEXT_CLIP_NAME, event->clipName, EDL_CLIP_NAME_SIZE);
         bits = EDL_COL_FRAMEGRAB;
         break;
     case LogColumn::Tape:
     case LogColumn::Reel:
         if (RowReading::Claim(reading.reelRank, kind == LogColumn::Tape ? FIRST : SECOND))
-            CopyBounded(event->reelName, text, EDL_REEL_NAME_SIZE);
+            fill(EDL_TEXT_REEL, event->reelName, EDL_REEL_NAME_SIZE);
         bits = EDL_COL_TAPE;
         break;
     case LogColumn::Comment:
     case LogColumn::Description:
         if (RowReading::Claim(reading.commentRank, kind == LogColumn::Comment ? FIRST : SECOND))
-            CopyBounded(event->comment, text, EDL_COMMENT_SIZE);
+            fill(EDL_TEXT_COMMENT, event->comment, EDL_COMMENT_SIZE);
         bits = EDL_COL_COMMENT;
         break;
     case LogColumn::Tracks:
@@ -154,6 +170,17 @@ void TakeField(RowReading& reading, LogColumn kind, const char* text, size_t len
     }
     event->fieldMask |= bits;
     reading.taken = true;
+}
+
+// Rows have no record times: each is placed behind the one before it, from the record position,
+// by the length of its source.
+void PlaceBehind(EdlHandle* handle, EdlLineStruct* event) {
+    const uint32_t length =
+        event->srcOut > event->srcIn ? event->srcOut - event->srcIn : event->srcIn - event->srcOut;
+    event->recIn = handle->recordPosition;
+    event->recOut = event->recIn + length;
+    handle->recordPosition += length;
+    ++handle->eventCount;
 }
 
 // True when the row gave the event anything.
@@ -202,44 +229,23 @@ bool TakeTabRow(EdlHandle* handle, EdlLineStruct* event, uint32_t* problems) {
     return taken;
 }
 
-bool TakeCsvRow(EdlHandle* handle, EdlLineStruct* event, EventLines* lines, uint32_t* problems) {
+bool TakeCsvRow(EdlHandle* handle, EdlLineStruct* event, bool goesOn, EventLines* lines,
+                uint32_t* problems) {
     const LogColumns& columns = handle->logColumns;
     RowReading reading{handle, event};
-    char buffer[EDL_COMMENT_SIZE];
-    CsvField field(buffer, sizeof buffer);
-    const char* cursor = handle->line;
     lines->Own(handle);
-    bool quotedLineEnd = false; // the row holds a quote, so text
-    for (size_t column = 0;; ++column) {
-        CsvField::End end = field.Take(cursor);
-        // A quoted field goes on over line ends; a file that ends inside it ends the field.
-        while (end == CsvField::End::InQuotes) {
-            quotedLineEnd = true;
-            if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE)) break;
-            lines->Add(handle, handle->line);
-            cursor = handle->line;
-            end = field.Continue(cursor);
-        }
-        if (column < columns.count)
-            TakeField(reading, static_cast<LogColumn>(columns.kinds[column]), field.text(),
-                      field.length());
-        if (end != CsvField::End::Comma) break;
-    }
-    *problems = reading.problems;
+    const CsvRow row =
+        WalkCsvRow(handle, goesOn, lines, [&](size_t column, const char* text, size_t length) {
+            if (column < columns.count)
+                TakeField(reading, static_cast<LogColumn>(columns.kinds[column]), text, length);
+        });
+    *problems = reading.problems | (row.openQuote ? EDL_PLACE_OPEN_QUOTE : 0);
     if (!FinishRow(reading)) {
-        const bool text = quotedLineEnd || HoldsText(handle->line, ',');
-        NoteLine(handle, text ? LineSort::NotUnderstood : LineSort::Understood);
+        NoteLine(handle, row.holdsText ? LineSort::NotUnderstood : LineSort::Understood);
         return false;
     }
     NoteLine(handle, LineSort::Understood);
-    // Events follow each other from the record position, as the comma-separated reader places
-    // them.
-    const uint32_t length =
-        event->srcOut > event->srcIn ? event->srcOut - event->srcIn : event->srcIn - event->srcOut;
-    event->recIn = handle->recordPosition;
-    event->recOut = event->recIn + length;
-    handle->recordPosition += length;
-    ++handle->eventCount;
+    PlaceBehind(handle, event);
     return true;
 }
 
@@ -255,11 +261,14 @@ uint32_t ReadLogRow(EdlHandle* handle, EdlLineStruct* event) {
     }
     for (;;) {
         ResetEventRecord(handle, event);
+        // A row passed over leaves no texts behind.
+        ClearEventTexts(&handle->texts);
         if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE))
             return EndOfLines(handle, EDL_ERR_NO_MORE_LINES);
         uint32_t problems = 0;
         if (TakeTabRow(handle, event, &problems)) {
             NoteLine(handle, LineSort::Understood);
+            PlaceBehind(handle, event);
             EventLines lines;
             lines.Own(handle);
             PlaceEvent(handle, lines, problems);
@@ -271,11 +280,16 @@ uint32_t ReadLogRow(EdlHandle* handle, EdlLineStruct* event) {
 uint32_t ReadLogCsvRow(EdlHandle* handle, EdlLineStruct* event) {
     for (;;) {
         ResetEventRecord(handle, event);
-        if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE))
+        ClearEventTexts(&handle->texts);
+        bool goesOn = false;
+        if (!ReadLinePiece(handle, handle->line, LINE_READ_SIZE, LinePiece::NextLine, &goesOn))
             return EndOfLines(handle, EDL_ERR_NO_MORE_LINES);
         EventLines lines;
         uint32_t problems = 0;
-        if (TakeCsvRow(handle, event, &lines, &problems)) {
+        const bool taken = TakeCsvRow(handle, event, goesOn, &lines, &problems);
+        // A row that the stream broke off is no row.
+        if (ReadFailed(handle)) return EDL_ERR_READ_FAILED;
+        if (taken) {
             PlaceEvent(handle, lines, problems);
             return EDL_OK;
         }

@@ -9,12 +9,12 @@
 struct EdlHandle;
 
 // The "Heading" block in the line buffer, up to and with its "Data" line: the rate of the FPS
-// line (VIDEO_FORMAT only without one), drop frame where the first data row writes ";", and
-// the kinds of the title row's columns. The result of ParseHeadingBlock.
+// line (VIDEO_FORMAT only without one), drop frame where the first row with times writes ";",
+// and the kinds of the title row's columns. The result of ParseHeadingBlock.
 int ParseLogHeading(EdlHandle* handle);
 // The title row of a comma-separated log without the XFile3 mark, mapped by title; the rate
-// of its FPS column, else the list's own, drop frame where the first row writes ";". Leaves the
-// stream behind the title row. A result code.
+// of its FPS column, else the list's own, drop frame where the first row with times writes ";".
+// Leaves the stream behind the title row. A result code.
 uint32_t ParseLogTitleRow(EdlHandle* handle);
 // The kinds of a tab log's title row ("Name", tab, "Start", ...) into the handle.
 void MapTabTitles(EdlHandle* handle, const char* row);

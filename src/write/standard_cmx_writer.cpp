@@ -103,7 +103,9 @@ void WriteCommentPiece(EdlHandle* handle, const char* prefix, const char* piece,
 }
 
 // The comment one line per line: note lines as they stand, every other line behind "* ". A
-// clip name that no line of the comment names gets a line of its own in front.
+// clip name that no line of the comment names gets a line of its own, in front where editing
+// systems write it; behind the comment when the two would not fit a record's comment together,
+// since reading back keeps the lines that come first.
 void WriteComment(EdlHandle* handle, const char* comment, const char* clipName, const char* keyword,
                   Lines lines) {
     if (handle->list.flags & EDL_LIST_NO_COMMENT_LINES) return;
@@ -118,13 +120,15 @@ void WriteComment(EdlHandle* handle, const char* comment, const char* clipName, 
         piece = PieceEnd(piece, end);
         if (piece < end) ++piece;
     }
-    if (!named && clipName[0] && lines != Lines::OtherLines) {
-        char text[EDL_CLIP_NAME_SIZE];
-        CopyBounded(text, clipName, sizeof text);
-        char prefix[32];
-        snprintf(prefix, sizeof prefix, "* %s ", keyword);
-        WriteCommentPiece(handle, prefix, text, strlen(text));
-    }
+    char text[EDL_CLIP_NAME_SIZE];
+    CopyBounded(text, clipName, sizeof text);
+    char prefix[32];
+    snprintf(prefix, sizeof prefix, "* %s ", keyword);
+    const bool nameLine = !named && text[0] && lines != Lines::OtherLines;
+    // The line as reading keeps it ("FROM CLIP NAME: name"), a line feed and the comment.
+    const size_t together = strlen(keyword) + 1 + strlen(text) + 1 + commentLength;
+    const bool inFront = commentLength == 0 || together <= EDL_COMMENT_SIZE - 1;
+    if (nameLine && inFront) WriteCommentPiece(handle, prefix, text, strlen(text));
 
     for (const char* piece = comment; piece < end;) {
         const char* pieceEnd = PieceEnd(piece, end);
@@ -136,6 +140,7 @@ void WriteComment(EdlHandle* handle, const char* comment, const char* clipName, 
         if (pieceEnd == end) break;
         piece = pieceEnd + 1;
     }
+    if (nameLine && !inFront) WriteCommentPiece(handle, prefix, text, strlen(text));
 }
 
 } // namespace

@@ -98,7 +98,8 @@ TEST(CliFormats, TableListsEveryFormatWithExtensionsStyleAndReadBack) {
     const ToolRun run = RunTool({"formats"});
     ASSERT_EQ(run.code, 0) << run.err;
     const std::vector<std::string> lines = LinesOf(run.out);
-    ASSERT_EQ(lines.size(), 52u); // header, 49 formats, OpenTimelineIO, the note on 47 to 249
+    // The header, the 48 formats that --to takes, OpenTimelineIO, the note on 47 to 249.
+    ASSERT_EQ(lines.size(), 51u);
     EXPECT_EQ(lines[0],
               "CODE  NAME                         EXTENSIONS  TRACKS          READ BACK AS");
     EXPECT_EQ(lines[2], "   2  KVX clip log                 edl, log    not used        2");
@@ -116,8 +117,9 @@ TEST(CliFormats, TableListsEveryFormatWithExtensionsStyleAndReadBack) {
     EXPECT_EQ(lines[45], "  45  DS list                      edl, log    short numbered  45");
     EXPECT_EQ(lines[46], "  46  CSV                          csv         log             46 (from "
                          ".csv; written as CMX 340 without the flag)");
-    EXPECT_EQ(lines[50], "1000  OpenTimelineIO               otio        a track each    1000");
-    EXPECT_EQ(lines[51], "Codes 47 to 249 are written like 46.");
+    EXPECT_EQ(lines[48], " 251  titled CMX                   edl, log    standard        251");
+    EXPECT_EQ(lines[49], "1000  OpenTimelineIO               otio        a track each    1000");
+    EXPECT_EQ(lines[50], "Codes 47 to 249 are written like 46.");
     EXPECT_EQ(run.err, "");
 }
 
@@ -126,7 +128,7 @@ TEST(CliFormats, WithoutTheStandardDialectTheLibraryDefaultEntries) {
     const ToolRun run = RunTool({"formats", "--no-standard"});
     ASSERT_EQ(run.code, 0) << run.err;
     const std::vector<std::string> lines = LinesOf(run.out);
-    ASSERT_EQ(lines.size(), 52u);
+    ASSERT_EQ(lines.size(), 51u);
     EXPECT_EQ(lines[2], "   2  KVX clip log                 edl, log    not used        251");
     EXPECT_EQ(lines[5], "   5  tab log with Heading block   alg, ale    short numbered  5 (rows "
                         "are CMX lines, read back without times)");
@@ -139,7 +141,7 @@ TEST(CliFormats, JsonCarriesTheSameCatalogue) {
     const ToolRun run = RunTool({"formats", "--json"});
     ASSERT_EQ(run.code, 0) << run.err;
     const json formats = json::parse(run.out);
-    ASSERT_EQ(formats.size(), 50u);
+    ASSERT_EQ(formats.size(), 49u);
     json byCode;
     for (const json& format : formats) byCode[std::to_string(format["code"].get<int>())] = format;
     EXPECT_EQ(byCode["6"]["name"], "frame-grab log");
@@ -149,7 +151,8 @@ TEST(CliFormats, JsonCarriesTheSameCatalogue) {
     EXPECT_EQ(byCode["42"]["readBack"], false);
     EXPECT_EQ(byCode["45"]["readsAs"], 45);
     EXPECT_EQ(byCode["45"]["trackStyle"], "short numbered");
-    EXPECT_EQ(byCode["256"]["trackStyle"], "fixed-width");
+    EXPECT_FALSE(byCode.contains("256"));
+    EXPECT_EQ(byCode["251"]["trackStyle"], "standard");
     EXPECT_EQ(byCode["20"]["trackStyle"], "digit");
     EXPECT_EQ(byCode["1"]["readsAs"], 251);
     EXPECT_EQ(byCode["7"]["trackStyle"], "standard");
@@ -162,7 +165,8 @@ TEST(CliFormats, JsonCarriesTheSameCatalogue) {
 
 // The catalogue's "read back as" is a claim about the library: write the fixture in each format
 // and open the result, with the standard dialect and without it. A comma-separated log is known
-// by its name, so each file takes its format's extension where that is "csv".
+// by its name, so each file takes its format's extension where that is "csv". Every code listed
+// is one that --to takes.
 TEST(CliFormats, EveryWrittenFormatReadsBackAsTheCatalogueSays) {
     for (const std::string dialect : {"", "--no-standard"}) {
         SCOPED_TRACE(dialect);
@@ -173,7 +177,6 @@ TEST(CliFormats, EveryWrittenFormatReadsBackAsTheCatalogueSays) {
         const json formats = json::parse(run({"formats", "--json"}).out);
         for (const json& format : formats) {
             const int code = format["code"];
-            if (code == 256) continue; // the marker of a list not yet determined
             const std::string extension = format["extensions"][0] == "csv" ? ".csv" : ".edl";
             const std::string written =
                 TempPath("format" + std::to_string(code) + dialect + extension);
@@ -329,19 +332,26 @@ TEST(CliEvents, CsvQuotesCommasAndQuotes) {
               "number,reel,tracks,edit_type,wipe_number,wipe_duration,extra_text,source_in,"
               "source_out,record_in,record_out,source_in_frames,source_out_frames,"
               "record_in_frames,record_out_frames,name,clip_name,comment,file_name,fields,"
-              "channels,transition\r\n"
+              "channels,transition,event_flags,mark_in,mark_out,mark_in_frames,mark_out_frames,"
+              "aux_tc1,aux_tc1_frames,list_number\r\n"
               "1,AX01,V1,C,0,0,,01:00:00:00,01:00:02:00,00:00:00:00,00:00:02:00,108000,108060,0,"
               "60,intro.mov,intro.mov,FROM CLIP NAME: intro.mov,"
               "001  AX01     V1    C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00," +
-                  fields + "TRACKS TAPE CLIP NAME FRAMEGRAB,V,C\r\n" +
+                  fields +
+                  "TRACKS TAPE CLIP NAME FRAMEGRAB,V,C,,01:00:00:00,01:00:02:00,108000,108060,"
+                  "00:00:00:00,0,0\r\n" +
                   "2,BX02,A1 A2,C,0,0,,02:00:00:00,02:00:01:15,00:00:02:00,00:00:03:15,216000,"
                   "216045,60,105,02000000,,\"note: \"\"wide\"\", then close, pan\","
                   "002  BX02     A1A2  C        02:00:00:00 02:00:01:15 00:00:02:00 00:00:03:15," +
-                  fields + "TRACKS TAPE CLIP,AA,C\r\n" +
+                  fields +
+                  "TRACKS TAPE CLIP,AA,C,,02:00:00:00,02:00:01:15,216000,216045,00:00:00:00,0,0"
+                  "\r\n" +
                   "3,BX02,V1,D,15,15,,03:00:00:00,03:00:01:00,00:00:03:15,00:00:04:15,324000,"
                   "324030,105,135,03000000,,,"
                   "003  BX02     V1    D    015 03:00:00:00 03:00:01:00 00:00:03:15 00:00:04:15," +
-                  fields + "WIPE_NUMBERS TRACKS TAPE CLIP,V,D 015\r\n");
+                  fields +
+                  "WIPE_NUMBERS TRACKS TAPE CLIP,V,D 015,,03:00:00:00,03:00:01:00,324000,"
+                  "324030,00:00:00:00,0,0\r\n");
 }
 
 TEST(CliEvents, JsonFieldByField) {
@@ -536,14 +546,19 @@ TEST(CliStandard, CsvAndJsonCarryTheSame) {
                        "harbour_wide.mov");
     EXPECT_EQ(rows[2], "opening wide, sea calm\",001  HBR01    V     C        01:00:10:00 "
                        "01:00:14:00 00:00:00:00 00:00:04:00,SRC_IN SRC_OUT REC_IN REC_OUT TYPE "
-                       "TRACKS TAPE CLIP NAME FRAMEGRAB,V,C\r");
+                       "TRACKS TAPE CLIP NAME FRAMEGRAB,V,C,,01:00:10:00,01:00:14:00,108300,"
+                       "108420,00:00:00:00,0,0\r");
+    // Channels and transition, then the empty event flags.
+    const auto holds = [](const std::string& row, const char* columns) {
+        return row.find(columns) != std::string::npos;
+    };
     EXPECT_TRUE(rows[3].starts_with("2,Head Leader,V1 A1 A2 A3 A4,")) << rows[3];
-    EXPECT_TRUE(rows[3].ends_with(",AA/V AUD 3 4,C\r")) << rows[3];
+    EXPECT_TRUE(holds(rows[3], ",AA/V AUD 3 4,C,,02:00:05:00,")) << rows[3];
     EXPECT_TRUE(rows[5].starts_with("3,HBR03,V1")) << rows[5];
-    EXPECT_TRUE(rows[5].ends_with(",V,D 030\r")) << rows[5];
-    EXPECT_TRUE(rows[6].ends_with(",B,W001 015\r")) << rows[6];
+    EXPECT_TRUE(holds(rows[5], ",V,D 030,,03:00:00:00,")) << rows[5];
+    EXPECT_TRUE(holds(rows[6], ",B,W001 015,,04:00:12:10,")) << rows[6];
     EXPECT_TRUE(rows[7].starts_with("5,BL,,K,0,0,B,00:0")) << rows[7];
-    EXPECT_TRUE(rows[7].ends_with(",NONE,K B\r")) << rows[7];
+    EXPECT_TRUE(holds(rows[7], ",NONE,K B,,00:00:00:00,")) << rows[7];
 
     const ToolRun run = RunTool({"events", StandardFixture(), "--json"});
     ASSERT_EQ(run.code, 0) << run.err;
@@ -652,6 +667,12 @@ TEST(CliStandard, JsonPutsTheListBehindTheEvents) {
                   "      \"sourceOutFrames\": 108030,\n"
                   "      \"recordInFrames\": 0,\n"
                   "      \"recordOutFrames\": 30,\n"
+                  "      \"markIn\": \"01:00:00:00\",\n"
+                  "      \"markOut\": \"01:00:01:00\",\n"
+                  "      \"markInFrames\": 108000,\n"
+                  "      \"markOutFrames\": 108030,\n"
+                  "      \"auxTc1\": \"00:00:00:00\",\n"
+                  "      \"auxTc1Frames\": 0,\n"
                   "      \"name\": \"caf\xC3\xA9.mov\",\n"
                   "      \"clipName\": \"caf\xC3\xA9.mov\",\n"
                   "      \"comment\": \"FROM CLIP NAME: caf\xC3\xA9.mov\\ntab\\there\",\n"
@@ -669,7 +690,9 @@ TEST(CliStandard, JsonPutsTheListBehindTheEvents) {
                   "        \"CLIP\",\n"
                   "        \"NAME\",\n"
                   "        \"FRAMEGRAB\"\n"
-                  "      ]\n"
+                  "      ],\n"
+                  "      \"eventFlags\": [],\n"
+                  "      \"listNumber\": 0\n"
                   "    }\n"
                   "  ],");
     EXPECT_EQ(json::parse(run.out)["list"]["eventCount"], 1);
@@ -909,6 +932,7 @@ TEST(CliErrors, OneLineExitCodeAndNoOutput) {
         EXPECT_EQ(run.out, "");
     }
     EXPECT_FALSE(std::filesystem::exists(folder + "/out.edl"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/batch"));
 }
 
 // A short line: the names the value comes closest to, not the whole catalogue.
@@ -966,6 +990,49 @@ TEST(CliErrors, ConvertRefusesToOverwriteItsInput) {
         EXPECT_EQ(run.err, "pellago: " + output + ": is the input; not overwriting it\n");
         EXPECT_EQ(ReadFile(input), FIXTURE);
     }
+}
+
+// "pellago events IN >> IN" would read the rows it appends and never end: every command that
+// reads a list refuses an input that standard output writes to, before it prints anything, and
+// under any name of the file.
+TEST(CliErrors, StandardOutputIntoTheInputIsRefused) {
+    const std::string folder = TempPath("stdout-input");
+    std::filesystem::create_directories(folder);
+    const std::string input = WriteFile(folder + "/in.edl", FIXTURE);
+    const std::string other = WriteFile(folder + "/other.edl", FIXTURE);
+    std::filesystem::create_hard_link(input, folder + "/link.edl");
+    const std::vector<std::vector<std::string>> commands = {
+        {"events", input},
+        {"events", folder + "/link.edl", "--csv"},
+        {"--no-standard", "events", folder + "/./in.edl", "--json"},
+        {"info", input},
+        {"lint", input},
+        {"diff", other, input},
+        {"convert", input, "-", "--to", "7"},
+        {"convert", input, folder + "/out.edl", "--to", "7"},
+        {"view", input, "-o", "-"},
+        // A batch writes the report of every list: it refuses the batch before the first.
+        {"convert", other, input, "--to", "7", "--out-dir", folder + "/batch"},
+    };
+    for (const std::vector<std::string>& args : commands) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const ToolRun run = testing_support::RunToolAppendingTo(args, input);
+        // lint and diff exit as grep and diff do: 2 for trouble, 1 for findings.
+        EXPECT_EQ(run.code, args[0] == "lint" || args[0] == "diff" ? 2 : 1);
+        const std::string named = args[0] == "diff" || args.size() > 5 ? args[2]
+                                  : args[1] == "events"                ? args[2]
+                                                                       : args[1];
+        EXPECT_EQ(run.err, "pellago: " + named +
+                               ": is standard output as well; not writing into the list being "
+                               "read\n");
+        EXPECT_EQ(ReadFile(input), FIXTURE);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder + "/out.edl"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/batch"));
+    // Another file as standard output is written as ever.
+    const ToolRun elsewhere = testing_support::RunToolAppendingTo({"info", input}, other);
+    EXPECT_EQ(elsewhere.code, 0) << elsewhere.err;
+    EXPECT_GT(ReadFile(other).size(), std::string(FIXTURE).size());
 }
 
 TEST(CliErrors, FailedConversionLeavesNoPartialFileAndKeepsTheOldOne) {
@@ -1368,6 +1435,29 @@ TEST(CliConvert, BatchWritesEveryInputIntoTheFolder) {
                          "of IN (see pellago convert --help)\n");
 }
 
+// The folder of a batch is made only for a list that is written into it.
+TEST(CliConvert, RefusedBatchMakesNoFolder) {
+    const std::string folder = TempPath("refused-batch");
+    const std::vector<std::vector<std::string>> refused = {
+        {"-"},
+        {Fixture(), "--to-rate", "25"},
+        {folder + "/missing.edl"},
+    };
+    for (std::vector<std::string> args : refused) {
+        SCOPED_TRACE(args[0]);
+        args.insert(args.begin(), "convert");
+        for (const char* option : {"--to", "7", "--out-dir"}) args.push_back(option);
+        args.push_back(folder + "/out");
+        const ToolRun run = RunTool(args);
+        EXPECT_NE(run.code, 0);
+        EXPECT_FALSE(std::filesystem::exists(folder + "/out")) << run.err;
+    }
+    const std::string file = WriteFile(TempPath("not-a-folder"), "x");
+    const ToolRun onFile = RunTool({"convert", Fixture(), "--to", "7", "--out-dir", file});
+    EXPECT_EQ(onFile.code, 3);
+    EXPECT_EQ(onFile.err, "pellago: " + file + ": cannot write (Not a directory)\n");
+}
+
 // ---- Standard input -----------------------------------------------------------------------
 
 // The library opens lists by name: standard input goes through a temporary copy, removed at the
@@ -1609,7 +1699,7 @@ TEST(CliTc, RefusesWhatTheModeDoesNotHave) {
 
 TEST(CliMessages, CommandsByNameHelpAndVersion) {
     const std::string commands =
-        "commands: formats, info, events, convert, tc, lint, diff, view, help";
+        "commands: formats, info, events, convert, tc, lint, diff, pull, view, help";
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -1728,13 +1818,15 @@ TEST(CliMessages, HelpHasAnExampleAndWrapsBetweenWords) {
               "  0  success\n"
               "  1  usage: a bad command line, a bad option value, a\n"
               "     refused --to-rate, a timecode that the mode does not\n"
-              "     have, OUT is IN\n"
+              "     have, OUT or standard output is IN\n"
               "  2  the input cannot be read: cannot open, format not\n"
               "     recognised\n"
               "  3  the output cannot be written: cannot create, write\n"
               "     failed, read-only\n"
               "  4  an unexpected failure: out of memory, an internal error\n"
               "A batch conversion exits with the highest code of its files.\n"
+              "lint and diff exit as grep and diff do: 0 nothing found, 1\n"
+              "findings or differences, 2 any trouble (a usage error too).\n"
               "\n");
 }
 

@@ -180,6 +180,22 @@ TEST(CliLint, CasesOfOneRule) {
     }
 }
 
+// A comma-separated log whose quote never closes: the rows before it are clean, its own row
+// names the lines that went into the field.
+TEST(CliLint, AQuoteThatNeverClosesIsAFinding) {
+    const std::string path = ListFile("open-quote.csv", "Name,Start,End,Comments\n"
+                                                        "a1,01:00:00:00,01:00:01:00,ok\n"
+                                                        "a2,01:00:01:00,01:00:02:00,\"open\n"
+                                                        "a3,01:00:02:00,01:00:03:00,c3\n");
+    const ToolRun run = RunTool({"lint", path});
+    EXPECT_EQ(run.code, 1) << run.err;
+    EXPECT_EQ(LinesOf(run.out), std::vector<std::string>{"3: a quote that is never closed: lines 3 "
+                                                         "to 4, the rest of the file, were read "
+                                                         "into one field"});
+    const ToolRun asJson = RunTool({"lint", path, "--json"});
+    EXPECT_EQ(json::parse(asJson.out).at(0)["kind"], "open-quote");
+}
+
 // Every list of the corpus, in both dialects: no failure, findings in line order, and the JSON
 // form the same findings.
 TEST(CliLint, EveryCorpusListWithoutAFailure) {
@@ -236,6 +252,8 @@ const char* const CUT_B = "TITLE: Cut, second version\n"
                           "003  CX03     V     C        04:00:00:00 04:00:01:00 00:00:04:20 "
                           "00:00:05:20\n";
 
+// Shots are matched by reel and source before clip name and record place: event 1 by its record
+// place (reel and clip name changed), event 3 by its source although it is event 2 of B now.
 TEST(CliDiff, ChangeListInRecordOrder) {
     const ToolRun run =
         RunTool({"diff", ListFile("cut_a.edl", CUT_A), ListFile("cut_b.edl", CUT_B)});
@@ -247,8 +265,9 @@ TEST(CliDiff, ChangeListInRecordOrder) {
                   "clip name intro.mov -> \"intro v2.mov\"",
                   "removed 00:00:02:00 A1 A2: event 2 (line 5 of A): BX02 C 02:00:00:00 "
                   "02:00:01:15 00:00:03:15",
-                  "changed 00:00:03:15 V1: event 3 -> 2 (line 6 of A, 5 of B): source out "
-                  "03:00:01:00 -> 03:00:01:05, record out 00:00:04:15 -> 00:00:04:20, transition "
+                  "trimmed tail +5 00:00:03:15 V1: event 3 -> 2 (line 6 of A, 5 of B): source out "
+                  "03:00:01:00 -> 03:00:01:05",
+                  "changed 00:00:03:15 V1: event 3 -> 2 (line 6 of A, 5 of B): transition "
                   "\"D 015\" -> C",
                   "added 00:00:04:20 V1: event 3 (line 6 of B): CX03 C 04:00:00:00 04:00:01:00 "
                   "00:00:05:20",
@@ -260,27 +279,27 @@ TEST(CliDiff, JsonNamesTheChangedFieldsAndCarriesBothEvents) {
     const std::string b = ListFile("cut_json_b.edl", CUT_B);
     const ToolRun run = RunTool({"diff", a, b, "--json"});
     EXPECT_EQ(run.code, 1);
-    const json document = json::parse(run.out);
-    EXPECT_EQ(document["a"], a);
-    EXPECT_EQ(document["b"], b);
-    const json& changes = document["changes"];
-    ASSERT_EQ(changes.size(), 4u);
+    const json changes = json::parse(run.out);
+    ASSERT_EQ(changes.size(), 5u);
     EXPECT_EQ(changes[0]["change"], "changed");
     EXPECT_EQ(changes[0]["fields"], json::array({"reel", "clipName"}));
+    EXPECT_TRUE(changes[0]["frames"].is_null());
     EXPECT_EQ(changes[0]["b"]["clipName"], "intro v2.mov");
-    EXPECT_EQ(
-        changes[1],
-        json::parse(
-            R"j({"change":"removed","recordIn":"00:00:02:00","tracks":["A1","A2"],"fields":[],)j"
-            R"j("a":{"number":2,"line":5,"reel":"BX02","transition":"C",)j"
-            R"j("sourceIn":"02:00:00:00","sourceOut":"02:00:01:15","recordIn":"00:00:02:00",)j"
-            R"j("recordOut":"00:00:03:15","clipName":""},"b":null})j"));
-    EXPECT_EQ(changes[2]["fields"], json::array({"sourceOut", "recordOut", "transition"}));
-    EXPECT_EQ(changes[2]["a"]["transition"], "D 015");
-    EXPECT_EQ(changes[2]["b"]["number"], 2);
-    EXPECT_EQ(changes[3]["change"], "added");
-    EXPECT_TRUE(changes[3]["a"].is_null());
-    EXPECT_EQ(changes[3]["b"]["line"], 6);
+    EXPECT_EQ(changes[1],
+              json::parse(
+                  R"j({"change":"removed","fields":[],"frames":null,)j"
+                  R"j("a":{"number":2,"line":5,"reel":"BX02","clipName":"","tracks":["A1","A2"],)j"
+                  R"j("transition":"C","speed":1,"sourceIn":"02:00:00:00",)j"
+                  R"j("sourceOut":"02:00:01:15","recordIn":"00:00:02:00",)j"
+                  R"j("recordOut":"00:00:03:15"},"b":null})j"));
+    EXPECT_EQ(changes[2]["change"], "trimmed tail");
+    EXPECT_EQ(changes[2]["frames"], 5);
+    EXPECT_EQ(changes[3]["fields"], json::array({"transition"}));
+    EXPECT_EQ(changes[3]["a"]["transition"], "D 015");
+    EXPECT_EQ(changes[3]["b"]["number"], 2);
+    EXPECT_EQ(changes[4]["change"], "added");
+    EXPECT_TRUE(changes[4]["a"].is_null());
+    EXPECT_EQ(changes[4]["b"]["line"], 6);
 }
 
 TEST(CliDiff, TheSameCutIsNoChange) {
@@ -299,7 +318,7 @@ TEST(CliDiff, TheSameCutIsNoChange) {
         if (args.size() == 3)
             EXPECT_EQ(run.out, "");
         else
-            EXPECT_EQ(json::parse(run.out)["changes"], json::array());
+            EXPECT_EQ(json::parse(run.out), json::array());
     }
 }
 

@@ -57,11 +57,14 @@ std::string ShellQuoted(const std::string& text) {
     return quoted + "'";
 }
 
-ToolRun RunTool(const std::vector<std::string>& args, const std::string& shellPrefix,
-                const std::string& input) {
-    static int counter = 0;
-    const std::string out = TempPath("run" + std::to_string(++counter) + ".out");
-    const std::string err = out.substr(0, out.size() - 4) + ".err";
+namespace {
+
+int counter = 0;
+
+// The tool with standard output into the file out: emptied first, or appended to.
+ToolRun Run(const std::vector<std::string>& args, const std::string& shellPrefix,
+            const std::string& input, const std::string& out, bool append) {
+    const std::string err = TempPath("run" + std::to_string(++counter) + ".err");
 #ifdef _WIN32
     EXPECT_EQ(shellPrefix, "");
     std::wstring command = Quoted(Wide(PELLAGO_TOOL));
@@ -70,7 +73,8 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& shellPr
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = Inheritable(input.empty() ? "NUL" : input, GENERIC_READ, OPEN_EXISTING);
-    startup.hStdOutput = Inheritable(out, GENERIC_WRITE, CREATE_ALWAYS);
+    startup.hStdOutput = append ? Inheritable(out, FILE_APPEND_DATA, OPEN_ALWAYS)
+                                : Inheritable(out, GENERIC_WRITE, CREATE_ALWAYS);
     startup.hStdError = Inheritable(err, GENERIC_WRITE, CREATE_ALWAYS);
     PROCESS_INFORMATION process{};
     DWORD code = 127;
@@ -83,16 +87,28 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& shellPr
     }
     for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
         CloseHandle(handle);
-    return {static_cast<int>(code), ReadFile(out), ReadFile(err)};
+    return {static_cast<int>(code), append ? "" : ReadFile(out), ReadFile(err)};
 #else
     std::string command = shellPrefix + "exec " + ShellQuoted(PELLAGO_TOOL);
     for (const std::string& arg : args) command += " " + ShellQuoted(arg);
-    command += " >" + ShellQuoted(out) + " 2>" + ShellQuoted(err) + " <" +
+    command += (append ? " >>" : " >") + ShellQuoted(out) + " 2>" + ShellQuoted(err) + " <" +
                ShellQuoted(input.empty() ? "/dev/null" : input);
     const int status = std::system(command.c_str());
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return {code, ReadFile(out), ReadFile(err)};
+    return {code, append ? "" : ReadFile(out), ReadFile(err)};
 #endif
+}
+
+} // namespace
+
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& shellPrefix,
+                const std::string& input) {
+    return Run(args, shellPrefix, input, TempPath("run" + std::to_string(counter + 1) + ".out"),
+               false);
+}
+
+ToolRun RunToolAppendingTo(const std::vector<std::string>& args, const std::string& output) {
+    return Run(args, "", "", output, true);
 }
 
 std::vector<std::string> LinesOf(const std::string& text) {

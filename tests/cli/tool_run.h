@@ -17,6 +17,10 @@ struct ToolRun {
 ToolRun RunTool(const std::vector<std::string>& args, const std::string& shellPrefix = "",
                 const std::string& input = "");
 
+// The tool with its standard output appended to the file at output, as "pellago ARGS >> output"
+// (out stays empty).
+ToolRun RunToolAppendingTo(const std::vector<std::string>& args, const std::string& output);
+
 // The lines of text, each without its line feed; a last line without one is left out.
 std::vector<std::string> LinesOf(const std::string& text);
 

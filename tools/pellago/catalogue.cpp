@@ -72,6 +72,13 @@ const BitName FIELDS[] = {
     {EDL_COL_EVENT, "EVENT"},
 };
 
+const BitName EVENT_FLAGS[] = {
+    {EDL_EVENT_CLIP_ENTRY, "CLIP_ENTRY"},
+    {EDL_EVENT_SOURCE_FRAMES, "SOURCE_FRAMES"},
+    {EDL_EVENT_NAME_UNQUOTED, "NAME_UNQUOTED"},
+    {EDL_EVENT_DROP_FRAME, "DROP_FRAME"},
+};
+
 template <size_t N>
 std::string_view NameOfBit(uint32_t bit, const BitName (&names)[N], char (&hex)[16]) {
     for (const BitName& entry : names)
@@ -121,6 +128,9 @@ std::vector<FormatInfo> LoadFormats(uint32_t flags) {
     std::vector<FormatInfo> formats;
     FormatInfo format;
     for (uint32_t index = 0; edlGetFormatInfoAt(index, &format); ++index) {
+        // 256 is what a new list record holds before a format is chosen; no list is read as it,
+        // and --to does not take it.
+        if (format.code == EDL_FORMAT_UNKNOWN) continue;
         edlGetFormatInfoFlags(format.code, flags, &format);
         formats.push_back(format);
     }
@@ -132,7 +142,7 @@ std::vector<FormatInfo> LoadFormats(uint32_t flags) {
 template <typename Test> std::optional<uint32_t> OnlyFormat(Test test) {
     std::optional<uint32_t> found;
     for (const FormatInfo& format : Formats()) {
-        if (format.code == EDL_FORMAT_UNKNOWN || !test(format)) continue;
+        if (!test(format)) continue;
         if (found) return std::nullopt;
         found = format.code;
     }
@@ -209,7 +219,7 @@ std::optional<uint32_t> ParseFormat(std::string_view text) {
     const std::string key = NameKey(text);
     if (key.empty()) return std::nullopt;
     for (const FormatInfo& format : Formats())
-        if (format.code != EDL_FORMAT_UNKNOWN && NameKey(format.name) == key) return format.code;
+        if (NameKey(format.name) == key) return format.code;
     if (std::optional<uint32_t> code = OnlyFormat([&](const FormatInfo& format) {
             return NameKey(format.extension) == key || NameKey(format.secondExtension) == key;
         }))
@@ -241,9 +251,7 @@ size_t EditDistance(std::string_view a, std::string_view b) {
 std::vector<std::string> ClosestFormats(std::string_view text, size_t limit, size_t& more) {
     const std::string key = NameKey(text);
     std::vector<std::pair<size_t, const FormatInfo*>> ranked;
-    const auto listed = [](const FormatInfo& format) {
-        return format.code != EDL_FORMAT_UNKNOWN && format.name[0];
-    };
+    const auto listed = [](const FormatInfo& format) { return format.name[0] != 0; };
     // What text could mean: a name it starts or is part of, an extension it is.
     if (!key.empty()) {
         for (const FormatInfo& format : Formats()) {
@@ -421,6 +429,10 @@ std::vector<std::string> ListFlagNames(uint32_t flags) { return NamesOfBits(flag
 std::vector<std::string> FieldNames(uint32_t mask) { return NamesOfBits(mask, FIELDS); }
 
 std::string_view FieldName(uint32_t bit, char (&hex)[16]) { return NameOfBit(bit, FIELDS, hex); }
+
+std::string_view EventFlagName(uint32_t bit, char (&hex)[16]) {
+    return NameOfBit(bit, EVENT_FLAGS, hex);
+}
 
 std::string ColumnName(uint32_t bit) {
     if (bit == 0) return "-";

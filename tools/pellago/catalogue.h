@@ -16,7 +16,8 @@ using FormatInfo = EdlFormatInfo;
 // every code of the library, listed with the library's formats.
 constexpr uint32_t FORMAT_OTIO = 1000;
 
-// Every format the library writes (47 to 249 are written like 46 and are not listed), as lists
+// Every format that --to takes (47 to 249 are written like 46 and are not listed; nor is 256,
+// which a list record holds before a format is chosen), as lists
 // written with the tool's list flags give them, then OpenTimelineIO.
 const std::vector<FormatInfo>& Formats();
 // The listed entry of code; codes 47 to 249 get the entry of 46. Null for any other code.
@@ -76,6 +77,8 @@ std::vector<std::string> ListFlagNames(uint32_t flags);
 std::vector<std::string> FieldNames(uint32_t mask);
 // The name of one bit of an event's field mask, or its hexadecimal number written into hex.
 std::string_view FieldName(uint32_t bit, char (&hex)[16]);
+// The name of one bit of an event's flags (EDL_EVENT_*), or its hexadecimal number.
+std::string_view EventFlagName(uint32_t bit, char (&hex)[16]);
 // The name of one column bit ("-" for 0, a column that is read and passed over).
 std::string ColumnName(uint32_t bit);
 // "V1", "V2", ..., "A1", ... for the set bits of the two track masks.

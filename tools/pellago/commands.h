@@ -30,10 +30,36 @@ int RunEvents(const std::string& path, Rate rate, EventsForm form);
 int RunConvert(const ConvertOptions& options);
 int RunTc(const std::string& value, uint32_t mode);
 
-// lint and diff: the exit code when they found something.
+// lint and diff: the exit code when they found something (EXIT_TROUBLE when they failed).
 constexpr int EXIT_FOUND = 1;
 int RunLint(const std::string& path, Rate rate, bool json);
-int RunDiff(const std::string& first, const std::string& second, Rate rate, bool json);
+
+enum class DiffForm { TEXT, JSON, CSV };
+struct DiffOptions {
+    std::string first, second;
+    Rate rate{};
+    DiffForm form = DiffForm::TEXT;
+    bool summary = false; // counts of each kind of change, in the form (text or JSON)
+};
+int RunDiff(const DiffOptions& options);
+
+// How pull names its shots.
+enum class ShotSource { EVENT, LOCATOR, CLIP, PATTERN };
+enum class PullForm { CSV, JSON, LIST };
+struct PullOptions {
+    std::string path;
+    Rate rate{};
+    uint32_t handles = 8;
+    uint32_t headIn = 1001;
+    ShotSource shotFrom = ShotSource::EVENT;
+    std::string pattern; // PATTERN: a regular expression (ECMAScript)
+    PullForm form = PullForm::CSV;
+    uint32_t format = 0; // LIST
+    std::string output;  // LIST: "-" standard output
+    bool force = false;  // LIST: replace a read-only output
+};
+int RunPull(const PullOptions& options);
+
 struct ViewOptions {
     std::string path;                  // "-": standard input
     std::optional<std::string> output; // "-": standard output; none: beside the list, .html
@@ -46,3 +72,4 @@ extern const char* const VIEW_FOOTER;
 // The end of their --help: what they report, exit codes, an example.
 extern const char* const LINT_FOOTER;
 extern const char* const DIFF_FOOTER;
+extern const char* const PULL_FOOTER;

@@ -1,9 +1,5 @@
 // pellago convert: every event of a list written into another format, of one list or of several
 // into a folder.
-//
-// A regular output is written to a temporary file beside it that takes the output's name only
-// once it is complete, so that a failed conversion leaves no partial file and keeps an existing
-// one. Any other output (standard output, a pipe, a device) is written as the events come.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -14,87 +10,12 @@
 #include "catalogue.h"
 #include "commands.h"
 #include "list_file.h"
+#include "list_output.h"
 #include "otio/otio_write.h"
 #include "output.h"
 #include "platform.h"
 
 namespace {
-
-// Where the new list goes: straight into a stream, or into a temporary file that takes the
-// output's place.
-class Destination {
-  public:
-    Destination(const std::string& output, bool force)
-        : shown_(output == "-" ? "standard output" : output),
-          toStandardOutput_(IsStandardOutput(output)) {
-        if (toStandardOutput_ || IsStreamFile(output)) {
-            stream_ = std::make_unique<StreamOutput>(output, shown_);
-            return;
-        }
-        if (StatusOf(output).directory)
-            throw ToolError(EXIT_OUTPUT, SystemError(output, "cannot write", EISDIR));
-        // A symbolic link stays; the file it names gets the list.
-        target_ = FollowLinks(output);
-        if (!force && IsReadOnly(target_))
-            throw ToolError(EXIT_OUTPUT, output + ": is read-only; not replacing it (--force "
-                                                  "replaces it)");
-        temporary_ = std::make_unique<TemporaryFile>(ParentFolder(target_), output);
-    }
-
-    // The name the library writes to.
-    const std::string& Path() const { return stream_ ? stream_->Path() : temporary_->Path(); }
-    const std::string& Shown() const { return shown_; }
-    bool ToStandardOutput() const { return toStandardOutput_; }
-    // The output refused bytes; Commit says why.
-    bool Failed() const { return stream_ && stream_->Failed(); }
-
-    // Once the library closed Path().
-    void Commit() {
-        if (stream_)
-            stream_->Finish();
-        else if (!temporary_->MoveTo(target_))
-            throw ToolError(EXIT_OUTPUT, SystemError(shown_, "cannot write", errno));
-    }
-
-  private:
-    std::string shown_;
-    bool toStandardOutput_;
-    std::string target_;
-    std::unique_ptr<StreamOutput> stream_;
-    std::unique_ptr<TemporaryFile> temporary_;
-};
-
-// A list open for writing, closed on every way out.
-class WrittenList {
-  public:
-    WrittenList(const Destination& destination, EdlListStruct& list) : shown_(destination.Shown()) {
-        errno = 0;
-        handle_ = edlOpen(destination.Path().c_str(), nullptr, 1, &list);
-        if (!handle_) throw ToolError(EXIT_OUTPUT, SystemError(shown_, "cannot create", errno));
-    }
-    ~WrittenList() {
-        if (handle_) edlClose(handle_);
-    }
-    WrittenList(const WrittenList&) = delete;
-    WrittenList& operator=(const WrittenList&) = delete;
-
-    void Write(EdlLineStruct& event) {
-        errno = 0;
-        if (edlWriteLine(handle_, &event) != EDL_OK)
-            throw ToolError(EXIT_OUTPUT, SystemError(shown_, "write failed", errno));
-    }
-    void Close() {
-        errno = 0;
-        const uint32_t result = edlClose(handle_);
-        handle_ = nullptr;
-        if (result != EDL_OK)
-            throw ToolError(EXIT_OUTPUT, SystemError(shown_, "write failed", errno));
-    }
-
-  private:
-    std::string shown_;
-    EdlHandle* handle_ = nullptr;
-};
 
 // The timecode mode of the new list: the input's, so that every label stays, or with --to-rate
 // its drop-frame twin, which labels the same frames anew.
@@ -294,8 +215,37 @@ uint64_t WriteTimeline(ListReader& reader, Destination& destination, const EdlLi
     return count;
 }
 
-void ConvertOne(const std::string& input, const std::string& output,
-                const ConvertOptions& options) {
+std::filesystem::path NativePath(const std::string& path) {
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+// The folder of a batch: made when the first list is about to be written into it, so that a
+// batch whose every input is refused leaves none behind.
+class BatchFolder {
+  public:
+    explicit BatchFolder(std::string path) : path_(std::move(path)) {
+        const FileStatus status = StatusOf(path_);
+        made_ = status.directory;
+        if (status.exists && !status.directory)
+            throw ToolError(EXIT_OUTPUT, SystemError(path_, "cannot write", ENOTDIR));
+    }
+    const std::string& Path() const { return path_; }
+    void Make() {
+        if (made_) return;
+        std::error_code error;
+        std::filesystem::create_directories(NativePath(path_), error);
+        if (error) throw ToolError(EXIT_OUTPUT, SystemError(path_, "cannot create", error.value()));
+        made_ = true;
+    }
+
+  private:
+    std::string path_;
+    bool made_ = false;
+};
+
+// folder: the batch folder that output lies in, made once the input has passed every check.
+void ConvertOne(const std::string& input, const std::string& output, const ConvertOptions& options,
+                BatchFolder* folder = nullptr) {
     ListReader reader(input, options.rate);
     if (input != "-" && output != "-" && SameFile(input, output))
         throw ToolError(EXIT_USAGE, output + ": is the input; not overwriting it");
@@ -304,6 +254,7 @@ void ConvertOne(const std::string& input, const std::string& output,
     if (reader.IsTimeline() && options.format != FORMAT_OTIO)
         CheckTimelineTracks(reader, options.format);
 
+    if (folder) folder->Make();
     Destination destination(output, options.force);
     uint64_t written = 0;
     if (options.format == FORMAT_OTIO) {
@@ -341,10 +292,6 @@ void ConvertOne(const std::string& input, const std::string& output,
     }
 }
 
-std::filesystem::path NativePath(const std::string& path) {
-    return std::filesystem::path(std::u8string(path.begin(), path.end()));
-}
-
 std::string Utf8Text(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
@@ -364,20 +311,12 @@ std::string BatchExtension(const ConvertOptions& options) {
     return preferred.empty() || preferred == "*" ? "edl" : preferred;
 }
 
-// The folder of a batch, made when it is not there yet.
-void PrepareFolder(const std::string& folder) {
-    const FileStatus status = StatusOf(folder);
-    if (status.directory) return;
-    if (status.exists) throw ToolError(EXIT_OUTPUT, SystemError(folder, "cannot write", ENOTDIR));
-    std::error_code error;
-    std::filesystem::create_directories(NativePath(folder), error);
-    if (error) throw ToolError(EXIT_OUTPUT, SystemError(folder, "cannot create", error.value()));
-}
-
 int ConvertBatch(const ConvertOptions& options) {
+    // The report of every list goes to standard output: none may go into an input.
+    for (const std::string& input : options.inputs) RefuseInputOnStandardOutput(input);
     std::string folder = *options.outDir;
     while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
-    PrepareFolder(folder);
+    BatchFolder made(folder);
     const std::string extension = BatchExtension(options);
     std::vector<std::pair<std::string, std::string>> written; // output, input
     int worst = EXIT_OK;
@@ -397,7 +336,7 @@ int ConvertBatch(const ConvertOptions& options) {
                 if (other != "-" && SameFile(other, output))
                     throw ToolError(EXIT_USAGE, output + ": is an input; not overwriting it");
             written.emplace_back(output, input);
-            ConvertOne(input, output, options);
+            ConvertOne(input, output, options, &made);
         } catch (const ToolError& error) {
             fprintf(stderr, "pellago: %s\n", error.what());
             worst = std::max(worst, error.ExitCode());

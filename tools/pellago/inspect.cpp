@@ -168,14 +168,17 @@ void MakeTracks(std::string& out, uint32_t video, uint32_t audio, std::string_vi
         if (audio & (1u << track)) add('A', track);
 }
 
-// The names of a field mask's bits, joined by a separator (and each quoted, for JSON).
-void MakeFields(std::string& out, uint32_t mask, std::string_view separator, bool quoted) {
+// The names of a word's bits (a field mask, event flags), joined by a separator (and each
+// quoted, for JSON).
+template <typename NameOf>
+void MakeBitNames(std::string& out, uint32_t mask, std::string_view separator, bool quoted,
+                  NameOf nameOf) {
     char hex[16];
     for (uint32_t bit = 1; bit != 0; bit <<= 1) {
         if (!(mask & bit)) continue;
         if (!out.empty()) out += separator;
         if (quoted) out += '"';
-        out += FieldName(bit, hex);
+        out += nameOf(bit, hex);
         if (quoted) out += '"';
     }
 }
@@ -192,14 +195,20 @@ class ListTexts {
         });
     }
     std::string_view Fields(uint32_t mask) {
-        return fields_.Of(mask,
-                          [&](std::string& out) { MakeFields(out, mask, separator_, quoted_); });
+        return fields_.Of(mask, [&](std::string& out) {
+            MakeBitNames(out, mask, separator_, quoted_, FieldName);
+        });
+    }
+    std::string_view EventFlags(uint32_t flags) {
+        return eventFlags_.Of(flags, [&](std::string& out) {
+            MakeBitNames(out, flags, separator_, quoted_, EventFlagName);
+        });
     }
 
   private:
     std::string_view separator_;
     bool quoted_;
-    KeptTexts tracks_, fields_;
+    KeptTexts tracks_, fields_, eventFlags_;
 };
 
 // The edit and tracks of an event, which most events share with one shortly before them: the
@@ -209,7 +218,7 @@ class Shapes {
     static constexpr size_t KEPT = 8;
     struct Entry {
         uint64_t serial = 0; // 0: none yet; else new with each shape the entry takes
-        uint32_t video = 0, audio = 0, fieldMask = 0;
+        uint32_t video = 0, audio = 0, fieldMask = 0, eventFlags = 0;
         int32_t wipeNumber = 0, wipeDuration = 0;
         char editType = 0; // as read
         std::string extraText;
@@ -219,9 +228,9 @@ class Shapes {
 
         bool Is(const EdlLineStruct& event, std::string_view extra) const {
             return serial != 0 && video == event.videoTracks && audio == event.audioTracks &&
-                   fieldMask == event.fieldMask && wipeNumber == event.wipeNumber &&
-                   wipeDuration == event.wipeDuration && editType == event.editType &&
-                   extraText == extra;
+                   fieldMask == event.fieldMask && eventFlags == event.eventFlags &&
+                   wipeNumber == event.wipeNumber && wipeDuration == event.wipeDuration &&
+                   editType == event.editType && extraText == extra;
         }
     };
 
@@ -238,6 +247,7 @@ class Shapes {
         entry.video = event.videoTracks;
         entry.audio = event.audioTracks;
         entry.fieldMask = event.fieldMask;
+        entry.eventFlags = event.eventFlags;
         entry.wipeNumber = event.wipeNumber;
         entry.wipeDuration = event.wipeDuration;
         entry.editType = event.editType;
@@ -274,14 +284,23 @@ struct EventText {
     int32_t wipeDuration = 0;
     uint32_t video = 0, audio = 0;
     uint32_t fieldMask = 0;
+    uint32_t eventFlags = 0;
+    uint32_t listNumber = 0;
     uint32_t frames[4] = {}; // source in, source out, record in, record out
     std::string_view timecodes[4];
+    uint32_t markFrames[2] = {}; // mark in, mark out
+    std::string_view markTimecodes[2];
+    int32_t auxFrames = 0; // the auxiliary time (an audio offset may be negative)
+    std::string_view auxTimecode;
     std::string_view channels, transition;
     // The event's shape: its index in shapes, and the serial of the shape it holds.
     size_t shape = 0;
     uint64_t shapeSerial = 0;
     // The buffers of the texts above.
     char timecodeText[4][EDL_TIMECODE_TEXT_SIZE] = {};
+    char markText[2][EDL_TIMECODE_TEXT_SIZE] = {};
+    char auxText[1 + EDL_TIMECODE_TEXT_SIZE] = {}; // a sign and a label
+    uint32_t auxWord = UINT32_MAX; // auxText was made of auxFrames in this mode word (none yet)
     // The record out above was made of these (none yet).
     uint32_t recordOutFrames = 0;
     uint32_t recordOutWord = UINT32_MAX;
@@ -332,6 +351,36 @@ void Describe(const EventBuffers& buffers, uint32_t mode, EventText& text) {
     }
     text.recordOutFrames = text.frames[3];
     text.recordOutWord = word;
+    // Mark in and out are mostly the source times, whose labels are made already.
+    text.markFrames[0] = event.markIn;
+    text.markFrames[1] = event.markOut;
+    for (int i = 0; i < 2; ++i) {
+        char* timecode = text.markText[i];
+        if (text.markFrames[i] == text.frames[i]) {
+            memcpy(timecode, text.timecodeText[i], sizeof text.timecodeText[i]);
+            text.markTimecodes[i] = std::string_view(timecode, text.timecodes[i].size());
+            continue;
+        }
+        const uint32_t length =
+            edlFormatTimecode(text.markFrames[i], word, timecode, sizeof text.markText[i]);
+        text.markTimecodes[i] =
+            std::string_view(timecode, std::min<size_t>(length, sizeof text.markText[i] - 1));
+    }
+    // The auxiliary time is mostly the same from one event to the next (mostly 0).
+    if (word != text.auxWord || event.auxTime != text.auxFrames || text.auxTimecode.empty()) {
+        text.auxFrames = event.auxTime;
+        text.auxWord = word;
+        const bool negative = event.auxTime < 0;
+        text.auxText[0] = '-';
+        const uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(event.auxTime)
+                                            : static_cast<uint32_t>(event.auxTime);
+        const uint32_t length =
+            edlFormatTimecode(magnitude, word, text.auxText + negative, EDL_TIMECODE_TEXT_SIZE);
+        text.auxTimecode = std::string_view(
+            text.auxText, negative + std::min<size_t>(length, EDL_TIMECODE_TEXT_SIZE - 1));
+    }
+    text.eventFlags = event.eventFlags;
+    text.listNumber = event.listNumber;
     text.name = {event.name, buffers.NAME_BUFFER_SIZE};
     text.clipName = {event.clipName, EDL_CLIP_NAME_SIZE};
     text.comment = {event.comment, EDL_COMMENT_SIZE};
@@ -463,7 +512,8 @@ class CsvPrinter : public EventPrinter {
         WriteOut("number,reel,tracks,edit_type,wipe_number,wipe_duration,extra_text,source_in,"
                  "source_out,record_in,record_out,source_in_frames,source_out_frames,"
                  "record_in_frames,record_out_frames,name,clip_name,comment,file_name,fields,"
-                 "channels,transition\r\n");
+                 "channels,transition,event_flags,mark_in,mark_out,mark_in_frames,"
+                 "mark_out_frames,aux_tc1,aux_tc1_frames,list_number\r\n");
     }
 
     // The row is written in one piece, into room for the longest row an event can make. The
@@ -492,22 +542,42 @@ class CsvPrinter : public EventPrinter {
             p = PutCsvUtf8(p, listText.data, listText.capacity);
         }
         p = PutText(p, shape.tail);
+        for (size_t i = 0; i < 2; ++i) {
+            *p++ = ',';
+            memcpy(p, text.markText[i], sizeof text.markText[i]);
+            p += text.markTimecodes[i].size();
+        }
+        for (uint32_t frames : text.markFrames) {
+            *p++ = ',';
+            p = PutNumber(p, frames);
+        }
+        *p++ = ',';
+        memcpy(p, text.auxText, sizeof text.auxText);
+        p += text.auxTimecode.size();
+        *p++ = ',';
+        p = PutNumber(p, text.auxFrames);
+        *p++ = ',';
+        p = PutNumber(p, text.listNumber);
+        memcpy(p, "\r\n", 2);
+        p += 2;
         assert(static_cast<size_t>(p - start) <= room);
         row_.Commit(p);
     }
 
   private:
-    // The columns of a shape: those from tracks to extra text, and those from fields on.
+    // The columns of a shape: those from tracks to extra text, and those from fields to event
+    // flags.
     struct Fragments {
         uint64_t serial = 0;
         std::string middle, tail;
     };
 
     // Room for all of a row but its shape's columns.
-    static constexpr size_t ROW_ROOM = NUMBER_ROOM + CsvRoom(EDL_REEL_NAME_SIZE) +
-                                       4 * (1 + EDL_TIMECODE_TEXT_SIZE) + 4 * (1 + NUMBER_ROOM) +
-                                       4 + CsvRoom(EDL_NAME_SIZE) + CsvRoom(EDL_CLIP_NAME_SIZE) +
-                                       CsvRoom(EDL_COMMENT_SIZE) + CsvRoom(EDL_FILE_NAME_SIZE);
+    static constexpr size_t ROW_ROOM =
+        NUMBER_ROOM + CsvRoom(EDL_REEL_NAME_SIZE) + 4 * (1 + EDL_TIMECODE_TEXT_SIZE) +
+        4 * (1 + NUMBER_ROOM) + 4 + CsvRoom(EDL_NAME_SIZE) + CsvRoom(EDL_CLIP_NAME_SIZE) +
+        CsvRoom(EDL_COMMENT_SIZE) + CsvRoom(EDL_FILE_NAME_SIZE) + 2 * (1 + EDL_TIMECODE_TEXT_SIZE) +
+        2 * (1 + NUMBER_ROOM) + 2 + EDL_TIMECODE_TEXT_SIZE + 2 * (1 + NUMBER_ROOM) + 2;
 
     void Make(Fragments& shape, const EventText& text) {
         const std::string_view tracks = texts_.Tracks(text.video, text.audio);
@@ -527,9 +597,17 @@ class CsvPrinter : public EventPrinter {
         *p++ = ',';
         p = PutCsvUtf8(p, text.extraText);
         shape.middle.resize(static_cast<size_t>(p - shape.middle.data()));
-        shape.tail.clear();
-        shape.tail.append(",").append(fields).append(",").append(text.channels);
-        shape.tail.append(",").append(text.transition).append("\r\n");
+        // Every column goes through the same quoting and UTF-8 conversion: a key's transition
+        // holds the extra text of the list.
+        const std::string_view flags = texts_.EventFlags(text.eventFlags);
+        shape.tail.resize(4 + CsvRoom(fields.size()) + CsvRoom(text.channels.size()) +
+                          CsvRoom(text.transition.size()) + CsvRoom(flags.size()));
+        p = shape.tail.data();
+        for (const std::string_view column : {fields, text.channels, text.transition, flags}) {
+            *p++ = ',';
+            p = PutCsvUtf8(p, column);
+        }
+        shape.tail.resize(static_cast<size_t>(p - shape.tail.data()));
     }
 
     OutBuffer& row_ = Out();
@@ -575,19 +653,22 @@ class JsonPrinter : public EventPrinter {
         Number("sourceOutFrames", text.frames[1]);
         Number("recordInFrames", text.frames[2]);
         Number("recordOutFrames", text.frames[3]);
+        String("markIn", text.markTimecodes[0]);
+        String("markOut", text.markTimecodes[1]);
+        Number("markInFrames", text.markFrames[0]);
+        Number("markOutFrames", text.markFrames[1]);
+        String("auxTc1", text.auxTimecode);
+        Number("auxTc1Frames", text.auxFrames);
         String("name", text.name.View());
         String("clipName", text.clipName.View());
         String("comment", text.comment.View());
         String("fileName", text.fileName.View());
-        Key("fields");
-        if (text.fieldMask) {
-            out_ += "[\n        ";
-            out_ += texts_.Fields(text.fieldMask);
-            out_ += "\n      ]\n";
-        } else {
-            out_ += "[]\n";
-        }
-        out_ += "    }";
+        Names("fields", text.fieldMask ? texts_.Fields(text.fieldMask) : std::string_view());
+        Names("eventFlags",
+              text.eventFlags ? texts_.EventFlags(text.eventFlags) : std::string_view());
+        Key("listNumber");
+        AppendNumber(out_, text.listNumber);
+        out_ += "\n    }";
     }
 
     void End(const EdlListStruct& list, uint64_t count) override {
@@ -616,6 +697,17 @@ class JsonPrinter : public EventPrinter {
         Key(key);
         AppendNumber(out_, value);
         out_ += ",\n";
+    }
+    // An array of the names of a word's bits, quoted and joined already.
+    void Names(std::string_view key, std::string_view names) {
+        Key(key);
+        if (names.empty()) {
+            out_ += "[],\n";
+            return;
+        }
+        out_ += "[\n        ";
+        out_ += names;
+        out_ += "\n      ],\n";
     }
 
     std::string path_;

@@ -24,6 +24,7 @@ namespace {
 enum class Kind : uint8_t {
     NO_FCM,
     NOT_UNDERSTOOD,
+    OPEN_QUOTE,
     TIMECODE,
     OUT_BEFORE_IN,
     DURATION,
@@ -38,6 +39,8 @@ const char* KindName(Kind kind) {
         return "no-fcm";
     case Kind::NOT_UNDERSTOOD:
         return "not-understood";
+    case Kind::OPEN_QUOTE:
+        return "open-quote";
     case Kind::TIMECODE:
         return "bad-timecode";
     case Kind::OUT_BEFORE_IN:
@@ -60,7 +63,7 @@ constexpr uint32_t NO_EVENT = UINT32_MAX;
 struct Finding {
     uint64_t line;
     // NOT_UNDERSTOOD: how many lines and the last line of their record (0: the end of the list);
-    // NUMBER_USED: the line of the number's first event.
+    // NUMBER_USED: the line of the number's first event; OPEN_QUOTE: the last line of the row.
     uint64_t lines[2] = {};
     uint32_t event = NO_EVENT; // index into the events
     // TIMECODE: the frames read; OUT_BEFORE_IN: source out and in (none for the record);
@@ -144,6 +147,7 @@ class Linter {
 
         if (place.skippedLines)
             NotUnderstood(place.firstSkippedLine, place.skippedLines, place.lastLine);
+        if (place.problems & EDL_PLACE_OPEN_QUOTE) add(Kind::OPEN_QUOTE).lines[0] = place.lastLine;
         const uint32_t recordOut = OutPoint(event.recIn, event.recOut);
         const uint32_t times[] = {event.srcIn, event.srcOut, event.recIn, recordOut};
         for (uint8_t field = 0; field < 4; ++field) {
@@ -230,6 +234,9 @@ class Linter {
                 text += " (with " + std::to_string(f.lines[0] - 1) + " more up to " +
                         (f.lines[1] ? "line " + std::to_string(f.lines[1]) : "the end") + ")";
             return text;
+        case Kind::OPEN_QUOTE:
+            return text + "a quote that is never closed: lines " + std::to_string(f.line) + " to " +
+                   std::to_string(f.lines[0]) + ", the rest of the file, were read into one field";
         case Kind::TIMECODE:
             return text + TIME_NAMES[f.field] + " is no timecode at " + RateText(f.mode) +
                    " (read as " + FramesToTimecodeText(f.values[0], f.mode) + ")";
@@ -295,10 +302,12 @@ class Linter {
 } // namespace
 
 const char* const LINT_FOOTER =
-    "Findings: lines not understood, timecodes the rate does not have, an out point before its "
+    "Findings: lines not understood, a quote that never closes, timecodes the rate does not "
+    "have, an out point before its "
     "in point, gaps and overlaps on a track, an event number used twice, source and record "
     "durations that differ without an M2 line, no FCM line.\n"
-    "Exit codes: 0 nothing found, 1 findings, 2, 3 and 4 as for every command.\n"
+    "Exit codes: 0 nothing found, 1 findings, 2 trouble (a usage error, an input that cannot be "
+    "read, any other failure).\n"
     "Example:\n"
     "  $ pellago lint examples/standard.edl\n"
     "  18: event 4: gap of 90 frames on A1 after event 2 (line 8)\n"

@@ -76,6 +76,12 @@ uint64_t CheckReadableFile(const std::string& path) {
     return status.size;
 }
 
+void RefuseInputOnStandardOutput(const std::string& path) {
+    if (path != "-" && StandardOutputIsFile(path))
+        throw ToolError(EXIT_USAGE, path + ": is standard output as well; not writing into the "
+                                           "list being read");
+}
+
 namespace {
 
 // Every byte of the input that the library cannot open itself, in a temporary file.
@@ -127,6 +133,7 @@ struct ListReader::Timeline {
 
 ListReader::ListReader(const std::string& path, Rate rate)
     : path_(path), name_(path == "-" ? "standard input" : path) {
+    RefuseInputOnStandardOutput(path);
     std::string readPath = path;
     uint64_t size = 0;
     if (path == "-" || IsStreamFile(path)) {

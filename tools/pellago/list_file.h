@@ -67,11 +67,18 @@ constexpr uint64_t PROGRESS_MIN_BYTES = 4u << 20;
 // system's reason when not.
 uint64_t CheckReadableFile(const std::string& path);
 
+// Every command that reads the list at path and prints calls this before it prints anything
+// (ListReader does it for them): a ToolError (EXIT_USAGE) when standard output is that file, as
+// in "pellago events cut.edl >> cut.edl", where the tool would read what it appends and never
+// end. Standard input ("-") is copied whole before anything is printed and is not refused.
+void RefuseInputOnStandardOutput(const std::string& path);
+
 class TemporaryFile;
 
 class ListReader {
   public:
-    // Opens path with format detection; "-" is standard input. An input that is no regular file
+    // Opens path with format detection; "-" is standard input. Refuses a path that standard
+    // output writes to (RefuseInputOnStandardOutput). An input that is no regular file
     // (standard input, a pipe) is first copied to a temporary file, since the library opens
     // lists by name and steps back in them. rate gives the timecode mode and frame rate of a list
     // that names none. ToolError (EXIT_INPUT) when the file cannot be opened or is no list.

@@ -52,19 +52,24 @@ ToolError UnknownCommand(CLI::App& app, const std::string& name) {
 }
 
 // The first word of the command line that is no option must name a command. The tool's own
-// options take no value, so that word is easy to find.
-void CheckCommandName(CLI::App& app, int argc, char** argv) {
+// options take no value, so that word is easy to find. Empty when CLI11 answers on its own.
+std::string CheckCommandName(CLI::App& app, int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "-h" || argument == "--help" || argument == "-V" || argument == "--version")
-            return; // CLI11 answers these
+            return ""; // CLI11 answers these
         if (argument.size() > 1 && argument[0] == '-') continue;
         if (!FindCommand(app, argument)) throw UnknownCommand(app, argument);
-        return;
+        return argument;
     }
     throw ToolError(EXIT_USAGE,
                     "no command given; commands: " + CommandNames(app) + " (see pellago --help)");
 }
+
+// lint and diff exit as grep(1) and diff(1) do: 1 says what they found, so every failure of
+// theirs, a usage error too, is EXIT_TROUBLE.
+bool troubleOnly = false;
+int Failure(int code) { return troubleOnly ? EXIT_TROUBLE : code; }
 
 Rate RateOption(const std::string& option, const std::string& value) {
     if (std::optional<Rate> rate = ParseRate(value)) return *rate;
@@ -265,21 +270,109 @@ Command AddLint(CLI::App& app) {
 
 Command AddDiff(CLI::App& app) {
     struct Options {
-        std::string first;
-        std::string second;
         bool json = false;
+        bool csv = false;
         RateSetting rate;
+        DiffOptions diff;
     };
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand(
-        "diff", "The changes from list A to list B, events matched by record in and tracks");
-    command->add_option("A", options->first, "The earlier list")->required();
-    command->add_option("B", options->second, "The later list")->required();
-    command->add_flag("--json", options->json, "One JSON document");
+        "diff", "The change list from cut A to cut B: shots matched by reel and source, then clip "
+                "name, then record place; moved, trimmed, slipped, changed, added, removed");
+    command->add_option("A", options->diff.first, "The earlier list")->required();
+    command->add_option("B", options->diff.second, "The later list")->required();
+    CLI::Option* json = command->add_flag("--json", options->json,
+                                          "A JSON array of changes: change, fields, frames, a, b");
+    CLI::Option* csv = command->add_flag(
+        "--csv", options->csv, "CSV with a header row (RFC 4180, UTF-8): one row a change");
+    command
+        ->add_flag("--summary", options->diff.summary,
+                   "The count of each kind of change (with --json, one object)")
+        ->excludes(csv);
+    json->excludes(csv);
     options->rate.AddTo(command);
     command->footer(DIFF_FOOTER);
     return {command, [options] {
-                return RunDiff(options->first, options->second, options->rate.Get(), options->json);
+                DiffOptions& diff = options->diff;
+                diff.rate = options->rate.Get();
+                diff.form = options->json  ? DiffForm::JSON
+                            : options->csv ? DiffForm::CSV
+                                           : DiffForm::TEXT;
+                return RunDiff(diff);
+            }};
+}
+
+Command AddPull(CLI::App& app, HelpFormatter& help) {
+    struct Options {
+        std::string shotFrom = "event";
+        std::vector<std::string> to;
+        bool json = false;
+        bool csv = false;
+        RateSetting rate;
+        PullOptions pull;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* command = app.add_subcommand(
+        "pull", "The pull list of FILE: each shot's source range with handles, as plate frames "
+                "from the head-in");
+    help.SetUsage(command, "pellago pull FILE [--csv | --json | --to FORMAT OUT] [OPTIONS]");
+    command->add_option("FILE", options->pull.path, "The list; - reads standard input")->required();
+    command
+        ->add_option("--handles", options->pull.handles,
+                     "Frames added to each side of every source range (default 8)")
+        ->type_name("N");
+    command
+        ->add_option("--head-in", options->pull.headIn,
+                     "The plate frame number of each pull's first frame, handles included "
+                     "(default 1001)")
+        ->type_name("F");
+    command
+        ->add_option("--shot-from", options->shotFrom,
+                     "What names the shots: event (the default: one pull an event, named by its "
+                     "number), locator (the first word of the event's first marker with text), "
+                     "clip (the clip name), or a regular expression whose first group (else the "
+                     "whole match) is the name, looked for in the markers, then the clip name. "
+                     "Events of one name and reel are one pull; events without a name are not "
+                     "pulled")
+        ->type_name("SOURCE");
+    CLI::Option* csv =
+        command->add_flag("--csv", options->csv, "CSV with a header row (the default; RFC 4180)");
+    CLI::Option* json = command->add_flag("--json", options->json, "A JSON array of pulls");
+    CLI::Option* to = command
+                          ->add_option("--to", options->to,
+                                       "Write the pulls as a list of FORMAT (a code or a name "
+                                       "from 'pellago formats') to OUT (- standard output): "
+                                       "each pull an event of its source range with handles")
+                          ->expected(2)
+                          ->type_name("FORMAT OUT");
+    command->add_flag("--force", options->pull.force, "With --to: replace OUT even when read-only");
+    json->excludes(csv);
+    to->excludes(csv);
+    to->excludes(json);
+    options->rate.AddTo(command);
+    command->footer(PULL_FOOTER);
+    return {command, [options] {
+                PullOptions& pull = options->pull;
+                pull.rate = options->rate.Get();
+                const std::string& from = options->shotFrom;
+                pull.shotFrom = from == "event"     ? ShotSource::EVENT
+                                : from == "locator" ? ShotSource::LOCATOR
+                                : from == "clip"    ? ShotSource::CLIP
+                                                    : ShotSource::PATTERN;
+                if (pull.shotFrom == ShotSource::PATTERN) {
+                    if (from.empty())
+                        throw ToolError(EXIT_USAGE, "--shot-from: needs event, locator, clip or "
+                                                    "a regular expression");
+                    pull.pattern = from;
+                }
+                if (!options->to.empty()) {
+                    pull.form = PullForm::LIST;
+                    pull.format = FormatOption(options->to[0]);
+                    pull.output = options->to[1];
+                } else {
+                    pull.form = options->json ? PullForm::JSON : PullForm::CSV;
+                }
+                return RunPull(pull);
             }};
 }
 
@@ -346,8 +439,8 @@ int Run(int argc, char** argv) {
                                              std::to_string(PELLAGO_VERSION_PATCH));
 
     const std::vector<Command> commands = {
-        AddFormats(app), AddInfo(app), AddEvents(app), AddConvert(app, *help), AddTc(app),
-        AddLint(app),    AddDiff(app), AddView(app),   AddHelp(app),
+        AddFormats(app), AddInfo(app), AddEvents(app),      AddConvert(app, *help), AddTc(app),
+        AddLint(app),    AddDiff(app), AddPull(app, *help), AddView(app),           AddHelp(app),
     };
 
     // One switch for every command, before or after its name.
@@ -361,13 +454,14 @@ int Run(int argc, char** argv) {
         command.app->group("Commands");
     }
 
-    CheckCommandName(app, argc, argv);
+    const std::string name = CheckCommandName(app, argc, argv);
+    troubleOnly = name == "lint" || name == "diff";
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) return app.exit(error);
         fprintf(stderr, "pellago: %s (see pellago --help)\n", error.what());
-        return EXIT_USAGE;
+        return Failure(EXIT_USAGE);
     }
 
     if (noStandard) UseLibraryDefault();
@@ -389,7 +483,7 @@ int main(int argc, char** argv) {
         return Run(argc, argv);
     } catch (const ToolError& error) {
         fprintf(stderr, "pellago: %s\n", error.what());
-        return error.ExitCode();
+        return Failure(error.ExitCode());
     } catch (const std::bad_alloc&) {
         fputs("pellago: out of memory\n", stderr);
     } catch (const std::exception& error) {
@@ -397,5 +491,5 @@ int main(int argc, char** argv) {
     } catch (...) {
         fputs("pellago: unexpected failure\n", stderr);
     }
-    return EXIT_INTERNAL;
+    return Failure(EXIT_INTERNAL);
 }

@@ -212,6 +212,12 @@ bool IsStandardOutput(const std::string& path) {
            SameIdentity(out, named);
 }
 
+bool StandardOutputIsFile(const std::string& path) {
+    struct stat out, named;
+    return fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode) &&
+           stat(path.c_str(), &named) == 0 && SameIdentity(out, named);
+}
+
 bool IsStreamFile(const std::string& path) {
     const FileStatus status = StatusOf(path);
     return status.exists && !status.regular && !status.directory;
@@ -521,6 +527,14 @@ bool IsStandardOutput(const std::string& path) {
     if (path == "-") return true;
     BY_HANDLE_FILE_INFORMATION out, named;
     return Identity(GetStdHandle(STD_OUTPUT_HANDLE), out) && Identity(path, named) &&
+           SameIdentity(out, named);
+}
+
+bool StandardOutputIsFile(const std::string& path) {
+    // Identity knows only files on disk, so a console or a pipe is never the file.
+    BY_HANDLE_FILE_INFORMATION out, named;
+    return Identity(GetStdHandle(STD_OUTPUT_HANDLE), out) &&
+           !(out.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && Identity(path, named) &&
            SameIdentity(out, named);
 }
 

@@ -33,6 +33,9 @@ FileStatus StatusOf(const std::string& path);
 bool SameFile(const std::string& first, const std::string& second);
 // "-", or a name of the file that standard output is (/dev/stdout, /dev/fd/1).
 bool IsStandardOutput(const std::string& path);
+// Standard output is the regular file that path names, under any name: the same device and
+// inode, or on Windows the same volume and file index. What the tool prints would go into it.
+bool StandardOutputIsFile(const std::string& path);
 // An existing file that is neither regular nor a folder: a pipe, a terminal, a device.
 bool IsStreamFile(const std::string& path);
 

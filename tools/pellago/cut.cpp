@@ -1,0 +1,131 @@
+// Reading a cut: one pass through the list, the library's record and its queries about the
+// event (whole texts, notes, markers) taken together.
+#include "cut.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "event_text.h"
+#include "list_file.h"
+
+namespace {
+
+std::string Bounded(const char* text, size_t capacity) {
+    return text ? std::string(text, strnlen(text, capacity)) : std::string();
+}
+
+// The whole text of field; the record's own (cut to its capacity) where the reader keeps none,
+// as the library's default dialect does.
+std::string WholeText(const EdlHandle* handle, uint32_t field, const char* recordText,
+                      size_t capacity) {
+    char small[256];
+    uint32_t length = 0;
+    if (edlGetEventText(handle, field, small, sizeof small, &length) != EDL_OK || length == 0)
+        return Bounded(recordText, capacity);
+    if (length < sizeof small) return std::string(small, length);
+    std::string text(length + 1, '\0');
+    edlGetEventText(handle, field, text.data(), static_cast<uint32_t>(text.size()), &length);
+    text.resize(strnlen(text.data(), text.size()));
+    return text;
+}
+
+// Six significant digits: what an M2 line can say, and no floating-point dust in comparisons.
+double Rounded(double speed) {
+    if (!std::isfinite(speed)) return 1.0;
+    char text[32];
+    snprintf(text, sizeof text, "%.6g", speed);
+    return strtod(text, nullptr);
+}
+
+void ReadNotes(const EdlHandle* handle, CutEvent& event, bool withMarkers) {
+    EdlEventNotes notes;
+    memset(&notes, 0, sizeof notes);
+    notes.size = sizeof notes;
+    if (edlGetEventNotes(handle, &notes) != EDL_OK) return;
+    if (notes.have & EDL_NOTES_SPEED) {
+        event.hasSpeed = true;
+        event.speed = notes.speedFlags & EDL_SPEED_FREEZE ? 0.0 : Rounded(notes.speedRatio);
+        if ((notes.speedFlags & EDL_SPEED_REVERSE) && event.speed > 0) event.speed = -event.speed;
+    }
+    if (!withMarkers || !(notes.have & EDL_NOTES_MARKERS)) return;
+    for (uint32_t i = 0; i < notes.markerCount; ++i) {
+        EdlMarker marker;
+        memset(&marker, 0, sizeof marker);
+        marker.size = sizeof marker;
+        if (edlGetEventMarker(handle, i, &marker) != EDL_OK) break;
+        event.markers.push_back(Bounded(marker.name, sizeof marker.name));
+    }
+}
+
+uint32_t TransitionFrames(const EdlLineStruct& event) {
+    const int32_t frames =
+        event.editType == 'D' && event.wipeDuration == 0 ? event.wipeNumber : event.wipeDuration;
+    return frames > 0 ? static_cast<uint32_t>(frames) : 0;
+}
+
+} // namespace
+
+Cut ReadCut(const std::string& path, Rate rate, bool withMarkers, uint32_t mode) {
+    ListReader reader(path, rate);
+    Cut cut;
+    cut.name = reader.Name();
+    cut.mode = reader.List().tcMode;
+    cut.frameRate = reader.List().frameRate;
+    cut.title = Bounded(reader.List().title, sizeof reader.List().title);
+    EventBuffers buffers;
+    char transition[48];
+    bool first = mode == 0;
+    if (mode) cut.mode = mode;
+    while (reader.Next(buffers)) {
+        const EdlLineStruct& line = buffers.Line();
+        const EdlHandle* handle = reader.Handle();
+        CutEvent& event = cut.events.emplace_back();
+        event.line = reader.Place().firstLine;
+        event.number = line.clipNumber;
+        event.mode = reader.CurrentMode();
+        if (first) cut.mode = event.mode;
+        first = false;
+        event.video = line.videoTracks;
+        event.audio = line.audioTracks;
+        event.shownSrcIn = line.srcIn;
+        event.shownSrcOut = line.srcOut;
+        event.shownRecIn = line.recIn;
+        event.shownRecOut = OutPoint(line.recIn, line.recOut);
+        event.srcIn = SameLabel(event.shownSrcIn, event.mode, cut.mode);
+        event.srcOut = SameLabel(event.shownSrcOut, event.mode, cut.mode);
+        event.recIn = SameLabel(event.shownRecIn, event.mode, cut.mode);
+        event.recOut = SameLabel(event.shownRecOut, event.mode, cut.mode);
+        if (event.recOut < event.recIn) event.recOut = event.recIn;
+        event.editType = line.editType ? line.editType : 'C';
+        event.transitionFrames = TransitionFrames(line);
+        event.transition = TransitionText(line, transition);
+        event.reel = WholeText(handle, EDL_TEXT_REEL, line.reelName, EDL_REEL_NAME_SIZE);
+        event.clipName = WholeText(handle, EDL_TEXT_CLIP_NAME, line.clipName, EDL_CLIP_NAME_SIZE);
+        event.sourceFrames = (line.eventFlags & EDL_EVENT_SOURCE_FRAMES) != 0;
+        // Notes come from comment lines: an event without any has none.
+        if (line.comment && line.comment[0]) ReadNotes(handle, event, withMarkers);
+    }
+    for (size_t i = 0; i + 1 < cut.events.size(); ++i) {
+        CutEvent& event = cut.events[i];
+        const CutEvent& next = cut.events[i + 1];
+        event.emptyHalf = event.srcIn == event.srcOut && event.recIn == event.recOut &&
+                          next.number == event.number &&
+                          (next.IsTransition() || next.editType == 'K');
+    }
+    return cut;
+}
+
+bool IsBlackReel(const std::string& reel) {
+    if (reel.size() < 2 || reel.size() > 5) return false;
+    char upper[6] = {};
+    for (size_t i = 0; i < reel.size(); ++i)
+        upper[i] = static_cast<char>(toupper(static_cast<unsigned char>(reel[i])));
+    return !strcmp(upper, "BL") || !strcmp(upper, "BLK") || !strcmp(upper, "BLACK");
+}
+
+std::string SpeedText(double speed) {
+    char text[32];
+    snprintf(text, sizeof text, "%.6g", speed == 0 ? 0.0 : speed); // no "-0"
+    return text;
+}
