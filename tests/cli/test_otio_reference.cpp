@@ -102,6 +102,14 @@ const Exception EXCEPTIONS[] = {
          video.items.insert(video.items.begin(), {leader, gap});
          tracks.erase(tracks.begin());
      }},
+    {"tk-framework-editorial/DD_509_LOCKED_VFX_LINK.edl",
+     "the locator's text ends in '|D:464', its length in frames as Resolve writes it, which "
+     "pellago reads as the marker's duration; OTIO keeps it in the marker's name",
+     [](std::vector<otio_view::Track>& tracks) {
+         otio_view::Marker& marker = tracks.front().items.front().markers.front();
+         marker.name = "DD509_0010";
+         marker.duration = 464;
+     }},
     {"pycmx/INS4_R1_010417.edl",
      "event 249 is a cut with a FROM and a TO CLIP NAME line; its reel and source file are those "
      "of the FROM clip, '13-1', which OTIO names by the TO line",

@@ -570,19 +570,24 @@ class Builder {
         event.clipName = item.name;
         const int64_t length = recordOut - recordIn;
         int64_t sourceLength = length;
+        // The lines that say what the timeline holds as data come first, the comments behind
+        // them: a list whose record has no room for a long comment keeps the data.
         std::string& comment = event.comment;
+        std::string plain;
         bool namesFile = false;
         for (const std::string& text : item.comments) {
             size_t at = 0;
             while (at <= text.size()) {
                 const size_t end = std::min(text.find('\n', at), text.size());
                 const std::string line = text.substr(at, end - at);
-                AddLine(comment, line);
+                AddLine(plain, line);
                 namesFile = namesFile || StartsWithNoCase(line, "SOURCE FILE:") ||
                             StartsWithNoCase(line, "FROM FILE:");
                 at = end + 1;
             }
         }
+        // A clip named "" keeps its name line, which says it has no name.
+        if (item.name.empty()) AddLine(comment, incoming ? "TO CLIP NAME:" : "FROM CLIP NAME:");
         for (const Marker& marker : item.markers)
             AddLine(comment,
                     LocLine(MarkerFrames(marker, clip.start + base_, clip.sourceIn), marker));
@@ -625,6 +630,7 @@ class Builder {
                                ? std::min<int64_t>(length, 1)
                                : std::llround(static_cast<double>(length) * std::fabs(*speed));
         }
+        if (!plain.empty()) AddLine(comment, plain);
         const int64_t sourceOut = sourceIn + sourceLength;
         if (sourceIn < 0 || sourceOut > MAX_FRAMES || recordIn < 0 || recordOut > MAX_FRAMES)
             throw JsonError(item.line, "clip '" + item.name +
