@@ -266,6 +266,10 @@ TEST(OtioReference, OtiosReadingsWrittenBackKeepEveryItem) {
         const std::vector<otio_view::Track> after = otio_view::Tracks(Load(written));
         // The track "Leader" (of the reel with a blank, see above) is a second video track,
         // written as V2 behind V; the two start and end together, with gaps.
+        // The marker's length at the end of its text, as above.
+        if (listed.list == "tk-framework-editorial/DD_509_LOCKED_VFX_LINK.edl")
+            for (const Exception& exception : EXCEPTIONS)
+                if (listed.list == exception.list) exception.apply(before);
         if (listed.list == "EDL_tools/TOA_Reel_01_ONLINE_V1.edl") {
             std::swap(before[0], before[1]);
             otio_view::Item lead, tail;
@@ -356,7 +360,7 @@ const Sample SAMPLES[] = {
      1,
      0},
     // Empty nested stacks are gaps; the dissolve into the gap behind sc01_sh030_anim.mov fades
-    // to a clip of black.
+    // to a clip of black. The timeline's three markers go to the clips under them.
     {"premiere_example.otio",
      {{"sc01_sh010_anim.mov"},
       {"sc01_sh010_anim.mov", "sc01_sh020_anim.mov", "sc01_sh030_anim.mov", "sc01_sh030_anim.mov"},
@@ -367,7 +371,7 @@ const Sample SAMPLES[] = {
       {"track_08.wav"},
       {"sc01_master_layerA_sh030_temp.mov", "sc01_sh010_anim.mov"}},
      2,
-     1},
+     4},
     {"screening_example.otio",
      {{"ZZ100_501 (LAY3)", "ZZ100_502A (LAY3)", "ZZ100_503A (LAY1)", "ZZ100_504C (LAY1)",
        "ZZ100_504B (LAY1)", "ZZ100_507C (LAY2)", "ZZ100_508 (LAY2)", "ZZ100_510 (LAY1)",
