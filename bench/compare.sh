@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times whole commands side by side with hyperfine: reading the generated 1,000,000-event CMX 3600
-# list through the C API (both modes) against a bare line count and the minimal C parser, the
-# two logs, writing 1,000,000 events through the C API against a plain fprintf loop, and
+# list through the C API (both modes, each also with the look over the record times of list flag
+# 0x20) against a bare line count and the minimal C parser, the VFX turnover list whose comment
+# lines are read as notes, the two logs, writing 1,000,000 events through the C API against a
+# plain fprintf loop, and
 # `pellago events` in its three output forms against the C API reading the same list with list
 # flag 0x10, as the tool reads, `pellago convert` to CMX 3600 against a read and a write
 # through the C API, and `pellago diff` of two versions of a 100,000-shot cut (bench/make_cut_pair)
@@ -24,7 +26,12 @@ list=$folder/cmx3600.edl
   -n "line count" "$bin/line_count $list" \
   -n "baseline parser" "$bin/baseline_parser $list" \
   -n "C API" "$bin/read_list $list" \
-  -n "C API, flag 0x10" "$bin/read_list --standard $list"
+  -n "C API, flag 0x10" "$bin/read_list --standard $list" \
+  -n "C API, flag 0x20" "$bin/read_list --infer $list" \
+  -n "C API, flags 0x10 and 0x20" "$bin/read_list --standard --infer $list"
+"${pin[@]}" hyperfine -N --warmup 1 --runs "$runs" \
+  -n "VFX turnover, notes read" "$bin/read_list --standard $folder/notes.edl" \
+  -n "VFX turnover, default" "$bin/read_list $folder/notes.edl"
 "${pin[@]}" hyperfine -N --warmup 1 --runs "$runs" \
   -n "tab log" "$bin/read_list $folder/tab_log.ale" \
   -n "tab log, flag 0x10" "$bin/read_list --standard $folder/tab_log.ale" \

@@ -6,6 +6,10 @@
  *                2,000,002 lines, about 112 MB.
  *   tab_log.ale  a tab log with a "Heading" block and one data row per event.
  *   csv_log.csv  a comma-separated XFile3 export with one row per event.
+ *   notes.edl    a CMX 3600 list of a fifth as many events, each with the lines of an Avid VFX
+ *                turnover under it: clip name, locator, ASC_SOP, ASC_SAT and source file; every
+ *                tenth event retimed by an M2 line. 200,000 events make about 1,200,000 lines,
+ *                about 70 MB.
  * Usage: make_lists FOLDER [EVENTS]   (EVENTS defaults to 1000000) */
 #include <stdio.h>
 #include <stdlib.h>
@@ -78,6 +82,35 @@ static void WriteCmx3600(const char* folder, unsigned events) {
     Finish(out, "cmx3600.edl");
 }
 
+static void WriteNotes(const char* folder, unsigned events) {
+    FILE* out = Create(folder, "notes.edl");
+    char si[12], so[12], ri[12], ro[12], marker[12];
+    unsigned i, number = 0;
+    fputs("TITLE: BENCH NOTES\r\nFCM: NON-DROP FRAME\r\n", out);
+    for (i = 0; i < events; ++i) {
+        number = number % 999u + 1u;
+        Timecode(SourceIn(i), si);
+        Timecode(SourceIn(i) + EVENT_FRAMES, so);
+        Timecode(RecordIn(i), ri);
+        Timecode(RecordIn(i) + EVENT_FRAMES, ro);
+        Timecode(RecordIn(i) + EVENT_FRAMES / 2u, marker);
+        fprintf(out, "%06u  A%03uC%03u V     C        %s %s %s %s\r\n", number, i % 1000u, i % 977u,
+                si, so, ri, ro);
+        if (i % 10u == 9u)
+            fprintf(out, "M2   A%03uC%03u       060.0                %s\r\n", i % 1000u, i % 977u,
+                    si);
+        fprintf(out, "*FROM CLIP NAME:  A%03uC%03u_%06u\r\n", i % 1000u, i % 977u, i);
+        fprintf(out, "*LOC: %s CYAN    VFX_%06u \r\n", marker, i);
+        fprintf(out,
+                "*ASC_SOP (1.%04u 0.9%03u 1.0000)(-0.0%03u 0.0040 0.0000)(1.0000 1.0000 "
+                "1.0000) \r\n",
+                i % 10000u, i % 1000u, i % 1000u);
+        fprintf(out, "*ASC_SAT 0.%04u \r\n", 9000u + i % 1000u);
+        fprintf(out, "*SOURCE FILE: A%03uC%03u_220101_R1BY\r\n", i % 1000u, i % 977u);
+    }
+    Finish(out, "notes.edl");
+}
+
 static void WriteTabLog(const char* folder, unsigned events) {
     FILE* out = Create(folder, "tab_log.ale");
     char si[12], so[12];
@@ -122,5 +155,6 @@ int main(int argc, char** argv) {
     WriteCmx3600(argv[1], events);
     WriteTabLog(argv[1], events);
     WriteCsvLog(argv[1], events);
+    WriteNotes(argv[1], events / 5u);
     return 0;
 }

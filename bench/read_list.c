@@ -1,6 +1,7 @@
 /* Reads every event of a list through the C API, as a caller would, and prints the number of
- * events and a checksum. --standard opens with list flag 0x10 (EDL_LIST_STANDARD_CMX).
- * Usage: read_list [--standard] FILE */
+ * events and a checksum. --standard opens with list flag 0x10 (EDL_LIST_STANDARD_CMX), --infer
+ * with list flag 0x20 (EDL_LIST_INFER_RATE), which looks over the file's record times first.
+ * Usage: read_list [--standard] [--infer] FILE */
 #include <stdio.h>
 #include <string.h>
 
@@ -9,6 +10,7 @@
 int main(int argc, char** argv) {
     const char* path = NULL;
     int standard = 0;
+    int infer = 0;
     int i;
     EdlListStruct list;
     EdlLineStruct event;
@@ -21,18 +23,21 @@ int main(int argc, char** argv) {
     for (i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--standard") == 0)
             standard = 1;
+        else if (strcmp(argv[i], "--infer") == 0)
+            infer = 1;
         else if (!path)
             path = argv[i];
         else
             path = NULL, i = argc;
     }
     if (!path) {
-        fprintf(stderr, "usage: read_list [--standard] FILE\n");
+        fprintf(stderr, "usage: read_list [--standard] [--infer] FILE\n");
         return 2;
     }
     memset(&list, 0, sizeof list);
     edlInitEdlListStruct(&list);
     if (standard) list.flags |= EDL_LIST_STANDARD_CMX;
+    if (infer) list.flags |= EDL_LIST_INFER_RATE;
     handle = edlOpen(path, NULL, 0, &list);
     if (!handle) {
         fprintf(stderr, "read_list: %s: cannot open or not a list\n", path);
@@ -51,7 +56,7 @@ int main(int argc, char** argv) {
                     strlen(event.reelName) + strlen(event.clipName);
     }
     edlClose(handle);
-    printf("%llu events, checksum %llu, format %u, end %u\n", events, checksum, list.format,
-           result);
+    printf("%llu events, checksum %llu, format %u, mode %u, end %u\n", events, checksum,
+           list.format, list.tcMode, result);
     return result == EDL_ERR_END_OF_FILE || result == EDL_ERR_NO_MORE_LINES ? 0 : 1;
 }

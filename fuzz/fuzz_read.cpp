@@ -1,12 +1,45 @@
 // Reading: the input (behind a small setup block) becomes a list file, which is opened and
 // read to its end by each of the three readers in turn.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "fuzz_support.h"
 
 namespace {
 enum class Reader { Line, LineVB, Column };
+
+bool Terminated(const char* text, size_t size) { return memchr(text, 0, size) != nullptr; }
+
+// The notes of the record read last: every marker counted is there and no more, each text ends
+// inside its field, and the counts agree.
+void CheckNotes(const EdlHandle* handle) {
+    EdlEventNotes notes{};
+    notes.size = sizeof notes;
+    if (edlGetEventNotes(handle, &notes) != EDL_OK) Finding("edlGetEventNotes refused a reader");
+    if (!Terminated(notes.speedReel, sizeof notes.speedReel) ||
+        !Terminated(notes.sourceFile, sizeof notes.sourceFile) ||
+        !Terminated(notes.effectName, sizeof notes.effectName))
+        Finding("edlGetEventNotes overran a text");
+    if (notes.markerCount > notes.lines) Finding("more markers than note lines", notes.markerCount);
+    if (((notes.have & EDL_NOTES_MARKERS) != 0) != (notes.markerCount != 0))
+        Finding("the marker bit and count disagree", notes.markerCount);
+    auto marker = std::make_unique<EdlMarker>();
+    for (uint32_t i = 0; i <= notes.markerCount; ++i) {
+        marker->size = sizeof *marker;
+        const uint32_t result = edlGetEventMarker(handle, i, marker.get());
+        if (i == notes.markerCount) {
+            if (result != EDL_ERR_UNKNOWN_FIELD) Finding("a marker past the count", result);
+            break;
+        }
+        if (result != EDL_OK) Finding("a marker counted is not there", result);
+        if (!Terminated(marker->color, sizeof marker->color) ||
+            !Terminated(marker->colorName, sizeof marker->colorName) ||
+            !Terminated(marker->name, sizeof marker->name) ||
+            !Terminated(marker->comment, sizeof marker->comment))
+            Finding("edlGetEventMarker overran a text");
+    }
+}
 
 void ReadToEnd(const std::string& path, const ReadSetup& setup, size_t fileSize, Reader reader) {
     EdlListStruct list{};
@@ -41,8 +74,12 @@ void ReadToEnd(const std::string& path, const ReadSetup& setup, size_t fileSize,
     const size_t mostEvents = fileSize + 2;
     size_t events = 0;
     uint32_t result = EDL_OK;
-    while ((result = readOne()) == EDL_OK)
+    CheckNotes(handle);
+    while ((result = readOne()) == EDL_OK) {
         if (++events > mostEvents) Finding("a reader does not move on", events);
+        CheckNotes(handle);
+    }
+    CheckNotes(handle);
     if (!IsEndOfReading(result)) Finding("reading ended with an unexpected result", result);
     // At the end it stays the end, and a reading handle refuses to write.
     const uint32_t again = readOne();

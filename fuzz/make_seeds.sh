@@ -59,7 +59,11 @@ for file in "${lists[@]}"; do
   esac
   name=$(printf 'standard-%02d' "$standard")
   seed "$out/fuzz_read" "$name" "\000\000\000\000\020\000\000\000" "$file"
+  # With the rate inferred from the record times (list flag 0x20), in both dialects.
+  seed "$out/fuzz_read" "$name-infer" "\000\000\000\000\060\000\000\000" "$file"
+  seed "$out/fuzz_read" "$name-infer-default" "\000\000\000\000\040\000\000\000" "$file"
   seed "$out/fuzz_round_trip" "$name" "\000\000\000\007\020\000\000\000" "$file"
+  seed "$out/fuzz_round_trip" "$name-infer" "\000\000\000\007\060\000\000\000" "$file"
   seed "$out/fuzz_write" "$name" "\007\000\020\000\000\000" "$file"
   standard=$((standard + 1))
 done

@@ -75,6 +75,7 @@ inline void Fill(EventRecord& event, const Record& record) {
     CopyTo(event.name, record.name);
     CopyTo(event.clipName, record.clipName);
     CopyTo(event.comment, record.comment);
+    line.eventFlags = record.eventFlags;
 }
 
 struct ReadList {

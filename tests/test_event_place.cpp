@@ -147,11 +147,13 @@ TEST(EventPlace, LinesOfEachRecordInBothDialects) {
          kCrLfList,
          DEFAULT,
          {{4, 6, 2, 3}, {8, 9, 0, 0}, {0, 0, 0, 0}}},
+        // The standard dialect keeps "stray words" in the comment, so only the line in front of
+        // the first event, which no record holds, is not understood.
         {"CR LF list, standard",
          ".edl",
          kCrLfList,
          STANDARD,
-         {{4, 6, 2, 3}, {8, 9, 0, 0}, {0, 0, 0, 0}}},
+         {{4, 6, 1, 3}, {8, 9, 0, 0}, {0, 0, 0, 0}}},
         {"mixed line ends, default",
          ".edl",
          kMixedEnds,
@@ -181,7 +183,7 @@ TEST(EventPlace, LinesOfEachRecordInBothDialects) {
          ".edl",
          kPair,
          STANDARD,
-         {{2, 6, 1, 4}, {3, 6, 0, 0}, {9, 9, 0, 0}, {0, 0, 0, 0}}},
+         {{2, 6, 0, 0}, {3, 6, 0, 0}, {9, 9, 0, 0}, {0, 0, 0, 0}}},
         {"transition pair, default",
          ".edl",
          kPair,

@@ -93,12 +93,6 @@ const HeaderCase headerCases[] = {
     {"cmx3600_trailing_blanks",
      {.title = "My List  \t \x01 "},
      CmxBlock("My List", CMX3600, DROP_LINES)},
-    // The default trim takes 8-bit letters at the end with the blanks; the standard dialect
-    // keeps them.
-    {"cmx3600_latin1_title", {.title = "Caf\xE9 "}, CmxBlock("Caf", CMX3600, DROP_LINES)},
-    {"cmx3600_latin1_title_standard",
-     {.flags = EDL_LIST_STANDARD_CMX, .title = "Caf\xE9 "},
-     CmxBlock("Caf\xE9", CMX3600, DROP_LINES)},
     {"mode_0_taken_as_drop", {.tcMode = 0, .title = "X"}, CmxBlock("X", CMX3600, DROP_LINES)},
     {"cmx3400a_film_tape_name",
      {.format = 8, .tcMode = EDL_TC_FILM, .tapeName = "TAPE 7  "},

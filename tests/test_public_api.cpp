@@ -241,12 +241,11 @@ TEST(PublicReadingState, ModeOfTheEventReadLastUnderTheStandardDialect) {
     struct Expected {
         uint32_t mode;
         uint32_t srcIn;
-        const char* name; // taken from the source in, in the event's own mode
     } expected[] = {
-        {EDL_TC_NDF, 108000, "01000000"},
-        {EDL_TC_DF, 107892, "01000000"},
-        {EDL_TC_NDF, 108000, "01000000"},
-        {EDL_TC_NDF, 216000, "02000000"},
+        {EDL_TC_NDF, 108000},
+        {EDL_TC_DF, 107892},
+        {EDL_TC_NDF, 108000},
+        {EDL_TC_NDF, 216000},
     };
     for (const Expected& record : expected) {
         EdlLineStructVB event{};
@@ -255,7 +254,8 @@ TEST(PublicReadingState, ModeOfTheEventReadLastUnderTheStandardDialect) {
         ASSERT_EQ(edlGetEventTcMode(handle, &mode), EDL_OK);
         EXPECT_EQ(mode, record.mode) << event.line.reelName;
         EXPECT_EQ(event.line.srcIn, record.srcIn) << event.line.reelName;
-        EXPECT_STREQ(event.line.name, record.name) << event.line.reelName;
+        // No clip name, so no name: the dialect makes up none from the source in.
+        EXPECT_STREQ(event.line.name, "") << event.line.reelName;
     }
     EXPECT_EQ(edlClose(handle), EDL_OK);
 }
@@ -275,7 +275,8 @@ TEST(PublicReadingState, ModeOfTheEventReadLastInBothDialects) {
                   "002  CX  V  D 030    02:00:00:00 02:00:01:00 00:00:01:00 00:00:02:00\n");
     const uint32_t modes[] = {EDL_TC_NDF, EDL_TC_DF, EDL_TC_NDF};
     const uint32_t sourceIns[] = {108000, 107922, 216000};
-    const char* const names[] = {"01000000", "01000100", "02000000"}; // the source in's label
+    // The default dialect names an event without a clip name by its source in's label.
+    const char* const names[] = {"01000000", "01000100", "02000000"};
     for (const uint32_t flags : {0u, EDL_LIST_STANDARD_CMX}) {
         SCOPED_TRACE(flags);
         EdlListStruct list;
@@ -290,7 +291,7 @@ TEST(PublicReadingState, ModeOfTheEventReadLastInBothDialects) {
             ASSERT_EQ(edlGetEventTcMode(handle, &mode), EDL_OK);
             EXPECT_EQ(mode, modes[i]) << "record " << i;
             EXPECT_EQ(event.line.srcIn, sourceIns[i]) << "record " << i;
-            EXPECT_STREQ(event.line.name, names[i]) << "record " << i;
+            EXPECT_STREQ(event.line.name, flags ? "" : names[i]) << "record " << i;
         }
         EXPECT_EQ(edlClose(handle), EDL_OK);
     }

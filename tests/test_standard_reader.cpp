@@ -71,10 +71,10 @@ TEST(StandardReader, ExampleListGivesEveryField) {
         Expect(3, "HBR03", 1, 0, 'D', 30, 30, "", Frames(3, 0, 0, 0), Frames(3, 0, 3, 0), 180, 270,
                "pier_pan.m", "pier_pan.mov", "TO CLIP NAME: pier_pan.mov"),
         Expect(4, "HBR04", 1, 1, 'W', 1, 15, "", Frames(4, 0, 12, 10), Frames(4, 0, 15, 10), 270,
-               360, "04001210", "", ""),
-        Expect(5, "BL", 0, 0, 'K', 0, 0, "B", 0, 30, 360, 390, "00000000", "", ""),
+               360, "", "", ""),
+        Expect(5, "BL", 0, 0, 'K', 0, 0, "B", 0, 30, 360, 390, "", "", ""),
         Expect(1000, "15.01", 0, 2, 'C', 0, 0, "", Frames(5, 0, 0, 0), Frames(5, 0, 2, 0), 390, 450,
-               "05000000", "", ""),
+               "", "", ""),
     };
     ASSERT_EQ(read.records.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -388,9 +388,9 @@ TEST(StandardReader, TimesAndExtraTextAsWritten) {
     // A record in of 00:00:00:00 is no missing time, and a key's text stays with its key.
     EXPECT_EQ(read.records[1].recIn, 0u);
     EXPECT_EQ(read.records[1].extraText, "");
-    // An out point in front of its in point is no time the record can hold: in + length.
+    // A record out in front of its in point stays as written.
     EXPECT_EQ(read.records[2].recIn, Frames(0, 0, 14, 6));
-    EXPECT_EQ(read.records[2].recOut, Frames(0, 0, 14, 6) + 49);
+    EXPECT_EQ(read.records[2].recOut, 0u);
     // Missing record times follow the event before.
     EXPECT_EQ(read.records[3].recIn, read.records[2].recOut);
     EXPECT_EQ(read.records[3].recOut, read.records[2].recOut + 30);
@@ -447,6 +447,266 @@ TEST(StandardReader, FcmLinesKeepTheRateOfTheList) {
     EXPECT_EQ(ntsc.records[0].eventFlags & EDL_EVENT_DROP_FRAME, 0u);
     EXPECT_EQ(ntsc.records[1].srcIn, 107892u + 10);
     EXPECT_EQ(ntsc.records[1].eventFlags & EDL_EVENT_DROP_FRAME, EDL_EVENT_DROP_FRAME);
+}
+
+} // namespace
+
+namespace {
+
+// The place of each event of a list read with the flags.
+std::vector<uint32_t> ProblemsOf(const std::string& text) {
+    const std::string path =
+        testing_support::WriteFile(testing_support::TempPath("problems.edl"), text);
+    EdlListStruct list{};
+    edlInitEdlListStruct(&list);
+    list.flags = EDL_LIST_STANDARD_CMX;
+    list.tcMode = EDL_TC_NDF;
+    std::vector<uint32_t> problems;
+    EdlHandle* handle = edlOpen(path.c_str(), nullptr, 0, &list);
+    if (!handle) return problems;
+    testing_support::EventRecord event;
+    while (edlReadLine(handle, &event.line) == EDL_OK) {
+        EdlEventPlace place{};
+        place.size = sizeof place;
+        edlGetEventPlace(handle, &place);
+        problems.push_back(place.problems);
+    }
+    edlClose(handle);
+    return problems;
+}
+
+// A number too long for its field takes the field's largest value; the channels, the edit and
+// the times of its line read as written.
+TEST(StandardReader, NumbersPastThirtyTwoBits) {
+    struct Case {
+        const char* line;
+        uint32_t number;
+        char type;
+        int32_t wipeNumber;
+        int32_t wipeDuration;
+        bool tooLarge;
+    };
+    const std::string times = " 01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00";
+    const Case cases[] = {
+        {"2147483647  AX V D    030", 2147483647u, 'D', 30, 30, false},
+        {"2147483648  AX V D    030", 2147483648u, 'D', 30, 30, false},
+        {"4294967295  AX V D    030", 4294967295u, 'D', 30, 30, false},
+        {"12345678901234567890  AX V D    030", 0xFFFFFFFFu, 'D', 30, 30, true},
+        {"001  AX V K B 4294967296", 1, 'K', 0, INT32_MAX, true},
+        {"001  AX V W99999999999 015", 1, 'W', INT32_MAX, 15, true},
+        {"001  AX V W001 2147483648", 1, 'W', 1, INT32_MAX, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string text = c.line + times + CRLF;
+        const ReadList read = ReadText(text);
+        ASSERT_EQ(read.records.size(), 1u);
+        const Record& r = read.records[0];
+        EXPECT_EQ(r.clipNumber, c.number);
+        EXPECT_EQ(r.reel, "AX");
+        EXPECT_EQ(r.video, 1u);
+        EXPECT_EQ(r.audio, 0u);
+        EXPECT_EQ(r.editType, c.type);
+        EXPECT_EQ(r.wipeNumber, c.wipeNumber);
+        EXPECT_EQ(r.wipeDuration, c.wipeDuration);
+        EXPECT_EQ(r.srcIn, Frames(1, 0, 0, 0));
+        EXPECT_EQ(r.recOut, Frames(0, 0, 1, 0));
+        EXPECT_EQ(ProblemsOf(text),
+                  std::vector<uint32_t>{c.tooLarge ? EDL_PLACE_NUMBER_TOO_LARGE : 0u});
+    }
+}
+
+// A line without a reel has its channel field behind the number: the reel reads back empty.
+TEST(StandardReader, EmptyReelKeepsTheTracks) {
+    const ReadList read = ReadText(Lines({
+        "001           V     C        01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00",
+        "002           AA/V  C        01:00:01:00 01:00:02:00 00:00:01:00 00:00:02:00",
+        "003  A        A     D    010 01:00:02:00 01:00:03:00 00:00:02:00 00:00:03:00",
+    }));
+    ASSERT_EQ(read.records.size(), 3u);
+    EXPECT_EQ(read.records[0].reel, "");
+    EXPECT_EQ(read.records[0].video, 1u);
+    EXPECT_EQ(read.records[0].audio, 0u);
+    EXPECT_EQ(read.records[1].reel, "");
+    EXPECT_EQ(read.records[1].video, 1u);
+    EXPECT_EQ(read.records[1].audio, 3u);
+    // A reel that looks like a channel code is still a reel when the channels follow it.
+    EXPECT_EQ(read.records[2].reel, "A");
+    EXPECT_EQ(read.records[2].audio, 1u);
+    EXPECT_EQ(read.records[2].editType, 'D');
+}
+
+// Source times written as frame numbers are frame counts; the rest of the line reads as on any
+// event line.
+TEST(StandardReader, SourceFrameNumbers) {
+    const ReadList read = ReadText(Lines({
+        "001  AX       V     C        1009        1064        00:00:00:00 00:00:02:07",
+        "002  AX       AA/V  D    012 1009 1041 00:00:02:07 00:00:03:15",
+        "003  AX       V     C        01:00:00:00 01:00:01:00 00:00:03:15 00:00:04:15",
+    }));
+    ASSERT_EQ(read.records.size(), 3u);
+    const Record& first = read.records[0];
+    EXPECT_EQ(first.srcIn, 1009u);
+    EXPECT_EQ(first.srcOut, 1064u);
+    EXPECT_EQ(first.recIn, 0u);
+    EXPECT_EQ(first.recOut, Frames(0, 0, 2, 7));
+    EXPECT_EQ(first.video, 1u);
+    EXPECT_EQ(first.audio, 0u);
+    EXPECT_EQ(first.eventFlags & EDL_EVENT_SOURCE_FRAMES, EDL_EVENT_SOURCE_FRAMES);
+    const Record& dissolve = read.records[1];
+    EXPECT_EQ(dissolve.editType, 'D');
+    EXPECT_EQ(dissolve.wipeDuration, 12);
+    EXPECT_EQ(dissolve.audio, 3u);
+    EXPECT_EQ(dissolve.srcIn, 1009u);
+    EXPECT_EQ(dissolve.srcOut, 1041u);
+    EXPECT_EQ(dissolve.eventFlags & EDL_EVENT_SOURCE_FRAMES, EDL_EVENT_SOURCE_FRAMES);
+    EXPECT_EQ(read.records[2].eventFlags & EDL_EVENT_SOURCE_FRAMES, 0u);
+    EXPECT_EQ(read.records[2].srcIn, Frames(1, 0, 0, 0));
+}
+
+// A record out in front of its record in (out of order, or across midnight) stays as written,
+// and the place says so.
+TEST(StandardReader, RecordOutInFrontOfItsIn) {
+    const std::string text = Lines({
+        "001  AX       V     C        00:00:57:20 00:00:57:21 00:02:38:22 00:00:00:00",
+        "002  AX       V     C        01:00:00:00 01:00:07:08 23:59:59:01 00:00:06:09",
+        "003  AX       V     C        01:00:00:00 01:00:01:00 00:00:06:09 00:00:07:09",
+    });
+    const ReadList read = ReadText(text);
+    ASSERT_EQ(read.records.size(), 3u);
+    EXPECT_EQ(read.records[0].recIn, Frames(0, 2, 38, 22));
+    EXPECT_EQ(read.records[0].recOut, 0u);
+    EXPECT_EQ(read.records[1].recIn, Frames(23, 59, 59, 1));
+    EXPECT_EQ(read.records[1].recOut, Frames(0, 0, 6, 9));
+    EXPECT_EQ(ProblemsOf(text),
+              (std::vector<uint32_t>{EDL_PLACE_REC_OUT_BEFORE_IN, EDL_PLACE_REC_OUT_BEFORE_IN, 0}));
+}
+
+// "A" fields of several digits name the set of their digits, unless some field of the list is
+// no rising set of 1 to 4: then each names one track, in every line of the list, also those in
+// front of that field.
+TEST(StandardReader, ChannelFieldsOfSeveralDigits) {
+    const auto line = [](const char* channels, int event) {
+        char text[128];
+        snprintf(text, sizeof text,
+                 "%03d  EP_107   %-6s C        01:00:00:00 01:00:00:02 01:00:00:%02d "
+                 "01:00:00:%02d",
+                 event, channels, event * 2, event * 2 + 2);
+        return std::string(text) + "\r\n";
+    };
+    struct Case {
+        std::vector<const char*> fields;
+        std::vector<std::pair<uint32_t, uint32_t>> tracks; // video, audio of each
+    };
+    const Case cases[] = {
+        {{"A12", "A34", "A1234", "A3", "a12/v", "VA34", "A24V"},
+         {{0, 0x3}, {0, 0xC}, {0, 0xF}, {0, 0x4}, {1, 0x3}, {1, 0xC}, {1, 0xA}}},
+        // A10 comes last and still decides for the lines before it.
+        {{"A12", "A3", "A9", "A11/V", "A10"},
+         {{0, 1u << 11}, {0, 0x4}, {0, 0x100}, {1, 1u << 10}, {0, 1u << 9}}},
+        {{"A21", "A12"}, {{0, 0}, {0, 1u << 11}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields[0]);
+        std::string text;
+        for (size_t i = 0; i < c.fields.size(); ++i)
+            text += line(c.fields[i], static_cast<int>(i + 1));
+        const ReadList read = ReadText(text);
+        ASSERT_EQ(read.records.size(), c.fields.size());
+        for (size_t i = 0; i < c.fields.size(); ++i) {
+            SCOPED_TRACE(c.fields[i]);
+            if (c.tracks[i] == std::pair<uint32_t, uint32_t>{0, 0}) {
+                // No track 21: the line is read by the default rules.
+                EXPECT_EQ(read.records[i].audio, 3u);
+                continue;
+            }
+            EXPECT_EQ(read.records[i].reel, "EP_107");
+            EXPECT_EQ(read.records[i].video, c.tracks[i].first);
+            EXPECT_EQ(read.records[i].audio, c.tracks[i].second);
+        }
+    }
+}
+
+// Every channel field the writer makes, however long, reads back with the reel and the edit of
+// its line.
+TEST(StandardReader, WideChannelFieldsKeepTheirLine) {
+    for (const auto& [video, audio] : std::vector<std::pair<uint32_t, uint32_t>>{
+             {1, 0x7FF}, {0xFF, 0xFFFF}, {0x80, 0x8000}, {0, 1u << 11}, {3, 1u << 12}}) {
+        SCOPED_TRACE(testing::Message() << video << " " << audio);
+        Record r;
+        r.clipNumber = 1;
+        r.reel = "DAY 1 CAM";
+        r.video = video;
+        r.audio = audio;
+        r.editType = 'W';
+        r.wipeNumber = 1;
+        r.wipeDuration = 15;
+        r.srcIn = Frames(1, 0, 0, 0);
+        r.srcOut = Frames(1, 0, 1, 0);
+        r.recOut = 30;
+        const std::string written = testing_support::WriteRecords(
+            {r}, EDL_FORMAT_CMX3600, EDL_LIST_STANDARD_CMX | EDL_LIST_NO_HEADER, EDL_TC_NDF);
+        const ReadList read = ReadText(written);
+        ASSERT_EQ(read.records.size(), 1u) << written;
+        EXPECT_EQ(read.records[0].reel, "DAY 1 CAM") << written;
+        EXPECT_EQ(read.records[0].video, video) << written;
+        EXPECT_EQ(read.records[0].audio, audio) << written;
+        EXPECT_EQ(read.records[0].editType, 'W') << written;
+        EXPECT_EQ(read.records[0].wipeDuration, 15) << written;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The look for the numbering reads the whole file, a piece at a time: the field that decides
+// may stand far behind the first one, with or without the look over the rate at open.
+TEST(StandardReader, ChannelNumberingLooksAtTheWholeFile) {
+    std::string text;
+    for (int i = 0; text.size() < 200000; ++i)
+        text += "001  AX       A12   C        01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00\r\n"
+                "* FROM CLIP NAME: " +
+                std::string(static_cast<size_t>(i % 61), 'c') + "\r\n";
+    const std::string sets = text;
+    text += "002  AX       A10   C        01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00\r\n";
+    for (uint32_t flags : {0u, EDL_LIST_INFER_RATE}) {
+        SCOPED_TRACE(flags);
+        const ReadList tracks = ReadText(text, EDL_LIST_STANDARD_CMX | flags);
+        ASSERT_GT(tracks.records.size(), 1000u);
+        EXPECT_EQ(tracks.records.front().audio, 1u << 11);
+        EXPECT_EQ(tracks.records.back().audio, 1u << 9);
+        const ReadList digits = ReadText(sets, EDL_LIST_STANDARD_CMX | flags);
+        ASSERT_GT(digits.records.size(), 1000u);
+        EXPECT_EQ(digits.records.front().audio, 3u);
+        EXPECT_EQ(digits.records.back().audio, 3u);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A list of every shape that the dialect reads as written comes back the same through the
+// writer: frame numbers, an empty reel, wide and digit channel fields, numbers too long, record
+// outs in front of their ins, labels the rate does not have, a switch of counting.
+TEST(StandardReader, ListOfEveryShapeRoundTrips) {
+    const ReadList first =
+        ReadRecords(Fixture("lists_kept.edl"), EDL_LIST_STANDARD_CMX, EDL_TC_NDF);
+    ASSERT_EQ(first.records.size(), 13u);
+    EXPECT_EQ(first.records[1].reel, "");
+    EXPECT_EQ(first.records[2].reel, "DAY 1 CAM");
+    EXPECT_EQ(first.records[3].audio, 1u << 11); // A10 further down: track numbers
+    EXPECT_EQ(first.records[7].clipNumber, 0xFFFFFFFFu);
+    EXPECT_EQ(first.records[12].eventFlags & EDL_EVENT_COUNTING, EDL_EVENT_COUNTING);
+    const std::string written = testing_support::WriteRecords(
+        first.records, EDL_FORMAT_CMX3600, EDL_LIST_STANDARD_CMX, EDL_TC_NDF, "again");
+    const ReadList again = ReadText(written, EDL_LIST_STANDARD_CMX, EDL_TC_NDF);
+    ASSERT_EQ(again.records.size(), first.records.size()) << written;
+    for (size_t i = 0; i < first.records.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(again.records[i], first.records[i]) << written;
+    }
 }
 
 } // namespace

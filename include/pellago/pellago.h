@@ -93,22 +93,41 @@ extern "C" {
 #define EDL_LIST_NO_DROP_SEPARATOR 0x00000004u    /* mode word without 0x20000 */
 #define EDL_LIST_WRAP_24_HOURS 0x00000008u        /* mode word with 0x40000 */
 /* CMX 3600 as editing systems write it, for reading and writing. Reading (every line-structured
- * format but 2, 5, 42, 43 and 45): event lines by position (number, reel of any text,
- * channel code such as V, A2, AA/V, B or NONE, edit type C, D 030, W001 015, K B, then the
- * times); "*" lines are always comments; AUD lines add A3/A4; M2 and other note lines stay in
- * the event's comment as they stood; comment lines are joined with a line feed; the clip name
- * comes from "FROM CLIP NAME:" ("TO CLIP NAME:" for the incoming half of a transition pair,
- * which gives two records); FCM lines switch only drop and non-drop frame. Writing (formats 7
- * to 11, 13 to 15, 19, 34, 35, 44, 250, 251): the standard columns, AUD lines and one comment
- * line per line; a pair's comment lines stand behind both its event lines, so edlClose writes
- * those of the last event; a source out in front of its in (reverse motion) stays as it is. */
+ * format but 2, 5, 42, 43 and 45): event lines by position (number, reel of any text, possibly
+ * none, channel code such as V, A2, AA/V, B or NONE, edit type C, D 030, W001 015, K B, then the
+ * times as written: source times of digits only are frame numbers, EDL_EVENT_SOURCE_FRAMES, and
+ * a record out in front of its in stays so); a number too long for its field takes the field's
+ * largest value (EDL_PLACE_NUMBER_TOO_LARGE); "A" fields of several digits name the set of their
+ * digits ("A12" is A1 and A2) unless some field of the list names a track number ("A10"), as
+ * edlGetFileLook tells; "*" lines are always comments; AUD lines add A3/A4; M2 and other note
+ * lines stay in the event's comment as they stood; comment lines are joined with a line feed;
+ * a line kept in the comment is understood (edlGetEventPlace); the clip name comes from "FROM
+ * CLIP NAME:" ("TO CLIP NAME:" for the incoming half of a transition pair, which gives two
+ * records), the name is its first 10 characters or empty; FCM lines switch only drop and
+ * non-drop frame (EDL_EVENT_COUNTING). Writing (formats 7 to 11, 13 to 15, 19, 34, 35, 44, 250,
+ * 251): a header of "TITLE:" and "FCM: DROP FRAME" or "FCM: NON-DROP FRAME" alone, the standard
+ * columns (widened by the texts of edlSetEventText), AUD lines and one comment line per line, no
+ * trailer; an FCM line where a record's counting changes; a pair's comment lines stand behind
+ * both its event lines, so edlClose writes those of the last event; a source or record out in
+ * front of its in stays as it is, frame-number sources stay numbers. */
 #define EDL_LIST_STANDARD_CMX 0x00000010u
 /* Set by the caller before edlOpen for reading (either dialect): the rate is taken from the
- * frames fields of the file's record times, which are looked over once before the first event
- * (see edlOpen). Without it nothing changes. */
+ * frames fields of the file's record times, which edlOpen looks over once before the first event
+ * (record in and out, the last two of the four times of an event line; logs, 5 and 46, name
+ * their rate and are not looked over). With F the largest
+ * frames field and N the number of record labels, the opened mode (list->tcMode once the
+ * header's FCM line is read) becomes: for F at or above its rate, the faster one: 59.94 drop
+ * (32) from 4, 60 (64) from 2, 50 (16) from 25 when F is below 50, else 60, and 30 (2; 4 from
+ * 132) from the 24-frame modes when F is below 30, else 60 (64; 32 from 132); for F of 60 or
+ * more it stays. For F below the rate and N of 400 or more, F = 23 gives 23.976 (128, 132 when
+ * the opened mode is drop frame) from the NTSC modes 2, 4, 32, 64, 128 and 132, else 24 (1);
+ * F = 24 gives 25 (8); otherwise the mode stays. list->frameRate follows (59.94 from 29.97, 60
+ * from 30). FCM lines then switch only drop and non-drop frame in either dialect. Without it
+ * nothing changes. */
 #define EDL_LIST_INFER_RATE 0x00000020u
-/* Set by edlOpen in list->flags when EDL_LIST_INFER_RATE changed the timecode mode; list->tcMode
- * and list->frameRate then describe the inferred rate. */
+/* Set by edlOpen in list->flags when EDL_LIST_INFER_RATE changed the timecode mode; list->tcMode,
+ * list->fileTcMode and list->frameRate then describe the inferred rate (edlGetFileLook tells
+ * what it was inferred from). */
 #define EDL_LIST_RATE_INFERRED 0x00000040u
 #define EDL_LIST_SKIP_REC_TIMES 0x00000100u       /* reader ignores the 3rd and 4th timecode */
 #define EDL_LIST_SKIP_SRC_TIMES 0x00000200u       /* reader ignores the 1st and 2nd timecode */
@@ -159,6 +178,13 @@ extern "C" {
 /* Standard dialect: both source times of the event line were frame numbers (digits only, as VFX
  * pulls write them) and are frame counts; the standard writer writes them back as numbers. */
 #define EDL_EVENT_SOURCE_FRAMES 0x00000200u
+/* Standard dialect: the record's times count as EDL_EVENT_DROP_FRAME says, drop or non-drop
+ * frame of the list's rate (29.97, 59.94 or 23.976), not as the list's mode does. The standard
+ * reader sets it where an FCM line switched the counting away from the list's mode (and sets
+ * EDL_EVENT_DROP_FRAME for the drop-frame modes 4, 32 and 132); the standard writer writes such
+ * a record in that counting, behind an FCM line where the counting changes, and every other
+ * record in the list's mode. */
+#define EDL_EVENT_COUNTING 0x00000400u
 #define EDL_EVENT_DROP_FRAME 0x40000000u   /* set by the reader when the file's timecode mode
                                               has bit 0x04 (modes 4, 68 and 132) */
 
@@ -236,10 +262,13 @@ extern "C" {
 #define EDL_NOTES_SPEED 0x20u       /* an M2 line */
 #define EDL_NOTES_SOURCE_FILE 0x40u /* a "SOURCE FILE:" line */
 #define EDL_NOTES_EFFECT 0x80u      /* a line naming an effect ("EFFECTS NAME IS", "EFF2_") */
-#define EDL_NOTES_BAD_CDL 0x100u    /* an ASC_SOP or ASC_SAT line whose numbers did not read */
+#define EDL_NOTES_BAD_CDL 0x100u    /* an ASC_SOP or ASC_SAT line whose numbers did not read
+                                       (a placeholder, a line cut short): it gives nothing */
 /* EdlEventNotes.speedFlags */
 #define EDL_SPEED_REVERSE 0x1u /* a negative speed: the source runs backwards */
 #define EDL_SPEED_FREEZE 0x2u  /* a speed of 0: one source frame held */
+#define EDL_SPEED_ENTRY_SIGNED 0x4u /* the entry time was written with a sign ("+00:00:00:10"):
+                                       speedEntry holds the label behind it, no source time */
 /* EdlMarker.flags */
 #define EDL_MARKER_DURATION 0x1u /* the line gave a duration */
 #define EDL_MARKER_RESOLVE 0x2u  /* a " |C:... |M:... |D:..." line; else a "LOC:" line */
@@ -347,7 +376,8 @@ typedef struct EdlEventPlace {
 } EdlEventPlace;
 
 /* What the comment lines of the event read last say, as data (edlGetEventNotes). The comment
- * keeps those lines as they stood. A field whose EDL_NOTES_* bit is clear holds 0 or "". */
+ * keeps those lines as they stood. A field whose EDL_NOTES_* bit is clear holds 0 or "". Each
+ * text ends with a zero; the bytes behind it are not written. */
 typedef struct EdlEventNotes {
     uint32_t size;        /* the caller sets sizeof(EdlEventNotes) */
     uint32_t have;        /* EDL_NOTES_* bits */
@@ -360,7 +390,9 @@ typedef struct EdlEventNotes {
     double speedFps;      /* source frames a second as the M2 line writes them: 48.0, -25.0, 0.0 */
     double speedRatio;    /* speedFps over the list's frames a second: 2.0, -1.0, 0.0 */
     uint32_t speedEntry;  /* the M2 line's entry time, frames in the event's timecode mode */
-    uint32_t reserved;    /* 0 */
+    uint32_t lines;       /* the event's lines read as notes: markers, ASC_SOP and ASC_SAT lines
+                             (also those that did not read), M2, SOURCE FILE and effect lines,
+                             also those whose field a line before had given */
     char speedReel[EDL_NOTE_TEXT_SIZE];  /* the M2 line's reel */
     char sourceFile[EDL_NOTE_TEXT_SIZE]; /* behind "SOURCE FILE:" */
     char effectName[EDL_NOTE_TEXT_SIZE]; /* the effect a line names */
@@ -372,11 +404,17 @@ typedef struct EdlMarker {
     uint32_t size;     /* the caller sets sizeof(EdlMarker) */
     uint32_t flags;    /* EDL_MARKER_* */
     uint32_t frames;   /* record time: the timecode of a LOC line, the event's record in for a
-                          Resolve marker line; frames in the event's timecode mode */
+                          Resolve marker line (0 ahead of the events); frames in the event's
+                          timecode mode */
     uint32_t duration; /* frames; 0 when the line gives none */
     char color[EDL_MARKER_COLOR_SIZE];     /* as written: "YELLOW", "ResolveColorBlue" */
-    char colorName[EDL_MARKER_COLOR_SIZE]; /* plain, lower case: "yellow", "blue"; "" unknown */
-    char name[EDL_NOTE_TEXT_SIZE];         /* the marker's text */
+    char colorName[EDL_MARKER_COLOR_SIZE]; /* plain, lower case: "yellow", "blue"; "" for a
+                                              colour that is none of red green blue cyan
+                                              magenta yellow black white pink purple fuchsia
+                                              rose lavender sky mint lemon sand cocoa cream */
+    char name[EDL_NOTE_TEXT_SIZE];         /* the marker's text; "|M:" of a Resolve line */
+    char comment[EDL_NOTE_TEXT_SIZE];      /* a Resolve marker's note: the text in front of
+                                              "|C:" (see edlGetEventNotes); "" for LOC */
 } EdlMarker;
 
 #pragma pack(pop)
@@ -390,14 +428,43 @@ typedef struct EdlMarker {
 #define EDL_PLACE_BAD_REC_IN 0x4u
 #define EDL_PLACE_BAD_REC_OUT 0x8u
 /* Also in EdlEventPlace.problems: the event line's record out stood in front of its record in,
- * both labels that exist. The record holds the record in plus the length of the source instead,
- * so its times do not show the fault. */
+ * both labels that exist. The default dialect holds the record in plus the length of the source
+ * instead, so that its times do not show the fault; with EDL_LIST_STANDARD_CMX the record holds
+ * both times as written (a record across midnight, "23:59:59:01 00:00:06:09", among them). */
 #define EDL_PLACE_REC_OUT_BEFORE_IN 0x10u
 /* Also in EdlEventPlace.problems, for a row of a comma-separated log read with
  * EDL_LIST_STANDARD_CMX: a quoted field of the row was still open at the end of the file, so
  * its closing quote is missing and every line from its opening quote to the end of the file
  * (lastLine) was read into that field. The rows before it read as they stand. */
 #define EDL_PLACE_OPEN_QUOTE 0x20u
+/* Also in EdlEventPlace.problems, standard dialect: a number of the event line (its event
+ * number, a wipe code or a transition's duration) does not fit its field, which holds the
+ * largest value it can (0xFFFFFFFF for the event number, 2147483647 for the others); the rest
+ * of the line reads as written. */
+#define EDL_PLACE_NUMBER_TOO_LARGE 0x40u
+
+/* What edlOpen found when it looked over the event lines of a file before reading them
+ * (edlGetFileLook): with EDL_LIST_INFER_RATE the frames fields of the record times, and in the
+ * standard dialect how the list numbers its "A" channel fields of several digits (looked at
+ * when the first such field is read, or at open with EDL_LIST_INFER_RATE). */
+typedef struct EdlFileLook {
+    uint32_t size;          /* the caller sets sizeof(EdlFileLook) */
+    uint32_t looked;        /* EDL_LOOK_* bits */
+    uint32_t openedMode;    /* the timecode mode the list opened in, before any inference */
+    uint32_t inferredMode;  /* the mode after it: list->tcMode; openedMode when it was kept */
+    uint64_t recordLabels;  /* record in and out labels looked at */
+    uint32_t lowestFrames;  /* the smallest frames field among them; 0 when there were none */
+    uint32_t highestFrames; /* the largest */
+} EdlFileLook;
+
+/* EdlFileLook.looked */
+#define EDL_LOOK_RATES 0x1u         /* the record labels were looked at (EDL_LIST_INFER_RATE) */
+#define EDL_LOOK_RATE_INFERRED 0x2u /* ... and changed the mode (EDL_LIST_RATE_INFERRED) */
+#define EDL_LOOK_CHANNELS 0x4u      /* the channel fields were looked at */
+/* ... and some "A" field of two or more digits is no rising set of the digits 1 to 4 ("A10",
+ * "A21"): every "A" field with digits names one track ("A12" is A12). Without it such a field
+ * names the set of its digits ("A12" is A1 and A2, "A1234" A1 to A4). */
+#define EDL_LOOK_TRACK_NUMBERS 0x8u
 
 typedef struct EdlHandle EdlHandle;
 
@@ -424,7 +491,9 @@ EDL_API EdlHandle* edlOpen(const char* path, void* reserved, unsigned char mode,
  *
  * Once the file is open, a timecode mode whose low byte is 0 becomes EDL_TC_DF in *list and
  * list->fileTcMode takes list->tcMode, before the format is looked for: also when it then is not
- * recognised. The handle belongs to the caller until it passes it to edlClose.
+ * recognised. With list flag EDL_LIST_INFER_RATE the file's event lines are then looked over
+ * once, and the rate their record times show goes to *list (EDL_LIST_RATE_INFERRED). The handle
+ * belongs to the caller until it passes it to edlClose.
  *
  * Returns the handle, or NULL when path or list is NULL, path has EDL_MAX_PATH characters or
  * more, the file cannot be opened (or is a folder), the format of a file opened for reading is
@@ -548,8 +617,11 @@ EDL_API uint32_t edlGetEventPlace(const EdlHandle* handle, EdlEventPlace* place)
  * frame-code-mode lines seen so far. A line is understood when it is an event line, a clip line
  * or a log row, a comment line with its marker (";", "*", "REM", "NOTE"), a keyword line (TITLE,
  * FCM, AUD, M2, SPLIT, GPI, SWM, M/S, "*DS", FROM or TO CLIP NAME, FINAL CUT PRO REEL, the
- * header blocks of logs ...) or blank; a line the default dialect takes into a comment without a
- * marker counts as not understood. Each line is counted once: the lines that are not understood
+ * header blocks of logs ...) or blank; in the standard dialect every line kept in an event's
+ * comment, also one that says something as data without a marker (a Resolve marker line,
+ * "LOC:", "ASC_SOP", "SOURCE FILE:"; edlGetEventNotes); a line the default dialect takes into a
+ * comment without a marker counts as not understood. Each line is counted once: the lines that
+ * are not understood
  * count toward the next record returned, and both records of a transition pair have the same
  * lastLine, with skippedLines counted on the first. After a read that ended the list (an end
  * code or EDL_ERR_READ_FAILED), firstLine, lastLine and problems are 0 and skippedLines counts
@@ -677,6 +749,19 @@ EDL_API uint32_t edlChannelCode(uint32_t video, uint32_t audio, char* text, uint
  * the event gets no AUD line.
  */
 
+EDL_API uint32_t edlGetFileLook(const EdlHandle* handle, EdlFileLook* look);
+/*
+ * *look receives what edlOpen and the reader found when they looked over the file's event lines
+ * (EdlFileLook): the record labels counted and their frames fields, the mode opened and the mode
+ * inferred. A file not looked over gives looked 0, and openedMode and inferredMode the list's
+ * mode. The caller sets look->size to sizeof(EdlFileLook); a larger size gets the fields this
+ * library knows, and the bytes behind them stay as they were.
+ *
+ * Returns EDL_OK; EDL_ERR_NULL_HANDLE for a NULL handle; EDL_ERR_NO_HANDLE for a NULL look;
+ * EDL_ERR_RECORD_SIZE when look->size is smaller than sizeof(EdlFileLook);
+ * EDL_ERR_WRONG_DIRECTION for a handle opened for writing. *look changes only on EDL_OK.
+ */
+
 /* ---- Whole texts ---- */
 
 EDL_API uint32_t edlGetEventText(const EdlHandle* handle, uint32_t field, char* text,
@@ -717,9 +802,33 @@ EDL_API uint32_t edlGetEventNotes(const EdlHandle* handle, EdlEventNotes* notes)
 /*
  * *notes receives what the comment lines of the record returned last say as data: its markers
  * (counted), its ASC CDL (ASC_SOP, ASC_SAT), its speed (M2), its source file and effect name.
- * Every comment line of the event counts, also those the record's comment had no room for.
- * The caller sets notes->size to sizeof(EdlEventNotes); a larger size gets the fields this
- * library knows, and the bytes behind them stay as they were.
+ * Every comment line of the event counts, also those the record's comment had no room for;
+ * the comment keeps the lines as they stood. The lines are read by their words, in any case,
+ * with or without the comment marker and the blanks behind it ("* LOC:", "*LOC:", "LOC:"):
+ *   LOC: 01:01:03:00 YELLOW  YA0010 shot note     a marker at that record timecode; a word
+ *                                                 that is no marker colour begins the name;
+ *                                                 a "|D:464" at its end is a duration
+ *   note |C:ResolveColorBlue |M:Marker 1 |D:1     a Resolve marker at the event's record in
+ *   ASC_SOP (1.02 0.97 1.0)(-0.001 0.004 0.0)(1.0 1.0 1.0)   also "ASC_SOP:", blanks inside
+ *   ASC_SAT 0.95                                  also "ASC_SAT:"
+ *   M2   A001C004       048.0                01:00:43:09   reel, frames a second, entry
+ *   SOURCE FILE: A502_C014_0327NX                 Avid's "(NULL)" names no file
+ *   EFFECTS NAME IS CROSS DISSOLVE, EFF2_BLEND_DISSOLVE, EFF_PAINT   the effect's name
+ * The first line of a kind gives the record its values (a list of sources behind the last
+ * event does not replace its file); markers are kept in any number, in the order of their
+ * lines. speedRatio is speedFps over the labels a second of the event's timecode mode
+ * (edlGetTimecodeRate: 24 for 23.976, 30 for 29.97), the rate that M2 lines count in.
+ * Numbers are read as written, whatever the C locale. The two halves of a transition pair
+ * share out the lines as their comments do (the incoming half takes all but "FROM CLIP NAME:"),
+ * but each M2 line goes to the half whose reel it names (its source in, where both or neither
+ * have that reel). In the standard dialect (EDL_LIST_STANDARD_CMX) a Resolve marker's comment
+ * also holds the lines of the comment in front of it that say nothing as data, as Resolve
+ * writes a note of several lines. The default dialect ends an event at its M2 line and gives
+ * no speed; its notes follow its comment lines. Before the first read, the notes are those of
+ * the lines in front of the first event line (a list of markers ahead of the events, or with
+ * no event at all), which belong to no record; after a read that ended the list there are
+ * none. The caller sets notes->size to sizeof(EdlEventNotes); a larger size gets the fields
+ * this library knows, and the bytes behind them stay as they were.
  *
  * Returns EDL_OK; EDL_ERR_NULL_HANDLE for a NULL handle; EDL_ERR_NO_HANDLE for a NULL notes;
  * EDL_ERR_RECORD_SIZE when notes->size is smaller than sizeof(EdlEventNotes);
@@ -729,8 +838,9 @@ EDL_API uint32_t edlGetEventNotes(const EdlHandle* handle, EdlEventNotes* notes)
 EDL_API uint32_t edlGetEventMarker(const EdlHandle* handle, uint32_t index, EdlMarker* marker);
 /*
  * *marker receives marker number index (from 0, in the order of its lines) of the record
- * returned last; edlGetEventNotes counts them. The caller sets marker->size to
- * sizeof(EdlMarker), as for edlGetEventNotes.
+ * returned last (before the first read: of the lines in front of the first event);
+ * edlGetEventNotes counts them. Its texts are cut to their fields. The caller sets
+ * marker->size to sizeof(EdlMarker), as for edlGetEventNotes.
  *
  * Returns EDL_OK; EDL_ERR_NULL_HANDLE for a NULL handle; EDL_ERR_NO_HANDLE for a NULL marker;
  * EDL_ERR_RECORD_SIZE when marker->size is smaller than sizeof(EdlMarker);

@@ -1,7 +1,6 @@
 // edlGetEventNotes and edlGetEventMarker: what the comment lines of the record returned last
-// say, as data. Not parsed yet: every record reads as one without notes.
-#include <cstring>
-
+// say, as data, gathered by the readers line by line.
+#include "core/event_notes.h"
 #include "api/entry_checks.h"
 
 namespace {
@@ -13,11 +12,12 @@ uint32_t NotesRefusal(const EdlHandle* handle, const void* result) {
 }
 } // namespace
 
+// A record of a newer header (a larger size) gets the fields known here and keeps the rest.
 uint32_t edlGetEventNotes(const EdlHandle* handle, EdlEventNotes* notes) {
     if (const uint32_t refusal = NotesRefusal(handle, notes)) return refusal;
     if (notes->size < sizeof(EdlEventNotes)) return EDL_ERR_RECORD_SIZE;
     const uint32_t size = notes->size;
-    memset(notes, 0, sizeof(EdlEventNotes));
+    CopyNotesOut(ShownNotes(handle), notes);
     notes->size = size;
     return EDL_OK;
 }
@@ -25,6 +25,10 @@ uint32_t edlGetEventNotes(const EdlHandle* handle, EdlEventNotes* notes) {
 uint32_t edlGetEventMarker(const EdlHandle* handle, uint32_t index, EdlMarker* marker) {
     if (const uint32_t refusal = NotesRefusal(handle, marker)) return refusal;
     if (marker->size < sizeof(EdlMarker)) return EDL_ERR_RECORD_SIZE;
-    (void)index;
-    return EDL_ERR_UNKNOWN_FIELD;
+    const EventNotes& notes = ShownNotes(handle);
+    if (index >= notes.markerCount) return EDL_ERR_UNKNOWN_FIELD;
+    const uint32_t size = marker->size;
+    CopyMarkerOut(notes, index, marker);
+    marker->size = size;
+    return EDL_OK;
 }

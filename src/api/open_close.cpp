@@ -4,6 +4,7 @@
 
 #include "core/handle.h"
 #include "read/detect.h"
+#include "read/file_look.h"
 #include "read/header_blocks.h"
 #include "read/line_reader.h"
 #include "text/text.h"
@@ -21,7 +22,9 @@ static void Discard(EdlHandle* handle) {
     ReleaseEventTexts(&handle->texts);
     ReleaseEventTexts(&handle->heldTexts);
     ReleaseEventTexts(&handle->nextTexts);
+    ReleaseEventTexts(&handle->heldWriting);
     ReleaseWholeText(&handle->logField);
+    for (EventNotes& notes : handle->notes) ReleaseNotes(notes);
     kxHeapFree(handle);
 }
 
@@ -79,12 +82,14 @@ EdlHandle* edlOpen(const char* path, void* reserved, unsigned char mode, EdlList
                 return nullptr;
             }
         }
+        LookAtOpen(handle);
         // What a failing stream gave is no list to read, whatever detection made of it.
         if (ReadFailed(handle)) {
             Discard(handle);
             return nullptr;
         }
-        if (handle->list.format != EDL_FORMAT_KVX_LIST && handle->list.format != EDL_FORMAT_KVX_CLIP)
+        if (handle->list.format != EDL_FORMAT_KVX_LIST &&
+            handle->list.format != EDL_FORMAT_KVX_CLIP)
             handle->list.flags |= EDL_LIST_NO_TC_SEPARATOR_MODE;
         kxOSCopyMemory(list, &handle->list, sizeof(EdlListStruct));
         handle->modeWord = BuildModeWord(list, false);

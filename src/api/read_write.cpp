@@ -13,7 +13,10 @@ uint32_t edlReadLine(EdlHandle* handle, EdlLineStruct* event) {
     BeginRecordTexts(handle);
     const uint32_t result = ReadEvent(handle, event);
     FinishRecordTexts(handle, event, result);
-    if (EndsTheList(result)) PlaceEnd(handle);
+    if (EndsTheList(result)) {
+        PlaceEnd(handle);
+        ForgetNotes(handle);
+    }
     return result;
 }
 
@@ -24,7 +27,10 @@ uint32_t edlReadColumnLine(EdlHandle* handle, EdlLineStruct* event) {
     BeginRecordTexts(handle);
     const uint32_t result = ReadColumnLine(handle, event);
     FinishRecordTexts(handle, event, result);
-    if (EndsTheList(result)) PlaceEnd(handle);
+    if (EndsTheList(result)) {
+        PlaceEnd(handle);
+        ForgetNotes(handle);
+    }
     return result;
 }
 

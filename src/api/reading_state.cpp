@@ -40,3 +40,13 @@ uint32_t edlGetEventPlace(const EdlHandle* handle, EdlEventPlace* place) {
     place->fcmLines = handle->placeTally.fcmLines;
     return EDL_OK;
 }
+
+// A handle that was never looked over tells the mode it opened in.
+uint32_t edlGetFileLook(const EdlHandle* handle, EdlFileLook* look) {
+    if (const uint32_t refusal = QueryRefusal(handle, look)) return refusal;
+    if (look->size < sizeof(EdlFileLook)) return EDL_ERR_RECORD_SIZE;
+    const uint32_t size = look->size;
+    *look = handle->fileLook;
+    look->size = size;
+    return EDL_OK;
+}

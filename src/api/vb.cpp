@@ -59,7 +59,10 @@ uint32_t edlReadLineVB(EdlHandle* handle, EdlLineStructVB* event) {
     else
         result = ReadEvent(handle, &event->line);
     FinishRecordTexts(handle, &event->line, result);
-    if (EndsTheList(result)) PlaceEnd(handle);
+    if (EndsTheList(result)) {
+        PlaceEnd(handle);
+        ForgetNotes(handle);
+    }
     TrimInlineBuffers(event);
     return result;
 }

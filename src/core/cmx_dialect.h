@@ -20,12 +20,49 @@ const char* ChannelCodeFor(uint32_t video, uint32_t audio);
 
 // The channel field of an event line written in the dialect: the channel code of V1, A1 and
 // A2, or, where a track has no code (V2 and up, A5 and up), the numbered form of every track
-// ("V12A1A5") built in numbered, which the readers take back in one token.
+// ("V12A1A5") built in numbered, which the readers take back in one token whatever the list's
+// ChannelNumbering: a lone A12, A13 or A14 is written twice ("A12A12"), since "A12" alone names
+// A1 and A2 in a list of digit sets.
 constexpr size_t CHANNEL_FIELD_SIZE = 64;
 const char* ChannelField(uint32_t video, uint32_t audio, char (&numbered)[CHANNEL_FIELD_SIZE]);
 // The tracks that an AUD line behind that event line names: A3 (0x4) and A4 (0x8), or 0 when
 // there is none (the numbered form names them itself).
 uint32_t AudLineTracks(uint32_t video, uint32_t audio);
+
+// How a list in the dialect numbers its channels in an "A" field of several digits ("A12"):
+// decided once for the whole list, from all its channel fields.
+enum class ChannelNumbering : uint8_t {
+    Undecided,
+    DigitSets,    // "A12" is A1 and A2, "A1234" A1 to A4
+    TrackNumbers, // "A12" is A12: some field of the list is no rising set of 1 to 4 ("A10")
+};
+
+// An "A" field with digits: "A" and one or more digits, with a "V" in front or a "V" or "/V"
+// behind for the picture, in either case. *digits and *count receive the digits, *video
+// whether the field names the picture.
+struct AudioDigitField {
+    const char* digits;
+    size_t count;
+    bool video;
+};
+bool ReadAudioDigitField(const char* begin, const char* end, AudioDigitField* field);
+// The field's digits (two or more) are no strictly rising set of the digits 1 to 4, so the list
+// numbers its tracks.
+bool NamesTrackNumber(const AudioDigitField& field);
+// The tracks of the field under numbering (Undecided reads one digit only); false when its
+// digits name no track of 1 to 16.
+bool AudioDigitFieldTracks(const AudioDigitField& field, ChannelNumbering numbering,
+                           uint32_t* video, uint32_t* audio);
+
+// The drop-frame modes: 29.97 (4), 59.94 (32) and 23.976 (132) drop frame.
+inline bool IsDropFrameMode(uint32_t mode) {
+    const uint32_t low = mode & 0xFFu;
+    return low == EDL_TC_DF || low == EDL_TC_5994 || low == EDL_TC_2398DF;
+}
+
+// The mode of the same rate as mode in the other counting when drop says so: 29.97, 59.94 and
+// 23.976 come in drop and non-drop frame; any other rate keeps its mode.
+uint32_t WithCounting(uint32_t mode, bool drop);
 
 // Lines that belong to an event without a comment marker (M2, SPLIT:, GPI ...): the reader
 // keeps them in the comment as they stood, the writer gives them back the same way.

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/cmx_dialect.h"
+#include "core/event_notes.h"
 #include "core/line_tokens.h"
 #include "core/sources.h"
 #include "core/whole_text.h"
@@ -83,8 +85,8 @@ struct EdlHandle {
     char* line; // LINE_BUFFER_SIZE bytes from KxAlloc
 
     // Reading.
-    int64_t lineStart;       // offset of the line last read
-    int64_t lineEnd;         // offset behind it
+    int64_t lineStart;        // offset of the line last read
+    int64_t lineEnd;          // offset behind it
     LineCount lineStartCount; // at lineStart
     uint64_t lineNumber;      // 1-based, of the line last read; 0 before the first
     // Tells readings of lines apart: each line read gets a new serial, but a line read again
@@ -103,8 +105,8 @@ struct EdlHandle {
     // the one that returned its outgoing record.
     bool holdsEvent;
     EdlLineStructVB heldEvent;
-    LogColumns logColumns;   // standard-dialect logs only
-    WholeText logField;      // a field of a comma-separated row, however long (read/csv_row.h)
+    LogColumns logColumns; // standard-dialect logs only
+    WholeText logField;    // a field of a comma-separated row, however long (read/csv_row.h)
     PlaceTally placeTally;
     EdlEventPlace place;     // of the record returned last (edlGetEventPlace)
     EdlEventPlace heldPlace; // of the held record of a transition pair
@@ -114,9 +116,20 @@ struct EdlHandle {
     // 0 until the first record: modeWord tells.
     uint32_t recordModeWord;
     uint32_t heldModeWord;
+    // Standard dialect: how the list numbers its "A" channel fields of several digits.
+    ChannelNumbering channelNumbering;
+    // What the looks over the file found (edlGetFileLook); zero-filled until one was taken.
+    EdlFileLook fileLook;
     // The whole texts of the record returned last (edlGetEventText), and of the held record.
     EventTexts texts;
     EventTexts heldTexts;
+    // What the comment lines of the records say (edlGetEventNotes): those of the record being
+    // gathered, or returned last, in NOTES_GATHERED; those of the held record in NOTES_HELD.
+    // shownNotes names the one of the record returned last.
+    // Before the first read NOTES_GATHERED holds those of the lines in front of the first event
+    // line, which format detection read (a list of markers ahead of the events).
+    EventNotes notes[2];
+    uint32_t shownNotes;
 
     // Writing.
     bool writeFailed; // a write of this handle was refused by the stream
@@ -126,9 +139,28 @@ struct EdlHandle {
     uint32_t heldNumber;
     char heldComment[EDL_COMMENT_SIZE];
     char heldClipName[EDL_CLIP_NAME_SIZE];
+    // Their whole texts, where the event was written with longer ones (edlSetEventText).
+    EventTexts heldWriting;
+    // Standard dialect: the timecode mode of the FCM line written last (the header's, or one in
+    // front of an event whose counting differs).
+    uint32_t writtenMode;
     // The texts edlSetEventText gave for the next event written; forgotten once it is.
     EventTexts nextTexts;
 };
+
+constexpr uint32_t NOTES_GATHERED = 0;
+constexpr uint32_t NOTES_HELD = 1;
+
+// The notes of the record returned last.
+inline const EventNotes& ShownNotes(const EdlHandle* handle) {
+    return handle->notes[handle->shownNotes];
+}
+// Before a reader gathers a record: no notes, and those of the record it returns are shown.
+// The held notes are emptied when a pair begins to fill them.
+inline void ForgetNotes(EdlHandle* handle) {
+    ResetNotes(handle->notes[NOTES_GATHERED]);
+    handle->shownNotes = NOTES_GATHERED;
+}
 
 // The timecode mode word of a timecode mode (its low byte) under the list flags.
 uint32_t ModeWordFor(uint32_t mode, uint32_t flags, bool writing);

@@ -112,7 +112,6 @@ void NextField(const char*& cursor, const char* end, char* field) {
     cursor = tab ? tab + 1 : end;
 }
 
-
 struct ColumnReading {
     EdlHandle* handle;
     EdlLineStruct* event;
@@ -214,6 +213,7 @@ void TakeField(ColumnReading& reading, Column column, const char* field) {
 } // namespace
 
 uint32_t ReadColumnLine(EdlHandle* handle, EdlLineStruct* event) {
+    ForgetNotes(handle);
     if (AtEnd(handle)) return EndOfLines(handle, EDL_ERR_END_OF_FILE);
     if (handle->list.flags & EDL_LIST_STANDARD_CMX) return ReadLogRow(handle, event);
     ResetEventRecord(handle, event);

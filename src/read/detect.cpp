@@ -12,6 +12,7 @@
 #include "read/header_blocks.h"
 #include "read/line_reader.h"
 #include "read/line_tests.h"
+#include "read/note_lines.h"
 #include "text/text.h"
 
 namespace {
@@ -90,6 +91,17 @@ void InstallColumnOrder(EdlListStruct& list, const FormatSet& candidates) {
     }
 }
 
+// A marker or another note line in front of the first event line: a list of markers ahead of
+// the events, or markers with no event at all, which belong to no record. They are the notes
+// shown before the first read.
+bool TakeNoteLineAhead(EdlHandle* handle, const char* line) {
+    if (*line == '*' || *line == ';') ++line;
+    while (*line == ' ' || *line == '\t') ++line;
+    const EdlListStruct& list = handle->list;
+    return TakeNoteLine(handle->notes[NOTES_GATHERED], line,
+                        ModeWordFor(list.tcMode, list.flags, false));
+}
+
 uint32_t FirstCandidate(const FormatSet& candidates) {
     for (uint32_t format : candidateOrder)
         if (candidates.test(format)) return format;
@@ -161,6 +173,11 @@ uint32_t DetectFormat(EdlHandle* handle) {
         if (IsEventLine(handle, line) || IsClipLine(handle, line)) {
             UnreadLine(handle); // event reading begins on this line
             break;
+        }
+        if (!typeLine && TakeNoteLineAhead(handle, line)) {
+            NoteLine(handle, (list.flags & EDL_LIST_STANDARD_CMX) ? LineSort::Understood
+                                                                  : SortOfOtherLine(line));
+            continue;
         }
         NoteLine(handle, typeLine ? LineSort::Understood : SortOfOtherLine(line));
     }

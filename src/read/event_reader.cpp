@@ -18,6 +18,7 @@
 #include "read/line_reader.h"
 #include "read/line_scan.h"
 #include "read/line_tests.h"
+#include "read/note_lines.h"
 #include "text/text.h"
 
 namespace {
@@ -209,10 +210,14 @@ void StoreComment(EventReading& reading, const char* text) {
     reading.commentLength += length;
 }
 
+// Every line counts for the notes, also one the comment has no room for.
 void AppendCommentLine(EventReading& reading, const char* line) {
-    if (reading.commentLength >= COMMENT_LENGTH) return;
     if (*line == ';' || *line == '*') ++line;
-    StoreComment(reading, SkipBlanks(line));
+    const char* text = SkipBlanks(line);
+    EdlHandle* handle = reading.handle;
+    TakeNoteLine(handle->notes[NOTES_GATHERED], text, handle->modeWord);
+    if (reading.commentLength >= COMMENT_LENGTH) return;
+    StoreComment(reading, text);
 }
 
 // A "FINAL CUT PRO REEL:" in the comment gathered so far names the reel and the clip.
@@ -547,8 +552,8 @@ void NamesFromComment(const EventReading& reading) {
             event->fieldMask |= EDL_COL_FRAMEGRAB;
             const size_t length = static_cast<size_t>(end - from);
             const size_t tail = length > FROM_CLIP_NAME_TAIL ? length - FROM_CLIP_NAME_TAIL : 0;
-            const size_t tailLength = length - tail < EDL_NAME_SIZE - 1 ? length - tail
-                                                                         : EDL_NAME_SIZE - 1;
+            const size_t tailLength =
+                length - tail < EDL_NAME_SIZE - 1 ? length - tail : EDL_NAME_SIZE - 1;
             memcpy(event->name, from + tail, tailLength);
             event->name[tailLength] = 0;
             named = true;
@@ -586,6 +591,8 @@ void FinishEvent(const EventReading& reading) {
         event->audioTracks = 3;
         event->videoTracks = 1;
     }
+    EventNotes& notes = handle->notes[NOTES_GATHERED];
+    if (notes.markerCount) PlaceResolveMarkers(notes, event->recIn);
 }
 
 // What a line is to the event reader: the first of its tests that takes it, in their order.
@@ -690,6 +697,13 @@ void TakeLine(EventReading& reading) {
     case LineKind::Fcm:
         // Only a frame-code-mode line changes the file's mode, and only for the events behind
         // it: the drop-frame flag of an event tells the mode that its times were read in.
+        // A rate found from the labels holds for the whole list: the line says only drop or
+        // non-drop frame within it.
+        if (handle->list.flags & EDL_LIST_RATE_INFERRED) {
+            const uint32_t current =
+                (handle->list.fileTcMode & 0xFFu) ? handle->list.fileTcMode : handle->list.tcMode;
+            lineMode = StandardFcmMode(line, current);
+        }
         handle->list.fileTcMode = lineMode;
         RebuildModeWord(handle);
         took(LineSort::FrameCodeMode);
@@ -749,6 +763,8 @@ void ResetEventRecord(EdlHandle* handle, EdlLineStruct* event) {
 
 uint32_t ReadEvent(EdlHandle* handle, EdlLineStruct* event) {
     ResetEventRecord(handle, event);
+    // The held record of a pair comes with the notes gathered for it.
+    if (!handle->holdsEvent) ForgetNotes(handle);
 
     if ((handle->list.columnMask & EDL_COL_CSV_FILE) || handle->list.format == EDL_FORMAT_CSV)
         return ReadCsvLine(handle, event);

@@ -52,8 +52,10 @@ bool SeekStream(FILE* stream, int64_t offset) {
 
 int64_t Position(const ReadBlock& in) { return in.offset + in.next; }
 
+} // namespace
+
 #if defined(__SSE2__)
-// The index of the first CR or LF in bytes[from, to), or to: sixteen bytes at a time for both.
+// Sixteen bytes at a time for both.
 uint32_t FindLineEnd(const char* bytes, uint32_t from, uint32_t to) {
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
@@ -69,9 +71,8 @@ uint32_t FindLineEnd(const char* bytes, uint32_t from, uint32_t to) {
     return to;
 }
 #else
-// The index of the first CR or LF in bytes[from, to), or to. The search starts with a short
-// window, so that in a file of CR line ends each line does not search the whole block for an
-// LF.
+// The search starts with a short window, so that in a file of CR line ends each line does not
+// search the whole block for an LF.
 uint32_t FindLineEnd(const char* bytes, uint32_t from, uint32_t to) {
     uint32_t window = 128;
     while (from < to) {
@@ -88,6 +89,8 @@ uint32_t FindLineEnd(const char* bytes, uint32_t from, uint32_t to) {
     return to;
 }
 #endif
+
+namespace {
 
 // One line as it was taken from the file.
 struct TakenLine {
@@ -538,3 +541,22 @@ bool NextEventLine(EdlHandle* handle, bool haveEvent, uint32_t* result) {
 }
 
 int64_t ReadPosition(const EdlHandle* handle) { return Position(handle->input); }
+
+bool ReadFileFrom(EdlHandle* handle, int64_t offset, char* buffer, size_t size,
+                  bool (*take)(void* context, const char* bytes, size_t count), void* context) {
+    if (!handle || !handle->stream || handle->input.failed) return false;
+    FILE* stream = handle->stream;
+    // The stream stands behind the line reader's block; it goes back there in any case.
+    const int64_t behindBlock = handle->input.offset + handle->input.filled;
+    bool read = SeekStream(stream, offset);
+    while (read) {
+        const size_t got = fread(buffer, 1, size, stream);
+        if (got == 0) {
+            read = !ferror(stream);
+            break;
+        }
+        if (!take(context, buffer, got)) break;
+    }
+    if (!SeekStream(stream, behindBlock)) handle->input.failed = true;
+    return read && !handle->input.failed;
+}

@@ -63,3 +63,11 @@ uint32_t EndOfLines(const EdlHandle* handle, uint32_t endCode);
 bool NextEventLine(EdlHandle* handle, bool haveEvent, uint32_t* result);
 // The offset of the next byte that ReadNextLine takes.
 int64_t ReadPosition(const EdlHandle* handle);
+// The index of the first CR or LF in bytes[from, to), or to.
+uint32_t FindLineEnd(const char* bytes, uint32_t from, uint32_t to);
+// The file's bytes from offset to its end, a piece of at most size bytes at a time in buffer,
+// each handed to take(context, bytes, count) until it returns false; the line reader stays
+// where it stood. False when the stream cannot go to offset or fails: the lines read so far are
+// all the caller has.
+bool ReadFileFrom(EdlHandle* handle, int64_t offset, char* buffer, size_t size,
+                  bool (*take)(void* context, const char* bytes, size_t count), void* context);

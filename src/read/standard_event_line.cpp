@@ -10,6 +10,7 @@
 #include "core/cmx_dialect.h"
 #include "core/handle.h"
 #include "read/event_place.h"
+#include "read/file_look.h"
 #include "read/line_scan.h"
 #include "read/line_tests.h"
 #include "text/text.h"
@@ -47,10 +48,10 @@ class TokenWalk {
 // The same tokens, of the line the handle scanned.
 class ScannedTokens {
   public:
-    ScannedTokens(const char* line, const TokenizedLine& tokens) : line_(line), tokens_(tokens) {}
+    ScannedTokens(const char* line, const TokenizedLine& tokens) : line_(line), tokens_(&tokens) {}
     bool Next(Token* token) {
-        if (next_ >= tokens_.count) return false;
-        const LineToken& scanned = tokens_.tokens[next_++];
+        if (next_ >= tokens_->count) return false;
+        const LineToken& scanned = tokens_->tokens[next_++];
         token->begin = line_ + scanned.begin;
         token->end = token->begin + scanned.length;
         token->scanned = &scanned;
@@ -59,52 +60,68 @@ class ScannedTokens {
 
   private:
     const char* line_;
-    const TokenizedLine& tokens_;
+    const TokenizedLine* tokens_;
     uint32_t next_ = 0;
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Decimal digits only, with a value that fits 31 bits.
-bool ReadDigits(const char* begin, const char* end, uint32_t* value) {
+// Decimal digits only, of any count: a value past limit is cut to it and *tooLarge is set, so
+// that a long number reads as a number and the rest of its line as written.
+bool ReadDigits(const char* begin, const char* end, uint32_t limit, uint32_t* value,
+                bool* tooLarge) {
     if (begin == end) return false;
     uint64_t number = 0;
-    for (const char* p = begin; p < end; ++p) {
+    const char* p = begin;
+    for (; p < end && number <= limit; ++p) {
         if (!IsDigit(*p)) return false;
         number = number * 10 + static_cast<uint64_t>(*p - '0');
-        if (number > INT32_MAX) return false;
+    }
+    for (const char* rest = p; rest < end; ++rest)
+        if (!IsDigit(*rest)) return false;
+    if (number > limit) {
+        *value = limit;
+        *tooLarge = true;
+        return true;
     }
     *value = static_cast<uint32_t>(number);
     return true;
 }
 
-bool ReadDigits(const Token& token, uint32_t* value) {
-    return ReadDigits(token.begin, token.end, value);
-}
+// The fields of the record that take the line's numbers: the event number, and the wipe code
+// and duration, which are signed.
+constexpr uint32_t EVENT_NUMBER_LIMIT = UINT32_MAX;
+constexpr uint32_t EDIT_NUMBER_LIMIT = INT32_MAX;
 
-// Tokens this long or longer are no channels and no times.
+// Tokens this long or longer are no times.
 constexpr size_t SHORT_TOKEN_SIZE = 24;
 
-// "A1234V": the audio channels digit by digit, then the picture, as four-channel lists write.
-bool ReadDigitChannels(const Token& token, uint32_t* video, uint32_t* audio) {
-    const size_t length = token.Length();
-    if (length < 3 || token.Upper(0) != 'A' || token.Upper(length - 1) != 'V') return false;
-    uint32_t bits = 0;
-    for (size_t i = 1; i + 1 < length; ++i) {
-        const char c = token.begin[i];
-        if (c < '1' || c > '9') return false;
-        bits |= 1u << (c - '1');
+// The numbering of the list's "A" fields, decided from all of them when the first field of
+// several digits is read. Where the file cannot be looked over, the field decides alone.
+ChannelNumbering NumberingFor(EdlHandle* handle, const AudioDigitField& field) {
+    if (handle->channelNumbering == ChannelNumbering::Undecided) {
+        FileLook look;
+        if (LookOverFile(handle, handle->lineStart, LOOK_CHANNELS, &look))
+            handle->channelNumbering =
+                look.trackNumbers ? ChannelNumbering::TrackNumbers : ChannelNumbering::DigitSets;
+        else
+            handle->channelNumbering = NamesTrackNumber(field) ? ChannelNumbering::TrackNumbers
+                                                               : ChannelNumbering::DigitSets;
+        handle->fileLook.looked |= EDL_LOOK_CHANNELS;
+        if (handle->channelNumbering == ChannelNumbering::TrackNumbers)
+            handle->fileLook.looked |= EDL_LOOK_TRACK_NUMBERS;
     }
-    *video = 1;
-    *audio = bits;
-    return true;
+    return handle->channelNumbering;
 }
 
-bool ReadChannels(const Token& token, uint32_t* video, uint32_t* audio) {
-    if (FindChannelCode(token.begin, token.end, video, audio)) return true;
-    if (ReadDigitChannels(token, video, audio)) return true;
-    return token.Length() < SHORT_TOKEN_SIZE &&
-           ParseTrackText(token.begin, token.Length(), video, audio) != 0;
+bool ReadChannels(EdlHandle* handle, const Token& token, uint32_t* video, uint32_t* audio) {
+    ChannelNumbering numbering = handle->channelNumbering;
+    AudioDigitField field;
+    if (numbering == ChannelNumbering::Undecided &&
+        ReadAudioDigitField(token.begin, token.end, &field) && field.count > 1 &&
+        !FindChannelCode(token.begin, token.end, video, audio))
+        numbering = NumberingFor(handle, field);
+    return ReadChannelField(token.begin, token.end, numbering, video, audio);
 }
 
 // The edit type and the numbers that follow it.
@@ -118,6 +135,7 @@ struct EditField {
     bool wantsCode = false; // a "W" whose code is the next token
     bool takesDuration = false;
     bool hasDuration = false;
+    bool codeTooLarge = false; // a glued wipe code past its field ("W99999999999")
 };
 
 bool ReadEditType(const Token& token, EditField* edit) {
@@ -144,7 +162,8 @@ bool ReadEditType(const Token& token, EditField* edit) {
     } else if (letter == 'K' && length == 2 && KeyKindOf(token.begin[1])) {
         edit->keyKind = KeyKindOf(token.begin[1]);
         edit->takesDuration = true;
-    } else if (letter == 'W' && ReadDigits(token.begin + 1, token.end, &edit->code)) {
+    } else if (letter == 'W' && ReadDigits(token.begin + 1, token.end, EDIT_NUMBER_LIMIT,
+                                           &edit->code, &edit->codeTooLarge)) {
         edit->codeGlued = true;
         edit->takesDuration = true;
     } else {
@@ -164,11 +183,13 @@ struct StandardLine {
     uint32_t video = 0;
     uint32_t audio = 0;
     EditField edit;
-    uint32_t times[MOST_TIMES]; // the first timeCount of them
+    uint32_t times[MOST_TIMES];        // the first timeCount of them
     const char* timeBegin[MOST_TIMES]; // where each time's token stands in the line
     uint32_t timeLength[MOST_TIMES];
     bool badLabels[MOST_TIMES]; // the label of the time does not exist in its mode
     size_t timeCount = 0;
+    bool sourceFrames = false; // both source times were frame numbers
+    bool numberTooLarge = false;
 };
 
 // The scan converted every timecode-shaped token as ParseTimecodeToken converts it with the
@@ -192,7 +213,8 @@ bool TakeEditOrTime(const Token& token, StandardLine* line) {
         }
     }
     uint32_t value = 0;
-    if (line->timeCount == 0 && ReadDigits(token, &value)) {
+    if (line->timeCount == 0 &&
+        ReadDigits(token.begin, token.end, EDIT_NUMBER_LIMIT, &value, &line->numberTooLarge)) {
         if (edit.wantsCode) {
             edit.wantsCode = false;
             edit.code = value;
@@ -211,34 +233,83 @@ bool TakeEditOrTime(const Token& token, StandardLine* line) {
     return ReadTime(token, &line->times[at], &line->badLabels[at]);
 }
 
-bool ParseLine(const char* text, const TokenizedLine& scanned, StandardLine* line) {
+// Source times written as frame numbers, as VFX pulls write them: the last four tokens of the
+// line are two numbers and the two record timecodes.
+bool SourceFramesAt(const TokenizedLine& scanned, uint32_t first) {
+    const uint32_t count = scanned.count;
+    if (count < first + 4) return false;
+    const LineToken* last = scanned.tokens + count - 4;
+    return last[0].kind == TokenKind::Number && last[1].kind == TokenKind::Number &&
+           last[2].kind == TokenKind::Timecode && last[3].kind == TokenKind::Timecode &&
+           last[0].length < SHORT_TOKEN_SIZE && last[1].length < SHORT_TOKEN_SIZE;
+}
+
+// A frame number in the place of a source time.
+void TakeSourceFrames(const Token& token, StandardLine* line) {
+    const size_t at = line->timeCount++;
+    line->timeBegin[at] = token.begin;
+    line->timeLength[at] = static_cast<uint32_t>(token.Length());
+    ReadDigits(token.begin, token.end, UINT32_MAX, &line->times[at], &line->numberTooLarge);
+    line->badLabels[at] = false;
+}
+
+bool ParseLine(EdlHandle* handle, const char* text, const TokenizedLine& scanned,
+               StandardLine* line) {
     ScannedTokens tokens(text, scanned);
     Token token;
-    if (!tokens.Next(&token) || !ReadDigits(token, &line->number)) return false;
+    if (!tokens.Next(&token) || !ReadDigits(token.begin, token.end, EVENT_NUMBER_LIMIT,
+                                            &line->number, &line->numberTooLarge))
+        return false;
     if (!tokens.Next(&line->reel)) return false;
 
     // The channel field is the first channel code behind the reel's first token that an edit
-    // type follows; everything in front of it is the reel.
+    // type follows; everything in front of it is the reel. A line without one may have no reel:
+    // its channel field stands behind the number.
     Token candidate;
     const char* reelEnd = line->reel.end;
     bool found = false;
+    uint32_t taken = 2; // tokens of the line taken: the number and the reel's first
     while (!found && tokens.Next(&token)) {
+        ++taken;
         // Read in place: a copy of the field just written would wait for its bytes.
         EditField& edit = line->edit;
         edit = EditField{};
         if (candidate.begin && ReadEditType(token, &edit) &&
-            ReadChannels(candidate, &line->video, &line->audio)) {
+            ReadChannels(handle, candidate, &line->video, &line->audio)) {
             found = true;
             break;
         }
         if (candidate.begin) reelEnd = candidate.end;
         candidate = token;
     }
-    if (!found) return false;
-    line->reel.end = reelEnd;
+    if (found) {
+        line->reel.end = reelEnd;
+    } else {
+        ScannedTokens again(text, scanned);
+        again.Next(&token);
+        again.Next(&candidate);
+        EditField& edit = line->edit;
+        edit = EditField{};
+        if (!again.Next(&token) || !ReadEditType(token, &edit) ||
+            !ReadChannels(handle, candidate, &line->video, &line->audio))
+            return false;
+        line->reel.end = line->reel.begin;
+        tokens = again;
+        taken = 3;
+    }
 
-    while (tokens.Next(&token))
-        if (!TakeEditOrTime(token, line)) return false;
+    if (line->edit.codeTooLarge) line->numberTooLarge = true;
+    const bool sourceFrames = SourceFramesAt(scanned, taken);
+    const uint32_t framesFrom = scanned.count - 4;
+    for (uint32_t at = taken; tokens.Next(&token); ++at) {
+        if (sourceFrames && at >= framesFrom && at < framesFrom + 2) {
+            if (line->timeCount != 0 && at == framesFrom) return false;
+            TakeSourceFrames(token, line);
+        } else if (!TakeEditOrTime(token, line)) {
+            return false;
+        }
+    }
+    line->sourceFrames = sourceFrames;
 
     if (line->timeCount == MOST_TIMES) {
         EditField& edit = line->edit;
@@ -305,9 +376,8 @@ void StoreEditType(const EditField& edit, EdlLineStruct* event) {
     }
 }
 
-// Times as written; the running record position fills only a record time the line lacks, and
-// an out point in front of its in point, which the record cannot hold. Returns the
-// EDL_PLACE_* bits of the times stored.
+// Times as written, also a record out in front of its in; the running record position fills
+// only a record time the line lacks. Returns the EDL_PLACE_* bits of the times stored.
 uint32_t StoreTimes(EdlHandle* handle, const char* text, const StandardLine& line,
                     EdlLineStruct* event, EventTexts* texts) {
     const uint32_t flags = handle->list.flags;
@@ -339,7 +409,7 @@ uint32_t StoreTimes(EdlHandle* handle, const char* text, const StandardLine& lin
     if (hasRecIn && hasRecOut && event->recOut < event->recIn &&
         !(problems & (EDL_PLACE_BAD_REC_IN | EDL_PLACE_BAD_REC_OUT)))
         problems |= EDL_PLACE_REC_OUT_BEFORE_IN;
-    if (!hasRecOut || event->recOut < event->recIn) {
+    if (!hasRecOut) {
         const uint32_t length = event->srcOut > event->srcIn ? event->srcOut - event->srcIn
                                                              : event->srcIn - event->srcOut;
         event->recOut = event->recIn + length;
@@ -350,12 +420,22 @@ uint32_t StoreTimes(EdlHandle* handle, const char* text, const StandardLine& lin
 
 } // namespace
 
+bool ReadChannelField(const char* begin, const char* end, ChannelNumbering numbering,
+                      uint32_t* video, uint32_t* audio) {
+    if (FindChannelCode(begin, end, video, audio)) return true;
+    AudioDigitField field;
+    if (ReadAudioDigitField(begin, end, &field))
+        return AudioDigitFieldTracks(field, numbering, video, audio);
+    const auto length = static_cast<size_t>(end - begin);
+    return length < CHANNEL_FIELD_SIZE && ParseTrackText(begin, length, video, audio) != 0;
+}
+
 bool ReadStandardEventLine(EdlHandle* handle, EdlLineStruct* event, uint32_t* problems,
                            EventTexts* texts) {
     const char* text = handle->line;
     StandardLine line;
     const TokenizedLine& tokens = TokensOfLine(handle);
-    if (!ParseLine(text, tokens, &line)) return false;
+    if (!ParseLine(handle, text, tokens, &line)) return false;
 
     const size_t kept =
         tokens.length < EDL_FILE_NAME_SIZE - 1 ? tokens.length : EDL_FILE_NAME_SIZE - 1;
@@ -373,14 +453,21 @@ bool ReadStandardEventLine(EdlHandle* handle, EdlLineStruct* event, uint32_t* pr
     event->audioTracks = line.audio;
     event->fieldMask |= EDL_COL_CLIP | EDL_COL_TAPE | EDL_COL_TRACKS;
     StoreEditType(line.edit, event);
+    if (line.sourceFrames)
+        event->eventFlags |= EDL_EVENT_SOURCE_FRAMES;
+    else
+        event->eventFlags &= ~EDL_EVENT_SOURCE_FRAMES;
     *problems = StoreTimes(handle, text, line, event, texts);
+    if (line.numberTooLarge) *problems |= EDL_PLACE_NUMBER_TOO_LARGE;
     return true;
 }
 
 bool LeadingEventNumber(const char* line, uint32_t* number) {
     TokenWalk tokens(line);
     Token token;
-    return tokens.Next(&token) && ReadDigits(token, number);
+    bool tooLarge = false;
+    return tokens.Next(&token) &&
+           ReadDigits(token.begin, token.end, EVENT_NUMBER_LIMIT, number, &tooLarge);
 }
 
 bool ReadAudLine(const char* line, uint32_t* audio) {
@@ -394,4 +481,48 @@ bool ReadAudLine(const char* line, uint32_t* audio) {
     }
     *audio = bits;
     return true;
+}
+
+namespace {
+
+// A channel field as ParseLine takes one, without deciding the numbering of its digits.
+bool IsChannelShape(const Token& token) {
+    uint32_t video = 0, audio = 0;
+    AudioDigitField field;
+    return FindChannelCode(token.begin, token.end, &video, &audio) ||
+           ReadAudioDigitField(token.begin, token.end, &field) ||
+           (token.Length() < CHANNEL_FIELD_SIZE &&
+            ParseTrackText(token.begin, token.Length(), &video, &audio) != 0);
+}
+
+bool FieldNamesTrackNumber(const Token& token) {
+    AudioDigitField field;
+    return ReadAudioDigitField(token.begin, token.end, &field) && ::NamesTrackNumber(field);
+}
+
+} // namespace
+
+bool ChannelFieldNamesTrackNumber(const char* line) {
+    // The channel field stands among the first tokens; those behind are the edit and the times.
+    constexpr size_t FRONT = 48;
+    Token tokens[FRONT];
+    size_t count = 0;
+    size_t timecodes = 0;
+    TokenWalk walk(line);
+    for (Token token; walk.Next(&token);) {
+        if (count < FRONT) tokens[count++] = token;
+        if (IsTimecodeShaped(token.begin, token.end)) ++timecodes;
+    }
+    uint32_t number = 0;
+    bool tooLarge = false;
+    if (timecodes < 2 || count < 3 ||
+        !ReadDigits(tokens[0].begin, tokens[0].end, EVENT_NUMBER_LIMIT, &number, &tooLarge))
+        return false;
+    for (size_t at = 3; at < count; ++at) {
+        EditField edit;
+        if (ReadEditType(tokens[at], &edit) && IsChannelShape(tokens[at - 1]))
+            return FieldNamesTrackNumber(tokens[at - 1]);
+    }
+    EditField edit;
+    return ReadEditType(tokens[2], &edit) && FieldNamesTrackNumber(tokens[1]);
 }

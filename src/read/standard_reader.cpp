@@ -16,6 +16,7 @@
 #include "read/line_reader.h"
 #include "read/line_scan.h"
 #include "read/line_tests.h"
+#include "read/note_lines.h"
 #include "read/standard_event_line.h"
 #include "text/text.h"
 
@@ -51,9 +52,13 @@ char RecordChar(char c) { return RECORD_CHARS.of[static_cast<unsigned char>(c)];
 // One record being gathered from its lines.
 struct Gathering {
     EdlLineStruct* event = nullptr;
+    EventNotes* notes = nullptr;
     EventTexts* texts = nullptr; // its whole texts
-    uint32_t modeWord = 0; // the mode word its event line was read in
+    uint32_t modeWord = 0;       // the mode word its event line was read in
     size_t commentLength = 0;
+    // Where the comment's run of plain lines (no notes, no clip names) begins: Resolve writes
+    // a marker's note on the lines in front of its marker line.
+    size_t plainFrom = 0;
     bool named = false;        // the clip name was taken from its line
     bool channelField = false; // the event line named its channels
     uint32_t problems = 0;     // EDL_PLACE_* bits of its times
@@ -79,6 +84,80 @@ struct KeptLine {
     int64_t at = -1;
 };
 
+// The mode word of the record's times; lines before its event line go by the handle's.
+uint32_t ModeWordOf(const EdlHandle* handle, const Gathering& gathering) {
+    return gathering.modeWord ? gathering.modeWord : handle->modeWord;
+}
+
+// A Resolve marker's note: the plain lines in front of it, then the text in front of its
+// "|C:", joined by line feeds into joined.
+TextRange ResolveNote(const Gathering& gathering, TextRange front,
+                      char (&joined)[EDL_NOTE_TEXT_SIZE]) {
+    uint32_t whole = 0;
+    const char* comment = EventTextBytes(*gathering.texts, EDL_TEXT_COMMENT, &whole);
+    if (gathering.plainFrom >= whole) return front;
+    const char* lines = comment + gathering.plainFrom;
+    size_t length = whole - gathering.plainFrom;
+    if (length && *lines == '\n') {
+        ++lines;
+        --length;
+    }
+    if (!length) return front;
+    size_t size = 0;
+    const auto add = [&](const char* text, size_t count) {
+        const size_t room = sizeof joined - 1 - size;
+        if (count > room) count = room;
+        memcpy(joined + size, text, count);
+        size += count;
+    };
+    add(lines, length);
+    if (front.length) {
+        add("\n", 1);
+        add(front.text, front.length);
+    }
+    return {joined, size};
+}
+
+// What the comment line says as data, into the record's notes. True for a note line.
+bool TakeNotes(const EdlHandle* handle, Gathering& gathering, const char* text) {
+    if (!MayBeNoteLine(text)) return false;
+    ParsedNote note;
+    const uint32_t modeWord = ModeWordOf(handle, gathering);
+    if (ReadNoteLine(text, modeWord, &note) == NoteKind::None) return false;
+    char joined[EDL_NOTE_TEXT_SIZE];
+    if (note.markerFlags & EDL_MARKER_RESOLVE)
+        note.comment = ResolveNote(gathering, note.comment, joined);
+    AddNote(*gathering.notes, note, modeWord);
+    return true;
+}
+
+bool SameText(const char* text, const TextRange& range) {
+    return range.length == strlen(text) && memcmp(text, range.text, range.length) == 0;
+}
+
+// A pair has an M2 line for each half it retimes, each naming the half's reel; where both halves
+// or neither have that reel, the entry time names the half by its source in.
+Gathering& SpeedHalf(StandardReading& reading, const ParsedNote& speed) {
+    const bool outgoing = SameText(reading.outgoing.event->reelName, speed.reel);
+    const bool incoming = SameText(reading.incoming.event->reelName, speed.reel);
+    if (outgoing != incoming) return outgoing ? reading.outgoing : reading.incoming;
+    if (!speed.signedEntry && speed.entry == reading.outgoing.event->srcIn &&
+        speed.entry != reading.incoming.event->srcIn)
+        return reading.outgoing;
+    return reading.incoming;
+}
+
+// A note line without a comment marker (M2, EFFECTS NAME IS ...).
+void TakeNoteLineOf(StandardReading& reading, const char* line) {
+    const EdlHandle* handle = reading.handle;
+    Gathering& current = reading.Current();
+    ParsedNote note;
+    if (ReadNoteLine(line, ModeWordOf(handle, current), &note) == NoteKind::None) return;
+    Gathering& half =
+        note.kind == NoteKind::Speed && reading.pair ? SpeedHalf(reading, note) : current;
+    AddNote(*half.notes, note, ModeWordOf(handle, half));
+}
+
 // Comment lines are kept one per line, behind a line feed; a line that does not fit is left
 // out whole. The whole comment has room for far more lines than the record.
 KeptLine AppendCommentLine(Gathering& gathering, const char* text) {
@@ -97,13 +176,20 @@ KeptLine AppendCommentLine(Gathering& gathering, const char* text) {
     return kept;
 }
 
-// The clip name behind a "FROM CLIP NAME:" (or "TO CLIP NAME:") keyword, whole.
-template <size_t N>
+// The plain lines of a Resolve marker's note begin behind the line just kept; behind one the
+// whole comment had no room for, none are kept.
+constexpr size_t NO_PLAIN_LINES = SIZE_MAX;
+void EndPlainLines(Gathering& gathering, KeptLine kept) {
+    gathering.plainFrom =
+        kept.at >= 0 ? static_cast<size_t>(kept.at) + kept.length : NO_PLAIN_LINES;
+}
+
+// The clip name behind the "FROM CLIP NAME:" (or "TO CLIP NAME:") keyword of keywordLength
+// characters that text begins with, whole.
 void TakeClipName(EdlHandle* handle, Gathering& gathering, const char* text, KeptLine kept,
-                  const char (&keyword)[N]) {
+                  size_t keywordLength) {
     if (gathering.named || (handle->list.flags & EDL_LIST_NO_COMMENT_NAMES)) return;
-    if (!StartsWithKeyword(text, keyword)) return;
-    const char* name = SkipBlanks(text + N - 1);
+    const char* name = SkipBlanks(text + keywordLength);
     const auto offset = static_cast<size_t>(name - text);
     size_t whole = kept.length - offset;
     while (whole > 0 && IsBlank(name[whole - 1])) --whole;
@@ -122,19 +208,25 @@ void TakeClipName(EdlHandle* handle, Gathering& gathering, const char* text, Kep
 }
 
 // "FROM CLIP NAME:" lines behind a pair name its outgoing clip; every other line belongs to the
-// incoming record, which takes its name from "TO CLIP NAME:".
-void TakeCommentLine(StandardReading& reading, const char* line) {
+// incoming record, which takes its name from "TO CLIP NAME:". True when the line said something
+// as data (a marker, a grade ...).
+bool TakeCommentLine(StandardReading& reading, const char* line) {
     if (*line == '*' || *line == ';') ++line;
     const char* text = SkipBlanks(line);
-    if (!*text) return;
+    if (!*text) return false;
     EdlHandle* handle = reading.handle;
-    if (reading.pair && !StartsWithKeyword(text, FROM_CLIP_KEYWORD)) {
-        const KeptLine kept = AppendCommentLine(reading.incoming, text);
-        TakeClipName(handle, reading.incoming, text, kept, TO_CLIP_KEYWORD);
-        return;
-    }
-    const KeptLine kept = AppendCommentLine(reading.outgoing, text);
-    TakeClipName(handle, reading.outgoing, text, kept, FROM_CLIP_KEYWORD);
+    // Nearly every event has a clip-name line, which says nothing as data.
+    const bool from = StartsWithKeyword(text, FROM_CLIP_KEYWORD);
+    const bool to = !from && StartsWithKeyword(text, TO_CLIP_KEYWORD);
+    const bool incoming = reading.pair && !from;
+    Gathering& gathering = incoming ? reading.incoming : reading.outgoing;
+    const bool note = !from && !to && TakeNotes(handle, gathering, text);
+    const KeptLine kept = AppendCommentLine(gathering, text);
+    if (incoming ? to : from)
+        TakeClipName(handle, gathering, text, kept,
+                     incoming ? TO_CLIP_KEYWORD_LENGTH : FROM_CLIP_KEYWORD_LENGTH);
+    if (note || from || to) EndPlainLines(gathering, kept);
+    return note;
 }
 
 // Edit types of a line read by the default rules, stored as the standard dialect stores them.
@@ -180,11 +272,21 @@ void ReadEventLineInto(EdlHandle* handle, Gathering& gathering) {
     gathering.commentLength = strlen(event->comment);
     if (gathering.commentLength)
         AppendCommentText(gathering.texts, event->comment, gathering.commentLength);
-    // The drop-frame flag tells the mode the line's times were read in.
-    if (handle->list.fileTcMode & EDL_TC_DF)
+    // The whole comment begins with the line's own.
+    gathering.plainFrom = gathering.commentLength;
+    // The drop-frame flag tells the counting the line's times were read in; where an FCM line
+    // made it another than the list's, the record says so, and the writer keeps it.
+    const bool drop = IsDropFrameMode(handle->list.fileTcMode);
+    if (drop)
         event->eventFlags |= EDL_EVENT_DROP_FRAME;
     else
         event->eventFlags &= ~EDL_EVENT_DROP_FRAME;
+    const uint32_t listMode = handle->list.tcMode;
+    if (drop != IsDropFrameMode(listMode) && WithCounting(listMode, drop) != listMode)
+        event->eventFlags |= EDL_EVENT_COUNTING;
+    else
+        event->eventFlags &= ~EDL_EVENT_COUNTING;
+    if (!gathering.channelField) event->eventFlags &= ~EDL_EVENT_SOURCE_FRAMES;
 }
 
 void PrepareHeldEvent(EdlHandle* handle) {
@@ -209,7 +311,9 @@ bool TakePairLine(StandardReading& reading) {
         return false;
     const uint32_t recordPosition = handle->recordPosition;
     PrepareHeldEvent(handle);
-    reading.incoming = Gathering{&handle->heldEvent.line, &handle->heldTexts};
+    ResetNotes(handle->notes[NOTES_HELD]);
+    reading.incoming =
+        Gathering{&handle->heldEvent.line, &handle->notes[NOTES_HELD], &handle->heldTexts};
     ReadEventLineInto(handle, reading.incoming);
     if (reading.incoming.event->clipNumber != number ||
         !IsTransitionType(reading.incoming.event->editType)) {
@@ -241,6 +345,12 @@ void TakeEventLine(StandardReading& reading) {
 }
 
 bool IsBlankLine(const char* line) { return !*SkipBlanks(line); }
+
+bool IsTitleWord(const char* line) {
+    if (!StartsWithKeyword(line, "title")) return false;
+    const char next = line[5];
+    return !next || next == ':' || IsBlank(next);
+}
 
 void TakeLine(StandardReading& reading) {
     EdlHandle* handle = reading.handle;
@@ -279,11 +389,14 @@ void TakeLine(StandardReading& reading) {
     }
     if ((first == 'm' || first == 's' || first == 'g' || first == 'e' || first == 'f') &&
         IsStandardNoteLine(line)) {
-        AppendCommentLine(reading.Current(), line);
+        if (first == 'm' || first == 'e') TakeNoteLineOf(reading, line);
+        Gathering& current = reading.Current();
+        EndPlainLines(current, AppendCommentLine(current, line));
         took(LineSort::Understood);
         return;
     }
-    if (first == 't' && ReadTitleLine(handle, line)) {
+    // "TITLE" as a word: a comment line without a marker such as "titles missing" is no title.
+    if (first == 't' && IsTitleWord(line) && ReadTitleLine(handle, line)) {
         took(LineSort::Understood);
         return;
     }
@@ -291,32 +404,32 @@ void TakeLine(StandardReading& reading) {
         TakeEventLine(reading);
         return;
     }
-    // Lines refused as black source lines are no comment.
+    // Lines refused as black source lines are no comment. A line kept in the comment is
+    // understood: it is there for whoever reads the comment, as it stood (and a marker line of
+    // Resolve, without a comment marker, says something as data besides).
     if (line[0] == ';' || StartsWithKeyword(line, "rem") || StartsWithKeyword(line, "note") ||
-        !(handle->list.flags & EDL_LIST_REFUSE_BLACK))
+        !(handle->list.flags & EDL_LIST_REFUSE_BLACK)) {
         TakeCommentLine(reading, line);
+        took(LineSort::Understood);
+        return;
+    }
     took(SortOfOtherLine(line));
 }
 
+// The name is the start of the clip name; an event without one has none, not one made up of
+// its source in.
 void FinishRecord(EdlHandle* handle, const Gathering& gathering) {
     EdlLineStruct* event = gathering.event;
-    if (!(handle->list.flags & EDL_LIST_NO_COMMENT_NAMES)) {
-        if (event->clipName[0]) {
-            CopyBounded(event->name, event->clipName, EDL_NAME_SIZE);
-            event->fieldMask |= EDL_COL_NAME | EDL_COL_FRAMEGRAB;
-        } else {
-            char text[TIMECODE_TEXT_SIZE] = {};
-            const uint32_t word =
-                (gathering.modeWord & ~EDL_TCW_SEPARATORS) | EDL_TCW_DROP_SEMICOLON;
-            TimecodeToText(event->srcIn, word, text);
-            CopyBounded(event->name, text, EDL_NAME_SIZE);
-        }
+    if (!(handle->list.flags & EDL_LIST_NO_COMMENT_NAMES) && event->clipName[0]) {
+        CopyBounded(event->name, event->clipName, EDL_NAME_SIZE);
+        event->fieldMask |= EDL_COL_NAME | EDL_COL_FRAMEGRAB;
     }
     // Only a line without any channel field gets the default tracks; "NONE" names none.
     if (!gathering.channelField && !event->videoTracks && !event->audioTracks) {
         event->videoTracks = 1;
         event->audioTracks = 3;
     }
+    if (gathering.notes->markerCount) PlaceResolveMarkers(*gathering.notes, event->recIn);
 }
 
 // The held record into the caller's, whose text buffers stay its own.
@@ -334,8 +447,9 @@ void TakeHeldEvent(EdlHandle* handle, EdlLineStruct* event) {
     event->comment = comment;
     event->reelName = reelName;
     event->fileName = fileName;
-    event->eventFlags =
-        (eventFlags & ~EDL_EVENT_DROP_FRAME) | (held.eventFlags & EDL_EVENT_DROP_FRAME);
+    constexpr uint32_t READ_FLAGS =
+        EDL_EVENT_DROP_FRAME | EDL_EVENT_COUNTING | EDL_EVENT_SOURCE_FRAMES;
+    event->eventFlags = (eventFlags & ~READ_FLAGS) | (held.eventFlags & READ_FLAGS);
     CopyBounded(name, held.name, EDL_NAME_SIZE);
     CopyBounded(clipName, held.clipName, EDL_CLIP_NAME_SIZE);
     CopyBounded(comment, held.comment, EDL_COMMENT_SIZE);
@@ -344,6 +458,7 @@ void TakeHeldEvent(EdlHandle* handle, EdlLineStruct* event) {
     std::swap(handle->texts, handle->heldTexts);
     handle->holdsEvent = false;
     handle->recordModeWord = handle->heldModeWord;
+    handle->shownNotes = NOTES_HELD;
 }
 
 } // namespace
@@ -355,7 +470,8 @@ uint32_t ReadStandardEvent(EdlHandle* handle, EdlLineStruct* event) {
         return EDL_OK;
     }
     event->extraText[0] = 0;
-    StandardReading reading{handle, Gathering{event, &handle->texts}, Gathering{}};
+    StandardReading reading{
+        handle, Gathering{event, &handle->notes[NOTES_GATHERED], &handle->texts}, Gathering{}};
     while (!reading.done) {
         uint32_t result = EDL_OK;
         if (!NextEventLine(handle, reading.haveEvent, &result)) {

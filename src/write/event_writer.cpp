@@ -273,12 +273,55 @@ void WriteSourceLine(EdlHandle* handle, const EdlLineStruct* event, const EventT
     AppendSource(handle, sourceName, strlen(sourceName), value, strlen(value));
 }
 
+// The standard dialect: the times in the counting of the event (EDL_EVENT_COUNTING), source
+// frame numbers as numbers.
+void WriteStandardTimes(EdlHandle* handle, EdlLineStruct* event, Layout layout) {
+    uint32_t mode = handle->modeWord & 0xFFu;
+    if (event->eventFlags & EDL_EVENT_COUNTING)
+        mode = WithCounting(mode, event->eventFlags & EDL_EVENT_DROP_FRAME);
+    const uint32_t word = (handle->modeWord & ~0xFFu) | mode;
+    EventText text;
+    const bool recordFirst = handle->list.flags & EDL_LIST_SWAP_SRC_REC;
+    const uint32_t times[4] = {
+        recordFirst ? event->recIn : event->srcIn,
+        recordFirst ? event->recOut : event->srcOut,
+        recordFirst ? event->srcIn : event->recIn,
+        recordFirst ? event->srcOut : event->recOut,
+    };
+    // The EDL_TEXT_* field of each column: a time whose token was set is written as that token.
+    const uint32_t fields[4] = {
+        recordFirst ? EDL_TEXT_REC_IN : EDL_TEXT_SRC_IN,
+        recordFirst ? EDL_TEXT_REC_OUT : EDL_TEXT_SRC_OUT,
+        recordFirst ? EDL_TEXT_SRC_IN : EDL_TEXT_REC_IN,
+        recordFirst ? EDL_TEXT_SRC_OUT : EDL_TEXT_REC_OUT,
+    };
+    const bool sourceFrames = event->eventFlags & EDL_EVENT_SOURCE_FRAMES;
+    StandardText columns[4];
+    for (int i = 0; i < 4; ++i) {
+        if (HasEventText(handle->nextTexts, fields[i])) {
+            columns[i] = StandardTextOf(handle, fields[i], nullptr);
+            continue;
+        }
+        const bool source = (i < 2) != recordFirst;
+        if (source && sourceFrames) {
+            // A frame number in the column of a label, as the lists that use them align it.
+            snprintf(text.times[i], sizeof text.times[i], "%-11u", times[i]);
+        } else {
+            TimecodeToText(times[i], word, text.times[i]);
+            if (layout == Layout::WideReel) PlainFrameSeparator(text.times[i]);
+        }
+        columns[i] = {text.times[i], strlen(text.times[i])};
+    }
+    WriteStandardEvent(handle, event, columns, mode);
+}
+
 void WriteEvent(EdlHandle* handle, EdlLineStruct* event) {
-    // Out points smaller than their in points are durations.
-    if (event->recOut < event->recIn) event->recOut += event->recIn;
-    // The standard dialect writes reverse motion as lists do: a source out in front of its in.
-    if (event->srcOut < event->srcIn && !WritesStandardDialect(handle->list))
-        event->srcOut += event->srcIn;
+    // Out points smaller than their in points are durations. The standard dialect writes times
+    // as lists do: reverse motion has its source out in front of its in, and a record out in
+    // front of its in (a list across midnight) stays so.
+    const bool standard = WritesStandardDialect(handle->list);
+    if (event->recOut < event->recIn && !standard) event->recOut += event->recIn;
+    if (event->srcOut < event->srcIn && !standard) event->srcOut += event->srcIn;
     CutText(event->name, NAME_LIMIT);
     CutText(event->clipName, CLIP_NAME_LIMIT);
     CutText(event->comment, COMMENT_LIMIT);
@@ -287,6 +330,13 @@ void WriteEvent(EdlHandle* handle, EdlLineStruct* event) {
         return;
     }
 
+    const uint32_t format = handle->list.format;
+    const Layout layout = LayoutOf(format);
+    if (standard) {
+        WriteStandardTimes(handle, event, layout);
+        ++handle->eventCount;
+        return;
+    }
     EventText text;
     const bool recordFirst = handle->list.flags & EDL_LIST_SWAP_SRC_REC;
     const uint32_t times[4] = {
@@ -297,16 +347,6 @@ void WriteEvent(EdlHandle* handle, EdlLineStruct* event) {
     };
     for (int i = 0; i < 4; ++i) TimecodeToText(times[i], handle->modeWord, text.times[i]);
 
-    const uint32_t format = handle->list.format;
-    const Layout layout = LayoutOf(format);
-    if (WritesStandardDialect(handle->list)) {
-        if (layout == Layout::WideReel)
-            for (char* time : text.times) PlainFrameSeparator(time);
-        const char* const times[4] = {text.times[0], text.times[1], text.times[2], text.times[3]};
-        WriteStandardEvent(handle, event, times);
-        ++handle->eventCount;
-        return;
-    }
     if (layout == Layout::ClipLine) {
         WriteClipLine(handle, event, text);
         return;

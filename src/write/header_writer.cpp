@@ -4,6 +4,7 @@
 #include <iterator>
 #include <span>
 
+#include "core/cmx_dialect.h"
 #include "core/handle.h"
 #include "text/text.h"
 #include "write/writers.h"
@@ -36,18 +37,12 @@ struct ListText {
     size_t size;
 };
 
-enum class Trim { NONE, BLANKS_AND_HIGH_BYTES, BLANKS };
-
 // The first non-empty of the texts, or an empty text. With trim, each is cut of its trailing
-// blanks (title to 286 characters, the others to 64) before it is judged; the default dialect's
-// trim takes bytes 128 to 255 at the end with them.
-void PickDisplayName(std::span<const ListText> texts, Trim trim, char (&out)[EDL_TITLE_SIZE]) {
+// blanks (title to 286 characters, the others to 64) before it is judged.
+void PickDisplayName(std::span<const ListText> texts, bool trim, char (&out)[EDL_TITLE_SIZE]) {
     for (const ListText& candidate : texts) {
         CopyBounded(out, candidate.text, candidate.size);
-        if (trim == Trim::BLANKS_AND_HIGH_BYTES)
-            TrimText(out, static_cast<uint32_t>(candidate.size - 1));
-        else if (trim == Trim::BLANKS)
-            TrimTextKeepingHighBytes(out, static_cast<uint32_t>(candidate.size - 1));
+        if (trim) TrimText(out, static_cast<uint32_t>(candidate.size - 1));
         if (out[0]) return;
     }
     out[0] = 0;
@@ -59,18 +54,15 @@ void DisplayName(const EdlListStruct& list, char (&out)[EDL_TITLE_SIZE]) {
                               {list.tapeName, sizeof list.tapeName},
                               {list.defaultReel, sizeof list.defaultReel},
                               {list.logName, sizeof list.logName}};
-    PickDisplayName(texts, Trim::NONE, out);
+    PickDisplayName(texts, false, out);
 }
 
-// The CMX title line trims its candidates and leaves the log name out. The standard dialect
-// keeps a title's last letter when it is one of 8-bit text ("Café" in Latin-1).
+// The CMX title line trims its candidates and leaves the log name out.
 void TrimmedCmxName(const EdlListStruct& list, char (&out)[EDL_TITLE_SIZE]) {
     const ListText texts[] = {{list.title, sizeof list.title},
                               {list.tapeName, sizeof list.tapeName},
                               {list.defaultReel, sizeof list.defaultReel}};
-    PickDisplayName(texts,
-                    list.flags & EDL_LIST_STANDARD_CMX ? Trim::BLANKS : Trim::BLANKS_AND_HIGH_BYTES,
-                    out);
+    PickDisplayName(texts, true, out);
 }
 
 const char* OrNoname(const char* name) { return name[0] ? name : "noname"; }
@@ -588,6 +580,10 @@ void WriteHeader(EdlHandle* handle) {
     BlankLineEnds(list.defaultReel, sizeof list.defaultReel);
     BlankLineEnds(list.logName, sizeof list.logName);
     if (WriteLogHeader(handle)) return;
+    if (WritesStandardDialect(handle->list)) {
+        WriteStandardHeader(handle);
+        return;
+    }
     const uint32_t format = handle->list.format;
     for (const HeaderStyle& style : headerStyles) {
         if (format >= style.first && format <= style.last) {
@@ -601,6 +597,8 @@ void WriteHeader(EdlHandle* handle) {
 void WriteTrailer(EdlHandle* handle) {
     if (!handle || !handle->stream || !handle->line) return;
     FlushStandardEvent(handle);
+    // A list of the standard dialect ends with its last event, whatever its format code.
+    if (WritesStandardDialect(handle->list)) return;
     if (handle->list.format == EDL_FORMAT_COMPACT_CMX)
         WriteCompactTrailer(handle);
     else if (handle->list.format == EDL_FORMAT_DS)

@@ -7,6 +7,7 @@
 #include "core/handle.h"
 #include "host/timecode.h"
 #include "text/text.h"
+#include "write/line_out.h"
 #include "write/writers.h"
 
 namespace {
@@ -141,10 +142,11 @@ void TrackText(uint32_t video, uint32_t audio, char (&text)[64]) {
     text[used] = 0;
 }
 
-// One row in the handle's line buffer, cut where it would not fit (no row of a log comes near).
+// One row, through the handle's line buffer; a row of whole texts longer than the buffer goes
+// out a buffer at a time.
 class Row {
   public:
-    Row(char* buffer, bool commas) : buffer_(buffer), commas_(commas) { buffer_[0] = 0; }
+    Row(EdlHandle* handle, bool commas) : line_(handle), commas_(commas) {}
 
     void Separate() {
         if (!first_) Put(commas_ ? ',' : '\t');
@@ -186,8 +188,8 @@ class Row {
     void End() {
         Put('\r');
         Put('\n');
+        line_.Finish();
     }
-    void WriteTo(EdlHandle* handle) const { WriteBytes(handle, buffer_, length_); }
 
   private:
     static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -197,14 +199,11 @@ class Row {
             if (text[i] == ',' || text[i] == '"' || text[i] == '\r' || text[i] == '\n') return true;
         return false;
     }
-    void Put(char c) {
-        if (length_ + 1 < LINE_BUFFER_SIZE) buffer_[length_++] = c;
-    }
+    void Put(char c) { line_.Put(c); }
 
-    char* buffer_;
+    LineOut line_;
     bool commas_;
     bool first_ = true;
-    size_t length_ = 0;
 };
 
 // A caller's text, never read past its capacity; null reads as empty.
@@ -212,11 +211,10 @@ size_t TextLength(const char* text, size_t size) { return BoundedLength(text, si
 const char* OrEmpty(const char* text) { return text ? text : ""; }
 
 void WriteTitleRow(EdlHandle* handle, bool commas) {
-    Row row(handle->line, commas);
+    Row row(handle, commas);
     for (const LogField& field : logFields)
         if (Written(handle, field, commas)) row.Field(TitleOf(field, commas));
     row.End();
-    row.WriteTo(handle);
 }
 
 void WriteHeadingBlock(EdlHandle* handle) {
@@ -253,18 +251,47 @@ bool WriteLogHeader(EdlHandle* handle) {
     return true;
 }
 
+// A source time: the token the caller set for it, else its label. A log tells drop frame by
+// the ";" in front of the frames, so a token of a drop-frame list gets one there.
+void SourceTime(EdlHandle* handle, uint32_t field, uint32_t frames, Row& row) {
+    if (!HasEventText(handle->nextTexts, field)) {
+        char time[TIMECODE_TEXT_SIZE];
+        TimeText(handle, frames, time);
+        row.Field(time);
+        return;
+    }
+    const StandardText token = StandardTextOf(handle, field, nullptr);
+    char text[TIMECODE_TEXT_SIZE];
+    const char* separator = nullptr;
+    for (size_t i = 0; i < token.length; ++i)
+        if (token.bytes[i] == ':' || token.bytes[i] == '.' || token.bytes[i] == ';')
+            separator = token.bytes + i;
+    if (!TimecodeIsDropFrame(handle->modeWord) || !separator || *separator == ';' ||
+        token.length >= sizeof text) {
+        row.Field(token.bytes, token.length);
+        return;
+    }
+    memcpy(text, token.bytes, token.length);
+    text[separator - token.bytes] = ';';
+    row.Field(text, token.length);
+}
+
 bool WriteLogRow(EdlHandle* handle, const EdlLineStruct* event) {
     if (!IsLog(handle)) return false;
     const bool commas = Commas(handle);
-    Row row(handle->line, commas);
+    Row row(handle, commas);
     char time[TIMECODE_TEXT_SIZE];
+    const StandardText clipName = StandardTextOf(handle, EDL_TEXT_CLIP_NAME, event->clipName);
     for (const LogField& field : logFields) {
         if (!Written(handle, field, commas)) continue;
         switch (field.field) {
         case Field::Name: {
-            const bool clip = event->clipName && event->clipName[0];
-            const char* name = clip ? event->clipName : OrEmpty(event->name);
-            row.Field(name, TextLength(name, clip ? EDL_CLIP_NAME_SIZE : EDL_NAME_SIZE));
+            if (clipName.length) {
+                row.Field(clipName.bytes, clipName.length);
+                break;
+            }
+            const char* name = OrEmpty(event->name);
+            row.Field(name, TextLength(name, EDL_NAME_SIZE));
             break;
         }
         case Field::Tracks: {
@@ -274,19 +301,21 @@ bool WriteLogRow(EdlHandle* handle, const EdlLineStruct* event) {
             break;
         }
         case Field::Start:
-            TimeText(handle, event->srcIn, time);
-            row.Field(time);
+            SourceTime(handle, EDL_TEXT_SRC_IN, event->srcIn, row);
             break;
         case Field::End:
-            TimeText(handle, event->srcOut, time);
-            row.Field(time);
+            SourceTime(handle, EDL_TEXT_SRC_OUT, event->srcOut, row);
             break;
-        case Field::Tape:
-            row.Field(OrEmpty(event->reelName), TextLength(event->reelName, EDL_REEL_NAME_SIZE));
+        case Field::Tape: {
+            const StandardText reel = StandardTextOf(handle, EDL_TEXT_REEL, event->reelName);
+            row.Field(reel.bytes, reel.length);
             break;
-        case Field::Comment:
-            row.Field(OrEmpty(event->comment), TextLength(event->comment, EDL_COMMENT_SIZE));
+        }
+        case Field::Comment: {
+            const StandardText comment = StandardTextOf(handle, EDL_TEXT_COMMENT, event->comment);
+            row.Field(comment.bytes, comment.length);
             break;
+        }
         case Field::Fps:
             row.Field(FpsText(handle));
             break;
@@ -296,7 +325,7 @@ bool WriteLogRow(EdlHandle* handle, const EdlLineStruct* event) {
             row.Field(time);
             break;
         case Field::ClipName:
-            row.Field(OrEmpty(event->clipName), TextLength(event->clipName, EDL_CLIP_NAME_SIZE));
+            row.Field(clipName.bytes, clipName.length);
             break;
         case Field::LogName:
             row.Field(OrEmpty(event->name), TextLength(event->name, EDL_NAME_SIZE));
@@ -317,6 +346,5 @@ bool WriteLogRow(EdlHandle* handle, const EdlLineStruct* event) {
         }
     }
     row.End();
-    row.WriteTo(handle);
     return true;
 }

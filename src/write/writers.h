@@ -1,6 +1,7 @@
 // Writing side: header and trailer blocks, track text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "pellago/pellago.h"
@@ -16,9 +17,25 @@ void WriteHeader(EdlHandle* handle);
 // The closing block of formats 44 and 45 (and the release of the source list's entries).
 void WriteTrailer(EdlHandle* handle);
 
-// One event in the standard CMX 3600 dialect (list flag EDL_LIST_STANDARD_CMX); times are T1 to
-// T4 as the line prints them. Its comment lines are held for the next record.
-void WriteStandardEvent(EdlHandle* handle, const EdlLineStruct* event, const char* const times[4]);
+// A text of the standard writer: its bytes, which need not end with a zero.
+struct StandardText {
+    const char* bytes;
+    size_t length;
+};
+// The text the next event is written with: the caller's whole text where edlSetEventText gave
+// one, else the record's field (recordText, at most its capacity; null reads as empty).
+StandardText StandardTextOf(const EdlHandle* handle, uint32_t field, const char* recordText);
+// The capacity of the record's field of an EDL_TEXT_* code.
+size_t RecordCapacityOf(uint32_t field);
+
+// One event in the standard CMX 3600 dialect (list flag EDL_LIST_STANDARD_CMX): its times, T1 to
+// T4 as the line prints them, in the timecode mode mode, behind an FCM line when mode counts
+// otherwise than the list's lines before it. Its comment lines are held for the next record.
+void WriteStandardEvent(EdlHandle* handle, const EdlLineStruct* event, const StandardText times[4],
+                        uint32_t mode);
+// The header of a list in the standard dialect: its title and FCM lines, which every reader of
+// the dialect takes.
+void WriteStandardHeader(EdlHandle* handle);
 // The comment lines still held, closing the last event; before the trailer.
 void FlushStandardEvent(EdlHandle* handle);
 

@@ -1,10 +1,12 @@
-"""pellago view's pages as a browser and XML readers see them.
+"""The pages of pellago view and pellago diff --html as a browser and XML readers see them.
 
-Run by ctest: test_view_browser.py PELLAGO CORPUS_DIR WORK_DIR. Each page is checked for
-well-formedness as XML first; then, where headless Chromium starts, opened in it: one box per
-record and track, lint's gaps marked, no script errors, a screenshot that is not blank, the
-details on keyboard focus, a 10,000-event list ready within a generous 2 seconds. Exits 77
-(skipped) with its reason when Chromium cannot start.
+Run by ctest: test_view_browser.py PELLAGO CORPUS_DIR [CUT_VERSION_PAIR]. Each page is checked
+for well-formedness as XML first; then, where headless Chromium starts, opened in it: one box
+per record and track, lint's gaps marked, no script errors, a screenshot that is not blank, the
+details on keyboard focus, a 10,000-event list ready within a generous 2 seconds; and the diff
+page of a version pair that CUT_VERSION_PAIR (the generator of cut versions) writes, each
+change of diff --json shown once on its shots and once in the change list. Exits 77 (skipped)
+with its reason when Chromium cannot start.
 """
 
 import base64
@@ -23,7 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
 
 SKIPPED = 77
-PELLAGO = CORPUS = WORK = None
+PELLAGO = CORPUS = WORK = PAIR_MAKER = None
 
 # A corpus list with gaps on its tracks, several tracks and a dissolve.
 CORPUS_LIST = "EDL_tools/TOA_Reel_01_ONLINE_V1.edl"
@@ -64,6 +66,28 @@ def generated_list(count, name):
     path = os.path.join(WORK, name + ".edl")
     pathlib.Path(path).write_text("\n".join(lines) + "\n")
     return path
+
+
+def version_pair(name):
+    """A and B of the generator's synthetic cut (25 fps): a ripple trim, a slip, a reel swap, a
+    removal and an insertion."""
+    if not PAIR_MAKER:
+        raise unittest.SkipTest("no generator of cut versions given")
+    a, b = os.path.join(WORK, name + "_a.edl"), os.path.join(WORK, name + "_b.edl")
+    subprocess.run([PAIR_MAKER, a, b], check=True)
+    return a, b
+
+
+def diff_page(a, b, name, *options):
+    page = os.path.join(WORK, name + ".html")
+    run("diff", a, b, "--html", page, *options)
+    return page
+
+
+# The word of CSS of each kind of change, as the page's classes carry it.
+KIND_WORDS = {"moved": "moved", "trimmed head": "trimmed-head", "trimmed tail": "trimmed-tail",
+              "slipped": "slipped", "changed": "changed", "added": "added",
+              "removed": "removed"}
 
 
 def png_pixels(data):
@@ -127,13 +151,33 @@ class WellFormed(unittest.TestCase):
         lists.append(hostile)
         for i, path in enumerate(lists):
             with self.subTest(path=path):
-                page = view(path, "xml%d" % i)
-                root = ElementTree.parse(page).getroot()
-                self.assertEqual(root.tag, "html")
-                ids = [e.get("id") for e in root.iter() if e.get("id")]
-                self.assertEqual(len(ids), len(set(ids)), "ids are unique")
-                scripts = [e for e in root.iter("script")]
-                self.assertEqual(len(scripts), 1, "the page's own script only")
+                self.check(view(path, "xml%d" % i))
+
+    def test_diff_pages_read_as_xml(self):
+        a, b = version_pair("xml_pair")
+        hostile_a = os.path.join(WORK, "hostile_a.edl")
+        hostile_b = os.path.join(WORK, "hostile_b.edl")
+        event = b"001  R\xe9el1   V     C        01:00:00:00 01:00:01:00 01:00:00:00 01:00:01:00\n"
+        pathlib.Path(hostile_a).write_bytes(
+            b"TITLE: ]]> </script> <b>&amp;\n" + event +
+            b"* FROM CLIP NAME: </script><script>alert(1)</script> \x01 ]]>\n")
+        pathlib.Path(hostile_b).write_bytes(
+            b"TITLE: <i>v2\n" + event + b"* FROM CLIP NAME: ]]><!-- -- \"'&\n")
+        for name, pair, options in (("xml_diff", (a, b), ("--rate", "25")),
+                                    ("xml_hostile_diff", (hostile_a, hostile_b), ())):
+            with self.subTest(page=name):
+                root = self.check(diff_page(*pair, name, *options))
+                lists = [e for e in root.iter() if e.get("id") == "changes"]
+                self.assertEqual(len(lists), 1, "one change list")
+
+    def check(self, page):
+        root = ElementTree.parse(page).getroot()
+        self.assertEqual(root.tag, "html")
+        ids = [e.get("id") for e in root.iter() if e.get("id")]
+        self.assertEqual(len(ids), len(set(ids)), "ids are unique")
+        scripts = [e for e in root.iter("script")]
+        self.assertEqual(len(scripts), 1, "the page's own script only")
+        return root
 
 
 class InTheBrowser(unittest.TestCase):
@@ -260,6 +304,80 @@ class InTheBrowser(unittest.TestCase):
         self.assertEqual(self.browser.evaluate("document.querySelector('.b').textContent"),
                          "<img src=y onerror=alert(2)>")
 
+    def test_diff_shows_each_change_once(self):
+        a, b = version_pair("pair")
+        changes = json.loads(run("diff", a, b, "--json", "--rate", "25"))
+        made = {c["change"] for c in changes}
+        self.assertTrue({"moved", "trimmed tail", "slipped", "changed", "added",
+                         "removed"} <= made, made)
+        self.open(diff_page(a, b, "pair", "--rate", "25"))
+        self.assertEqual(self.problems(), [])
+        browser = self.browser
+
+        # The change list: one entry a change, in diff's order, naming its events' lines.
+        def line(event):
+            return str(event["line"]) if event else ""
+        entries = browser.evaluate("[...document.querySelectorAll('#changes .ch')].map(e => "
+                              "[e.dataset.kind, e.dataset.a, e.dataset.b])")
+        self.assertEqual(entries, [[c["change"], line(c["a"]), line(c["b"])] for c in changes])
+
+        # On the shots: in each version, the first box of each record carries each of its
+        # changes once, as a class; no other record carries one.
+        for index, side in enumerate(("a", "b")):
+            with self.subTest(version=side):
+                shown = browser.evaluate(
+                    "[...document.querySelectorAll('.tl')[%d].querySelectorAll('.b[data-rec]')]"
+                    ".flatMap(e => [...e.classList].filter(c => c.startsWith('c-'))"
+                    ".map(c => [c.slice(2), e.dataset.line]))" % index)
+                wanted = [[KIND_WORDS[c["change"]], str(c[side]["line"])]
+                          for c in changes if c[side]]
+                self.assertEqual(sorted(shown), sorted(wanted))
+
+        # Each entry leads to a drawn box of its shot that carries its kind.
+        broken = browser.evaluate(
+            "[...document.querySelectorAll('#changes a.ch')].filter(e => { "
+            "const box = document.getElementById(e.getAttribute('href').slice(1)); "
+            "return !box || !box.classList.contains('c-' + e.className.split(' c-')[1]) || "
+            "box.getBoundingClientRect().height === 0; }).length")
+        self.assertEqual(broken, 0)
+
+        # Drawn in the colours of the legend: the removed shot in red.
+        colour = browser.evaluate("getComputedStyle(document.querySelector('.b.c-removed'))"
+                             ".backgroundColor")
+        self.assertEqual(colour, "rgb(229, 115, 115)")
+        shot = base64.b64decode(browser.call("Page.captureScreenshot", {"format": "png"})["data"])
+        width, height, step, rows = png_pixels(shot)
+        colours, moved = set(), 0
+        for row in rows[::4]:
+            for x in range(0, width * step, step * 4):
+                pixel = row[x:x + 3]
+                colours.add(pixel)
+                moved += pixel == bytes((0xCE, 0x93, 0xD8))
+        self.assertGreater(len(colours), 20)
+        self.assertGreater(moved, 50, "moved shots are drawn")
+        self.assertEqual(self.problems(), [])
+
+    def test_diff_entry_leads_to_its_shots_in_both_versions(self):
+        a, b = version_pair("lead")
+        self.open(diff_page(a, b, "lead", "--rate", "25"))
+        browser = self.browser
+        # The slip: a matched pair, drawn in both versions.
+        browser.evaluate("document.querySelector('#changes a.ch[data-kind=slipped]').click()")
+        focused = browser.evaluate("[document.activeElement.id, "
+                              "document.activeElement.closest('.tl') === "
+                              "document.querySelectorAll('.tl')[1]]")
+        self.assertRegex(focused[0], r"^s\d+b$")
+        self.assertTrue(focused[1], "the shot of B takes the focus")
+        pair = focused[0][:-1]
+        lit = browser.evaluate("[...document.querySelectorAll('.hl')].map(e => e.id || "
+                          "e.dataset.kind || '')")
+        self.assertIn(pair + "a", lit, "A's shot is lit")
+        self.assertIn(pair + "b", lit)
+        self.assertIn("slipped", lit, "its entry is lit")
+        details = browser.evaluate("document.getElementById('details').innerText")
+        self.assertIn("slipped +5", details)
+        self.assertEqual(self.problems(), [])
+
     def test_ten_thousand_events_ready_within_two_seconds(self):
         page = view(generated_list(10000, "large"), "large", "--rate", "25")
         self.open(page)
@@ -272,12 +390,13 @@ class InTheBrowser(unittest.TestCase):
 
 
 def main():
-    global PELLAGO, CORPUS, WORK
+    global PELLAGO, CORPUS, WORK, PAIR_MAKER
     if len(sys.argv) >= 2 and sys.argv[1] == "--skip":
         print("skipped: " + " ".join(sys.argv[2:]))
         return SKIPPED
     PELLAGO, corpus = sys.argv[1], sys.argv[2]
     CORPUS = corpus if os.path.isdir(corpus) else None
+    PAIR_MAKER = sys.argv[3] if len(sys.argv) > 3 else None
     with tempfile.TemporaryDirectory(prefix="pellago-view-") as WORK:
         suite = unittest.TestSuite()
         loader = unittest.TestLoader()

@@ -29,6 +29,30 @@ def as_csv(value):
     return str(value)
 
 
+def cdl_part(event, part):
+    cdl = event["cdl"]
+    return "" if cdl is None or cdl[part] is None else as_csv(cdl[part])
+
+
+def speed_part(event, part):
+    return "" if event["speed"] is None else as_csv(event["speed"][part])
+
+
+# The columns of what the comment lines say, from the JSON objects that hold the same.
+NOTE_COLUMNS = {
+    "markers": lambda event: str(len(event["markers"])),
+    "slope": lambda event: cdl_part(event, "slope"),
+    "offset": lambda event: cdl_part(event, "offset"),
+    "power": lambda event: cdl_part(event, "power"),
+    "saturation": lambda event: cdl_part(event, "saturation"),
+    "speed": lambda event: speed_part(event, "fps"),
+    "speed_ratio": lambda event: speed_part(event, "ratio"),
+    "source_file": lambda event: event["sourceFile"] or "",
+    "effect": lambda event: event["effect"] or "",
+}
+NOTE_KEYS = {"markers", "cdl", "speed", "sourceFile", "effect"}
+
+
 def run(tool, args):
     done = subprocess.run([tool] + args, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     return done.returncode, done.stdout, done.stderr.decode("utf-8", "replace")
@@ -69,12 +93,17 @@ def compare(tool, path, dialect):
             continue
         for title, cell in zip(titles, row):
             key = camel(title)
+            if title in NOTE_COLUMNS:
+                value = NOTE_COLUMNS[title](event)
+                if value != cell:
+                    problems.append(f"{where}: row {index} {title}: CSV {cell!r}, JSON {value!r}")
+                continue
             if key not in event:
                 problems.append(f"{where}: column {title} has no JSON key {key}")
             elif as_csv(event[key]) != cell:
                 problems.append(f"{where}: row {index} {title}: CSV {cell!r}, "
                                 f"JSON {event[key]!r}")
-        missing = set(event) - {camel(title) for title in titles}
+        missing = set(event) - {camel(title) for title in titles} - NOTE_KEYS
         if missing:
             problems.append(f"{where}: JSON keys without a CSV column: {sorted(missing)}")
     return problems

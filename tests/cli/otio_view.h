@@ -36,7 +36,12 @@ struct Item {
     std::string type; // of a transition
     double in = 0;
     double out = 0;
-    bool operator==(const Item&) const = default;
+    std::vector<std::string> comments; // metadata.cmx_3600.comments: not compared
+    bool operator==(const Item& other) const {
+        return std::tie(kind, name, record, source, duration, reel, cdl, markers, type, in, out) ==
+               std::tie(other.kind, other.name, other.record, other.source, other.duration,
+                        other.reel, other.cdl, other.markers, other.type, other.in, other.out);
+    }
 };
 
 struct Track {
@@ -119,6 +124,9 @@ inline std::vector<Track> Tracks(const json& timeline) {
             if (metadata.contains("cmx_3600") && metadata["cmx_3600"].contains("reel"))
                 shown.reel = metadata["cmx_3600"]["reel"].get<std::string>();
             if (metadata.contains("cdl")) shown.cdl = metadata["cdl"];
+            if (metadata.contains("cmx_3600") && metadata["cmx_3600"].contains("comments"))
+                for (const json& line : metadata["cmx_3600"]["comments"])
+                    if (line.is_string()) shown.comments.push_back(line.get<std::string>());
             for (const json& marker : Member(item, "markers")) {
                 const json& marked = marker["marked_range"];
                 shown.markers.push_back({marker.value("name", ""), marker.value("color", ""),

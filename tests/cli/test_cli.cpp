@@ -229,7 +229,7 @@ TEST(CliInfo, ShowsWhatOpeningLearnt) {
                            "timecode mode:  ndf (30 fps non-drop frame, 30 frames a second)\n"
                            "frame rate:     29.97 fps\n"
                            "audio rate:     44 kHz\n"
-                           "flags:          NO_TC_SEPARATOR_MODE STANDARD_CMX\n"
+                           "flags:          NO_TC_SEPARATOR_MODE STANDARD_CMX INFER_RATE\n"
                            "column titles:  (none)\n"
                            "column order:   EVENT TAPE TRACKS TYPE SRC_IN SRC_OUT REC_IN REC_OUT "
                            "COMMENT\n"
@@ -251,7 +251,12 @@ TEST(CliInfo, JsonFieldByField) {
     EXPECT_EQ(info["timecodeMode"]["dropFrame"], false);
     EXPECT_DOUBLE_EQ(info["frameRate"].get<double>(), 29.97);
     EXPECT_EQ(info["audioRateKhz"], 44);
-    EXPECT_EQ(info["flags"], json::array({"NO_TC_SEPARATOR_MODE", "STANDARD_CMX"}));
+    EXPECT_EQ(info["flags"], json::array({"NO_TC_SEPARATOR_MODE", "STANDARD_CMX", "INFER_RATE"}));
+    EXPECT_EQ(info["rate"], json::parse(R"({"numerator": 30000, "denominator": 1001})"));
+    // Three events, whose record labels show no other rate than the one opened.
+    EXPECT_EQ(info["rateFromRecordTimes"],
+              json::parse(R"({"inferred": false, "openedMode": 2, "recordLabels": 6,
+                              "lowestFrames": 0, "highestFrames": 15})"));
     EXPECT_EQ(info["columnOrder"].size(), 9u);
     EXPECT_EQ(info["columnOrder"][0], "EVENT");
     EXPECT_EQ(info["eventCount"], 3);
@@ -295,13 +300,13 @@ TEST(CliEvents, TableAlignsTimecodesWithFramesBelow) {
         "      file: 001  AX01     V1    C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00\n"
         "      fields: SRC_IN SRC_OUT REC_IN REC_OUT TYPE TRACKS TAPE CLIP NAME FRAMEGRAB\n"
         "   2  BX02      AA              C         02:00:00:00  02:00:01:15  00:00:02:00  "
-        "00:00:03:15  02000000\n"
+        "00:00:03:15\n"
         "                A1 A2                     216000       216045       60           105\n"
         "      comment: note: \"wide\", then close, pan\n"
         "      file: 002  BX02     A1A2  C        02:00:00:00 02:00:01:15 00:00:02:00 00:00:03:15\n"
         "      fields: SRC_IN SRC_OUT REC_IN REC_OUT TYPE TRACKS TAPE CLIP\n"
         "   3  BX02      V               D 015     03:00:00:00  03:00:01:00  00:00:03:15  "
-        "00:00:04:15  03000000\n"
+        "00:00:04:15\n"
         "                V1                        324000       324030       105          135\n"
         "      file: 003  BX02     V1    D    015 03:00:00:00 03:00:01:00 00:00:03:15 00:00:04:15\n"
         "      fields: SRC_IN SRC_OUT REC_IN REC_OUT TYPE WIPE_NUMBERS TRACKS TAPE CLIP\n");
@@ -333,25 +338,26 @@ TEST(CliEvents, CsvQuotesCommasAndQuotes) {
               "source_out,record_in,record_out,source_in_frames,source_out_frames,"
               "record_in_frames,record_out_frames,name,clip_name,comment,file_name,fields,"
               "channels,transition,event_flags,mark_in,mark_out,mark_in_frames,mark_out_frames,"
-              "aux_tc1,aux_tc1_frames,list_number\r\n"
+              "aux_tc1,aux_tc1_frames,list_number,markers,slope,offset,power,saturation,speed,"
+              "speed_ratio,source_file,effect\r\n"
               "1,AX01,V1,C,0,0,,01:00:00:00,01:00:02:00,00:00:00:00,00:00:02:00,108000,108060,0,"
               "60,intro.mov,intro.mov,FROM CLIP NAME: intro.mov,"
               "001  AX01     V1    C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00," +
                   fields +
                   "TRACKS TAPE CLIP NAME FRAMEGRAB,V,C,,01:00:00:00,01:00:02:00,108000,108060,"
-                  "00:00:00:00,0,0\r\n" +
+                  "00:00:00:00,0,0,0,,,,,,,,\r\n" +
                   "2,BX02,A1 A2,C,0,0,,02:00:00:00,02:00:01:15,00:00:02:00,00:00:03:15,216000,"
-                  "216045,60,105,02000000,,\"note: \"\"wide\"\", then close, pan\","
+                  "216045,60,105,,,\"note: \"\"wide\"\", then close, pan\","
                   "002  BX02     A1A2  C        02:00:00:00 02:00:01:15 00:00:02:00 00:00:03:15," +
                   fields +
                   "TRACKS TAPE CLIP,AA,C,,02:00:00:00,02:00:01:15,216000,216045,00:00:00:00,0,0"
-                  "\r\n" +
+                  ",0,,,,,,,,\r\n" +
                   "3,BX02,V1,D,15,15,,03:00:00:00,03:00:01:00,00:00:03:15,00:00:04:15,324000,"
-                  "324030,105,135,03000000,,,"
+                  "324030,105,135,,,,"
                   "003  BX02     V1    D    015 03:00:00:00 03:00:01:00 00:00:03:15 00:00:04:15," +
                   fields +
                   "WIPE_NUMBERS TRACKS TAPE CLIP,V,D 015,,03:00:00:00,03:00:01:00,324000,"
-                  "324030,00:00:00:00,0,0\r\n");
+                  "324030,00:00:00:00,0,0,0,,,,,,,,\r\n");
 }
 
 TEST(CliEvents, JsonFieldByField) {
@@ -432,12 +438,8 @@ TEST(CliEvents, JsonKeepsEightBitTextReadable) {
 }
 
 const char* const FIXTURE_AS_CMX3600 =
-    "\r\n"
     "TITLE: Cli fixture\r\n"
-    "REM  Format: CMX 3400A / 3600\r\n"
-    "FCM: NON-DROP FRAME \r\n"
-    "REM  Record times are non-drop \r\n"
-    "REM  system timecode flags must be set to non-drop \r\n"
+    "FCM: NON-DROP FRAME\r\n"
     "\r\n"
     "001  AX01     V     C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00\r\n"
     "* FROM CLIP NAME: intro.mov\r\n"
@@ -505,7 +507,7 @@ TEST(CliStandard, TableShowsChannelsTransitionsAndCommentLines) {
         "      file: 001  HBR01    V     C        01:00:10:00 01:00:14:00 00:00:00:00 00:00:04:00\n"
         "      fields: SRC_IN SRC_OUT REC_IN REC_OUT TYPE TRACKS TAPE CLIP NAME FRAMEGRAB\n"
         "   2  Head Leader  AA/V AUD 3 4    C         02:00:05:00  02:00:07:00  00:00:04:00  "
-        "00:00:06:00  02000500\n"
+        "00:00:06:00\n"
         "                V1 A1 A2 A3 A4            216150       216210       120          180\n"
         "      file: 002  Head Leader AA/V  C        02:00:05:00 02:00:07:00 00:00:04:00 "
         "00:00:06:00\n"
@@ -524,13 +526,13 @@ TEST(CliStandard, TableShowsChannelsTransitionsAndCommentLines) {
         "      fields: SRC_IN SRC_OUT REC_IN REC_OUT TYPE WIPE_NUMBERS TRACKS TAPE CLIP NAME "
         "FRAMEGRAB\n"
         "   4  HBR04     B               W001 015  04:00:12:10  04:00:15:10  00:00:09:00  "
-        "00:00:12:00  04001210\n"
+        "00:00:12:00\n"
         "                V1 A1                     432370       432460       270          360\n"
         "      file: 004  HBR04    B     W001 015 04:00:12:10 04:00:15:10 00:00:09:00 00:00:12:00\n"
         "      fields: SRC_IN SRC_OUT REC_IN REC_OUT TYPE TYPE_NUMBER WIPE_NUMBERS TRACKS TAPE "
         "CLIP\n"
         "   5  BL        NONE            K B       00:00:00:00  00:00:01:00  00:00:12:00  "
-        "00:00:13:00  00000000\n"
+        "00:00:13:00\n"
         "                                          0            30           360          390\n"
         "      file: 005  BL       NONE  K B      00:00:00:00 00:00:01:00 00:00:12:00 00:00:13:00\n"
         "      fields: SRC_IN SRC_OUT REC_IN REC_OUT TYPE KEY_TEXT TRACKS TAPE CLIP\n");
@@ -544,10 +546,13 @@ TEST(CliStandard, CsvAndJsonCarryTheSame) {
     EXPECT_EQ(rows[1], "1,HBR01,V1,C,0,0,,01:00:10:00,01:00:14:00,00:00:00:00,00:00:04:00,108300,"
                        "108420,0,120,harbour_wi,harbour_wide.mov,\"FROM CLIP NAME: "
                        "harbour_wide.mov");
+    // The columns of the comment lines' notes (none here) close each row.
+    const std::string noNotes = ",0,,,,,,,,\r";
     EXPECT_EQ(rows[2], "opening wide, sea calm\",001  HBR01    V     C        01:00:10:00 "
                        "01:00:14:00 00:00:00:00 00:00:04:00,SRC_IN SRC_OUT REC_IN REC_OUT TYPE "
                        "TRACKS TAPE CLIP NAME FRAMEGRAB,V,C,,01:00:10:00,01:00:14:00,108300,"
-                       "108420,00:00:00:00,0,0\r");
+                       "108420,00:00:00:00,0,0" +
+                           noNotes);
     // Channels and transition, then the empty event flags.
     const auto holds = [](const std::string& row, const char* columns) {
         return row.find(columns) != std::string::npos;
@@ -618,10 +623,22 @@ TEST(CliStandard, JsonPutsTheListBehindTheEvents) {
                              "      \"dropFrame\": true\n"
                              "    },\n"
                              "    \"frameRate\": 29.97,\n"
+                             "    \"rate\": {\n"
+                             "      \"numerator\": 30000,\n"
+                             "      \"denominator\": 1001\n"
+                             "    },\n"
+                             "    \"rateFromRecordTimes\": {\n"
+                             "      \"inferred\": false,\n"
+                             "      \"openedMode\": 4,\n"
+                             "      \"recordLabels\": 0,\n"
+                             "      \"lowestFrames\": 0,\n"
+                             "      \"highestFrames\": 0\n"
+                             "    },\n"
                              "    \"audioRateKhz\": 44,\n"
                              "    \"flags\": [\n"
                              "      \"NO_TC_SEPARATOR_MODE\",\n"
-                             "      \"STANDARD_CMX\"\n"
+                             "      \"STANDARD_CMX\",\n"
+                             "      \"INFER_RATE\"\n"
                              "    ],\n"
                              "    \"columnTitles\": \"\",\n"
                              "    \"columnOrder\": [],\n"
@@ -692,7 +709,12 @@ TEST(CliStandard, JsonPutsTheListBehindTheEvents) {
                   "        \"FRAMEGRAB\"\n"
                   "      ],\n"
                   "      \"eventFlags\": [],\n"
-                  "      \"listNumber\": 0\n"
+                  "      \"listNumber\": 0,\n"
+                  "      \"markers\": [],\n"
+                  "      \"cdl\": null,\n"
+                  "      \"speed\": null,\n"
+                  "      \"sourceFile\": null,\n"
+                  "      \"effect\": null\n"
                   "    }\n"
                   "  ],");
     EXPECT_EQ(json::parse(run.out)["list"]["eventCount"], 1);
@@ -711,7 +733,7 @@ TEST(CliStandard, NoStandardGivesTheLibraryDefault) {
     ASSERT_EQ(events.code, 0) << events.err;
     const json document = json::parse(events.out);
     EXPECT_EQ(document["events"][0]["name"], "vntro.mov");
-    EXPECT_EQ(document["list"]["flags"], json::array({"NO_TC_SEPARATOR_MODE"}));
+    EXPECT_EQ(document["list"]["flags"], json::array({"NO_TC_SEPARATOR_MODE", "INFER_RATE"}));
     for (const std::vector<std::string>& help :
          {std::vector<std::string>{"--help"}, std::vector<std::string>{"events", "--help"}}) {
         const ToolRun run = RunTool(help);
@@ -732,15 +754,19 @@ TEST(CliConvert, WritesEveryEventKeepingTitleAndMode) {
 TEST(CliConvert, TitleAndModeGivenReplaceTheInputsAndLabelsStay) {
     struct Case {
         std::string dialect;
+        size_t titleLine; // the lines of the title, the FCM line and the first event
         const char* fcm;
+        size_t fcmLine;
         const char* firstEvent;
+        size_t eventLine;
     } cases[] = {
-        // The fixture's FCM line says only "non-drop", so the list is read at 25 a second.
-        {"", "FCM: PAL \r",
-         "001  AX01     V     C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00\r"},
+        // The fixture's FCM line says only "non-drop", so the list is read at 25 a second; the
+        // FCM line written says non-drop frame, as every FCM line of the dialect at 25 does.
+        {"", 0, "FCM: NON-DROP FRAME\r", 1,
+         "001  AX01     V     C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00\r", 3},
         // By default the FCM line sets the whole mode, and the list keeps it.
-        {"--no-standard", "FCM: NON-DROP FRAME \r",
-         "1  AX01     V     C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00  \r"},
+        {"--no-standard", 1, "FCM: NON-DROP FRAME \r", 3,
+         "1  AX01     V     C        01:00:00:00 01:00:02:00 00:00:00:00 00:00:02:00  \r", 7},
     };
     for (const Case& test : cases) {
         const std::string out = TempPath("retitled" + test.dialect + ".edl");
@@ -751,9 +777,9 @@ TEST(CliConvert, TitleAndModeGivenReplaceTheInputsAndLabelsStay) {
         ASSERT_EQ(run.code, 0) << run.err;
         const std::vector<std::string> lines = LinesOf(ReadFile(out));
         ASSERT_GT(lines.size(), 7u);
-        EXPECT_EQ(lines[1], "TITLE: New title\r");
-        EXPECT_EQ(lines[3], test.fcm) << test.dialect;
-        EXPECT_EQ(lines[7], test.firstEvent) << test.dialect;
+        EXPECT_EQ(lines[test.titleLine], "TITLE: New title\r");
+        EXPECT_EQ(lines[test.fcmLine], test.fcm) << test.dialect;
+        EXPECT_EQ(lines[test.eventLine], test.firstEvent) << test.dialect;
     }
 }
 
@@ -1304,23 +1330,41 @@ TEST(CliConvert, KeepsEveryTimecodeLabel) {
                   "001  AX01     V     C        01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00\n"
                   "FCM: DROP FRAME\n"
                   "002  AX02     V     C        01:00:10;00 01:00:11;00 00:10:00;00 00:10:01;00\n");
+    const std::string sixty =
+        WriteFile(TempPath("labels-sixty.edl"),
+                  "TITLE: Sixty\n"
+                  "FCM: NON-DROP FRAME\n"
+                  "001  AX01     V     C        01:00:03:58 01:00:04:10 00:00:00:00 00:00:00:12\n");
     struct Case {
         std::vector<std::string> args;
         std::vector<std::string> lines;
     } cases[] = {
         {{"convert", pal, "-", "--to", "7", "--rate", "25"},
-         {"FCM: PAL ",
+         {"FCM: NON-DROP FRAME",
           "001  AX01     V     C        01:00:10:00 01:00:12:10 00:00:00:00 00:00:02:10",
           "002  AX02     V     C        01:00:20:00 01:00:20:24 00:00:02:10 00:00:03:09"}},
         // Read at 29.97 the labels are the same.
         {{"convert", pal, "-", "--to", "7"},
-         {"FCM: NON-DROP FRAME ",
+         {"FCM: NON-DROP FRAME",
           "001  AX01     V     C        01:00:10:00 01:00:12:10 00:00:00:00 00:00:02:10",
           "002  AX02     V     C        01:00:20:00 01:00:20:24 00:00:02:10 00:00:03:09"}},
+        // The second event keeps its counting, behind an FCM line of its own, and every time
+        // its token.
         {{"convert", switching, "-", "--to", "7"},
-         {"FCM: NON-DROP FRAME ",
+         {"FCM: NON-DROP FRAME",
           "001  AX01     V     C        01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00",
-          "002  AX02     V     C        01:00:10:00 01:00:11:00 00:10:00:00 00:10:01:00"}},
+          "FCM: DROP FRAME",
+          "002  AX02     V     C        01:00:10;00 01:00:11;00 00:10:00;00 00:10:01;00"}},
+        // Labels that 29.97 does not have stay as written: the list counts 60 labels a second,
+        // and a token read at 30 would be relabelled.
+        {{"convert", sixty, "-", "--to", "7", "--rate", "29.97"},
+         {"FCM: NON-DROP FRAME",
+          "001  AX01     V     C        01:00:03:58 01:00:04:10 00:00:00:00 00:00:00:12"}},
+        // By default the whole list is written in the counting of its first FCM line.
+        {{"convert", switching, "-", "--to", "7", "--no-standard"},
+         {"FCM: NON-DROP FRAME ",
+          "1  AX01     AA/V  C        01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00  ",
+          "2  AX02     AA/V  C        01:00:10:00 01:00:11:00 00:10:00:00 00:10:01:00  "}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.args[1] + " " + test.args.back());
@@ -1344,19 +1388,19 @@ TEST(CliConvert, ToRateRelabelsTheSameFramesOfOneRate) {
         std::vector<std::string> lines;
     } cases[] = {
         {{"convert", drop, "-", "--to", "7", "--to-rate", "ndf"},
-         {"FCM: NON-DROP FRAME ",
+         {"FCM: NON-DROP FRAME",
           "001  AX01     V     C        01:00:06:12 01:00:08:22 00:09:59:12 00:10:01:22"}},
         {{"convert", nonDrop, "-", "--to", "7", "--to-rate", "29.97df"},
-         {"FCM: DROP FRAME ",
+         {"FCM: DROP FRAME",
           "001  AX01     V     C        01:00:03:18 01:00:05:18 00:00:00:00 00:00:02:00",
           "002  BX02     AA    C        02:00:07:06 02:00:08:21 00:00:02:00 00:00:03:15",
           "003  BX02     V     D    015 03:00:10:24 03:00:11:24 00:00:03:15 00:00:04:15"}},
         {{"convert", drop, "-", "--to", "7", "--rate", "59.94", "--to-rate", "59.94"},
-         {"FCM: NTSC 60 ",
+         {"FCM: NON-DROP FRAME",
           "001  AX01     V     C        01:00:06:24 01:00:08:34 00:09:59:24 00:10:01:34"}},
         // The same rate and counting: nothing changes.
         {{"convert", drop, "-", "--to", "7", "--to-rate", "df"},
-         {"FCM: DROP FRAME ",
+         {"FCM: DROP FRAME",
           "001  AX01     V     C        01:00:10:00 01:00:12:10 00:10:00:00 00:10:02:10"}},
     };
     for (const Case& test : cases) {
@@ -1592,9 +1636,10 @@ TEST(CliOutput, AClosedPipeIsAWriteError) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadFile(code), "3\n");
     EXPECT_EQ(ReadFile(err), "pellago: standard output: write failed (Broken pipe)\n");
-    const std::string header = "\r\nTITLE: Large\r\nREM  Format: CMX 3400A / 3600\r\n"
-                               "FCM: NON-DROP FRAME \r\nREM  Record times are non-drop \r\n";
-    EXPECT_EQ(ReadFile(out), header.substr(0, 100));
+    const std::string start = "TITLE: Large\r\nFCM: NON-DROP FRAME\r\n\r\n"
+                              "001  R00001   V     C        01:00:00:00 01:00:01:00 00:00:00:00 "
+                              "00:00:01:00\r\n";
+    EXPECT_EQ(ReadFile(out), start.substr(0, 100));
     EXPECT_TRUE(temporary.Empty());
 #endif
 }
@@ -1699,7 +1744,8 @@ TEST(CliTc, RefusesWhatTheModeDoesNotHave) {
 
 TEST(CliMessages, CommandsByNameHelpAndVersion) {
     const std::string commands =
-        "commands: formats, info, events, convert, tc, lint, diff, pull, view, help";
+        "commands: formats, info, events, convert, tc, lint, diff, pull, view, markers, cdl, "
+        "help";
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -1915,8 +1961,8 @@ TEST(CliEvents, CsvTextsOfEveryLength) {
             ASSERT_EQ(run.code, 0) << run.err;
             const std::vector<std::string> rows = LinesOf(run.out);
             ASSERT_EQ(rows.size(), 2u);
-            // A clip name holds 262 characters; the comment keeps the whole line.
-            const std::string kept = name.substr(0, 262);
+            // The clip name and the comment whole, longer than the record's 262 characters.
+            const std::string kept = name;
             const auto field = [](const std::string& text) {
                 if (text.back() != ',') return text;
                 std::string quoted(1, '"');

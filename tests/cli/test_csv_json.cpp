@@ -105,10 +105,15 @@ TEST(CsvJson, MarksAuxiliaryTimeFlagsAndListNumber) {
     ASSERT_EQ(csv.code, 0) << csv.err;
     const std::vector<std::string> rows = LinesOf(csv.out);
     ASSERT_EQ(rows.size(), 2u);
+    // The columns of the comment lines' notes stand behind these.
+    const std::string notes = ",markers,slope,offset,power,saturation,speed,speed_ratio,"
+                              "source_file,effect\r";
     EXPECT_TRUE(rows[0].ends_with(",transition,event_flags,mark_in,mark_out,mark_in_frames,"
-                                  "mark_out_frames,aux_tc1,aux_tc1_frames,list_number\r"))
+                                  "mark_out_frames,aux_tc1,aux_tc1_frames,list_number" +
+                                  notes))
         << rows[0];
-    EXPECT_TRUE(rows[1].ends_with(",10:00:02:00,10:00:04:00,900050,900100,-00:00:01:05,-30,0\r"))
+    EXPECT_TRUE(
+        rows[1].ends_with(",10:00:02:00,10:00:04:00,900050,900100,-00:00:01:05,-30,0,0,,,,,,,,\r"))
         << rows[1];
 
     // A drop-frame list flags its events.

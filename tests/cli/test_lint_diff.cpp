@@ -42,12 +42,12 @@ const char* const LINT_FIXTURE =
     "009  HX08     V     C        08:00:00:00 08:00:02:00 00:00:09:10 00:00:10:10\n"
     "M2   HX08       060.0                08:00:00:00\n";
 
+// The stray words of line 4 stay in the comment of event 1: no finding.
 const char* const LINT_FINDINGS[] = {
     "1: no FCM line; times read as 30 frames a second, non-drop frame",
-    "4: line not understood, skipped",
     "5: event 2: gap of 10 frames on V1 A1 A2 after event 1 (line 2)",
     "6: event 3: source out 02:00:00:20 before source in 02:00:01:00 without an M2 line",
-    "7: event 4: record out before record in; read as long as the source",
+    "7: event 4: record out before record in; checked as long as the source",
     // One finding, on two lines.
     ("8: event 5: source out is no timecode at 30 frames a second, non-drop frame (read as "
      "03:00:02:10)"),
@@ -75,9 +75,10 @@ TEST(CliLint, JsonArrayCarriesTheSameFindings) {
         const char* kind;
         int event; // -1: none
     } expected[] = {
-        {1, "no-fcm", -1},           {4, "not-understood", -1}, {5, "gap", 2},
-        {6, "out-before-in", 3},     {7, "out-before-in", 4},   {8, "bad-timecode", 5},
-        {9, "duration-mismatch", 6}, {10, "overlap", 7},        {11, "duplicate-event", 3},
+        {1, "no-fcm", -1},       {5, "gap", 2},
+        {6, "out-before-in", 3}, {7, "out-before-in", 4},
+        {8, "bad-timecode", 5},  {9, "duration-mismatch", 6},
+        {10, "overlap", 7},      {11, "duplicate-event", 3},
     };
     ASSERT_EQ(findings.size(), std::size(expected));
     for (size_t i = 0; i < findings.size(); ++i) {
@@ -93,7 +94,7 @@ TEST(CliLint, JsonArrayCarriesTheSameFindings) {
         const std::string text = LINT_FINDINGS[i];
         EXPECT_EQ(finding["message"], text.substr(text.find(": ") + 2));
     }
-    EXPECT_EQ(findings[2],
+    EXPECT_EQ(findings[1],
               json::parse(R"j({"line":5,"kind":"gap","message":"event 2: gap of 10 frames )j"
                           R"j(on V1 A1 A2 after event 1 (line 2)","event":2})j"));
 }
@@ -147,19 +148,30 @@ TEST(CliLint, CasesOfOneRule) {
          {},
          {"2: event 1: source in is no timecode at 30 frames a second, drop frame (read as "
           "00:01:00;02)"}},
+        {"an event number too long for its field",
+         "FCM: NON-DROP FRAME\n"
+         "12345678901234567890  AX  V  C  01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00\n",
+         {},
+         {"2: event 4294967295: a number too long for its field, read as the largest it holds"}},
         {"reverse motion with its M2 line",
          "FCM: NON-DROP FRAME\n"
          "001  AX  V  C        01:00:01:00 01:00:00:00 00:00:00:00 00:00:01:00\n"
          "M2   AX       -030.0                01:00:01:00\n",
          {},
          {}},
-        // The standard dialect counts the lines behind an event's own with it.
-        {"lines not understood behind the last event",
+        // The standard dialect keeps the lines behind an event's own in its comment, as they
+        // stood: they are understood. Only what no record holds is not.
+        {"lines behind the last event",
          "FCM: NON-DROP FRAME\n"
          "001  AX  V  C        01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00\n"
-         "trailing words\nmore trailing words\n",
+         " |C:ResolveColorPurple |M:Chapter 10 |D:2866\ntrailing words\n",
          {},
-         {"3: line not understood, skipped (with 1 more up to line 4)"}},
+         {}},
+        {"lines not understood in front of the first event",
+         "FCM: NON-DROP FRAME\nwords in front\nmore words\n"
+         "001  AX  V  C        01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00\n",
+         {},
+         {"2: line not understood, skipped (with 1 more up to line 4)"}},
         {"lines not understood behind the last event, library default",
          "FCM: NON-DROP FRAME\n"
          "001  AX  V  C        01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00\n"

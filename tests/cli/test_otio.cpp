@@ -460,7 +460,8 @@ TEST(CliOtio, EveryCommandReadsATimeline) {
         << lint.err;
     const std::string list = TempPath("two tracks.edl");
     ASSERT_EQ(RunTool({"convert", Timeline(), list, "--to", "7"}).code, 0);
-    const ToolRun diff = RunTool({"diff", list, Timeline()});
+    // A list names no rate but drop or non-drop frame: it is read at the timeline's.
+    const ToolRun diff = RunTool({"diff", list, Timeline(), "--rate", "24"});
     EXPECT_EQ(diff.code, 0) << diff.out << diff.err;
 }
 

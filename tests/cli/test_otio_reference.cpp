@@ -110,6 +110,35 @@ const Exception EXCEPTIONS[] = {
          marker.name = "DD509_0010";
          marker.duration = 464;
      }},
+    {"EDL_tools/from.edl",
+     "its events have Resolve marker lines (\" |C:ResolveColorYellow |M:gas105_010_010 |D:1\"), "
+     "each a marker at its event's record in; OTIO leaves them among the comments",
+     [](std::vector<otio_view::Track>& tracks) {
+         for (otio_view::Item& item : tracks.front().items) {
+             for (const std::string& line : item.comments) {
+                 const size_t color = line.find("|C:ResolveColor");
+                 const size_t name = line.find(" |M:");
+                 const size_t length = line.find(" |D:");
+                 if (color == std::string::npos || name == std::string::npos ||
+                     length == std::string::npos)
+                     continue;
+                 std::string shown = line.substr(color + 15, name - color - 15);
+                 for (char& c : shown)
+                     c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+                 item.markers.push_back({line.substr(name + 4, length - name - 4), shown,
+                                         item.record, std::stod(line.substr(length + 4))});
+             }
+         }
+     }},
+    {"pycmx/test_edl_cdl.edl",
+     "the locators write their hours with one digit (\"*LOC: 1:00:01:00  YELLOW  DRA_001_0001\"), "
+     "which OTIO reads as no marker",
+     [](std::vector<otio_view::Track>& tracks) {
+         const double at[] = {86424, 86472, 86520};
+         for (int i = 0; i < 3; ++i)
+             tracks.front().items[i].markers.push_back(
+                 {"DRA_001_000" + std::to_string(i + 1), "YELLOW", at[i], 0});
+     }},
     {"pycmx/INS4_R1_010417.edl",
      "event 249 is a cut with a FROM and a TO CLIP NAME line; its reel and source file are those "
      "of the FROM clip, '13-1', which OTIO names by the TO line",
@@ -266,8 +295,9 @@ TEST(OtioReference, OtiosReadingsWrittenBackKeepEveryItem) {
         const std::vector<otio_view::Track> after = otio_view::Tracks(Load(written));
         // The track "Leader" (of the reel with a blank, see above) is a second video track,
         // written as V2 behind V; the two start and end together, with gaps.
-        // The marker's length at the end of its text, as above.
-        if (listed.list == "tk-framework-editorial/DD_509_LOCKED_VFX_LINK.edl")
+        // The markers pellago reads where OTIO read none, as above.
+        if (listed.list == "tk-framework-editorial/DD_509_LOCKED_VFX_LINK.edl" ||
+            listed.list == "EDL_tools/from.edl")
             for (const Exception& exception : EXCEPTIONS)
                 if (listed.list == exception.list) exception.apply(before);
         if (listed.list == "EDL_tools/TOA_Reel_01_ONLINE_V1.edl") {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 
 #include "list_file.h"
 
@@ -34,6 +35,8 @@ const BitName LIST_FLAGS[] = {
     {EDL_LIST_NO_DROP_SEPARATOR, "NO_DROP_SEPARATOR"},
     {EDL_LIST_WRAP_24_HOURS, "WRAP_24_HOURS"},
     {EDL_LIST_STANDARD_CMX, "STANDARD_CMX"},
+    {EDL_LIST_INFER_RATE, "INFER_RATE"},
+    {EDL_LIST_RATE_INFERRED, "RATE_INFERRED"},
     {EDL_LIST_SKIP_REC_TIMES, "SKIP_REC_TIMES"},
     {EDL_LIST_SKIP_SRC_TIMES, "SKIP_SRC_TIMES"},
     {EDL_LIST_SWAP_SRC_REC, "SWAP_SRC_REC"},
@@ -73,9 +76,8 @@ const BitName FIELDS[] = {
 };
 
 const BitName EVENT_FLAGS[] = {
-    {EDL_EVENT_CLIP_ENTRY, "CLIP_ENTRY"},
-    {EDL_EVENT_SOURCE_FRAMES, "SOURCE_FRAMES"},
-    {EDL_EVENT_NAME_UNQUOTED, "NAME_UNQUOTED"},
+    {EDL_EVENT_CLIP_ENTRY, "CLIP_ENTRY"}, {EDL_EVENT_SOURCE_FRAMES, "SOURCE_FRAMES"},
+    {EDL_EVENT_COUNTING, "COUNTING"},     {EDL_EVENT_NAME_UNQUOTED, "NAME_UNQUOTED"},
     {EDL_EVENT_DROP_FRAME, "DROP_FRAME"},
 };
 
@@ -346,6 +348,7 @@ std::string Lower(std::string_view text) {
 
 std::optional<Rate> ParseRate(std::string_view text) {
     const std::string lower = Lower(text);
+    if (lower == "auto") return Rate{EDL_TC_NDF, 2997, true};
     for (const RateEntry& entry : RATES)
         if (lower == entry.name) return entry.rate;
     if (lower == "df") return Rate{EDL_TC_DF, 2997};
@@ -354,6 +357,18 @@ std::optional<Rate> ParseRate(std::string_view text) {
     if (std::optional<uint32_t> code = ParseDecimal(text))
         if (*code <= 0xFFu && FindTimecodeMode(*code)) return Rate{*code, ModeFrameRate(*code)};
     return std::nullopt;
+}
+
+ExactRate ExactFrameRate(uint32_t frameRate) {
+    if (frameRate % 100 == 0) return {frameRate / 100, 1};
+    // The NTSC rates run a thousandth slow: 29.97 is 30000/1001.
+    const uint64_t whole = (uint64_t{frameRate} * 1001 + 50000) / 100000;
+    const uint64_t hundredths = (whole * 100000 + 500) / 1001;
+    if (whole > 0 &&
+        (hundredths == frameRate || hundredths == frameRate + 1 || hundredths + 1 == frameRate))
+        return {whole * 1000, 1001};
+    const uint64_t common = std::gcd(uint64_t{frameRate}, uint64_t{100});
+    return {frameRate / common, 100 / common};
 }
 
 std::string AcceptedRates() {

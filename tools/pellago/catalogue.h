@@ -52,10 +52,21 @@ const TimecodeModeInfo* FindTimecodeMode(uint32_t mode);
 struct Rate {
     uint32_t mode;
     uint32_t frameRate;
+    // "auto": the list is opened in mode at frameRate, and the library infers the rate from its
+    // record labels (EDL_LIST_INFER_RATE).
+    bool infer = false;
 };
 // A rate (23.976, 24, 25, 29.97, 29.97df or df, 30, 50, 59.94, 59.94df, 60, 100ths), a mode name
-// (ndf, pal, film, 5994, 2398, 2398df) or a mode's code; letters in any case.
+// (ndf, pal, film, 5994, 2398, 2398df) or a mode's code; letters in any case. "auto" is 29.97
+// non-drop frame with the rate inferred.
 std::optional<Rate> ParseRate(std::string_view text);
+// The exact rate of a list's frame rate (frames a second times 100): 24000/1001 for 2398,
+// 30000/1001 for 2997, 25/1 for 2500.
+struct ExactRate {
+    uint64_t numerator;
+    uint64_t denominator;
+};
+ExactRate ExactFrameRate(uint32_t frameRate);
 std::string AcceptedRates();
 // The frames a second times 100 that a list read in mode with frameRate runs at: 2997 for df,
 // 3000 for ndf only when the frame rate says 30, and so on.

@@ -29,6 +29,20 @@ int RunEvents(const std::string& path, Rate rate, EventsForm form);
 // One line of result per input; the exit code of the worst.
 int RunConvert(const ConvertOptions& options);
 int RunTc(const std::string& value, uint32_t mode);
+// Every marker of a list in record order (commands/markers.cpp).
+int RunMarkers(const std::string& path, Rate rate, EventsForm form);
+
+// pellago cdl (commands/cdl.cpp): the ASC CDL grades of a list as ASC CDL XML files, or JSON.
+struct CdlOptions {
+    enum class As { CDL, CC, CCC };
+    enum class Id { CLIP, REEL, EVENT, SOURCE };
+    std::string path;
+    Rate rate{};
+    std::optional<std::string> outDir; // unset: JSON to standard output
+    As as = As::CDL;
+    Id id = Id::CLIP;
+};
+int RunCdl(const CdlOptions& options);
 
 // lint and diff: the exit code when they found something (EXIT_TROUBLE when they failed).
 constexpr int EXIT_FOUND = 1;
@@ -40,6 +54,10 @@ struct DiffOptions {
     Rate rate{};
     DiffForm form = DiffForm::TEXT;
     bool summary = false; // counts of each kind of change, in the form (text or JSON)
+    // The page of the changes: a path, or "-" for standard output, which then takes the page
+    // alone.
+    std::optional<std::string> html;
+    bool force = false; // replace a read-only page
 };
 int RunDiff(const DiffOptions& options);
 

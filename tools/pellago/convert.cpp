@@ -121,14 +121,14 @@ void CheckTimelineTracks(const ListReader& reader, uint32_t format) {
 }
 
 // The outgoing event of the list with what the library read of it beyond its record.
-otio::SourceEvent SourceOf(const ListReader& reader, const EventBuffers& buffers, uint32_t from,
+otio::SourceEvent SourceOf(ListReader& reader, const EventBuffers& buffers, uint32_t from,
                            uint32_t to, bool keepTokens) {
     const EdlLineStruct& line = buffers.Line();
     otio::SourceEvent event;
     event.line = line;
     const auto text = [&](uint32_t field, const char* record, size_t size) {
-        std::string whole = reader.WholeText(field);
-        return whole.empty() ? std::string(record, strnlen(record, size)) : whole;
+        const std::string_view whole = reader.WholeText(field);
+        return whole.empty() ? std::string(record, strnlen(record, size)) : std::string(whole);
     };
     event.reel = text(EDL_TEXT_REEL, line.reelName, EDL_REEL_NAME_SIZE);
     event.clipName = text(EDL_TEXT_CLIP_NAME, line.clipName, EDL_CLIP_NAME_SIZE);
@@ -136,7 +136,7 @@ otio::SourceEvent SourceOf(const ListReader& reader, const EventBuffers& buffers
     static const uint32_t TIMES[] = {EDL_TEXT_SRC_IN, EDL_TEXT_SRC_OUT, EDL_TEXT_REC_IN,
                                      EDL_TEXT_REC_OUT};
     if (keepTokens)
-        for (int i = 0; i < 4; ++i) event.tokens[i] = reader.WholeText(TIMES[i]);
+        for (int i = 0; i < 4; ++i) event.tokens[i] = std::string(reader.WholeText(TIMES[i]));
     // The number as the event line wrote it ("000176"), where the line is at hand.
     const char* file = line.fileName;
     size_t digits = 0;
@@ -148,7 +148,8 @@ otio::SourceEvent SourceOf(const ListReader& reader, const EventBuffers& buffers
         !written.empty() && std::strtoul(written.c_str(), nullptr, 10) == line.clipNumber ? written
                                                                                           : number;
     EdlEventNotes notes;
-    if (reader.Notes(notes)) {
+    reader.Notes(notes);
+    {
         event.notes.have = notes.have;
         for (int i = 0; i < 3; ++i) {
             event.notes.slope[i] = notes.slope[i];
@@ -161,7 +162,7 @@ otio::SourceEvent SourceOf(const ListReader& reader, const EventBuffers& buffers
                                       strnlen(notes.sourceFile, sizeof notes.sourceFile));
         for (uint32_t i = 0; (notes.have & EDL_NOTES_MARKERS) && i < notes.markerCount; ++i) {
             EdlMarker marker;
-            if (!reader.Marker(i, marker)) break;
+            reader.Marker(i, marker);
             otio::EventMarker& kept = event.markers.emplace_back();
             kept.frames = SameLabel(marker.frames, from, to);
             kept.duration = marker.duration;
@@ -215,6 +216,31 @@ uint64_t WriteTimeline(ListReader& reader, Destination& destination, const EdlLi
     return count;
 }
 
+// The text the next event is written with in place of the record's field; the reader's texts
+// end with a zero.
+void SetText(WrittenList& writer, uint32_t field, std::string_view text) {
+    edlSetEventText(writer.Handle(), field, text.empty() ? nullptr : text.data());
+}
+
+// Every text as the input had it: whole reels, clip names and comments (where the record does not
+// hold them already), and each time as its token was written, unless the times are labelled
+// anew.
+void PassTexts(ListReader& reader, const EdlLineStruct& line, WrittenList& writer, bool times) {
+    const struct {
+        uint32_t field;
+        const char* text;
+        size_t capacity;
+    } recordTexts[] = {{EDL_TEXT_REEL, line.reelName, EDL_REEL_NAME_SIZE},
+                       {EDL_TEXT_CLIP_NAME, line.clipName, EDL_CLIP_NAME_SIZE},
+                       {EDL_TEXT_COMMENT, line.comment, EDL_COMMENT_SIZE}};
+    for (const auto& text : recordTexts)
+        if (!reader.RecordHoldsWholeText(text.field, text.text, text.capacity))
+            SetText(writer, text.field, reader.WholeText(text.field));
+    if (times)
+        for (uint32_t field = EDL_TEXT_SRC_IN; field <= EDL_TEXT_REC_OUT; ++field)
+            SetText(writer, field, reader.WholeText(field));
+}
+
 std::filesystem::path NativePath(const std::string& path) {
     return std::filesystem::path(std::u8string(path.begin(), path.end()));
 }
@@ -266,12 +292,17 @@ void ConvertOne(const std::string& input, const std::string& output, const Conve
             if (StopRequested())
                 throw ToolError(EXIT_OUTPUT, destination.Shown() + ": interrupted");
             if (destination.Failed()) break;
+            // The standard writer writes an event in the counting it was read in, behind an FCM
+            // line where that changes; --to-rate labels every event in its new counting.
             const uint32_t eventMode = reader.CurrentMode() & 0xFFu;
-            if (!options.toRate && eventMode != (mode & 0xFFu))
+            if (options.toRate)
+                event.Line().eventFlags &= ~EDL_EVENT_COUNTING;
+            else if (!(ToolListFlags() & EDL_LIST_STANDARD_CMX) && eventMode != (mode & 0xFFu))
                 KeepLabels(event.Line(), eventMode, mode);
             // A clip log holds clip entries only; every event of the input becomes one.
             if (options.format == EDL_FORMAT_KVX_CLIP)
                 event.Line().eventFlags |= EDL_EVENT_CLIP_ENTRY;
+            PassTexts(reader, event.Line(), writer, !options.toRate);
             writer.Write(event.Line());
             ++written;
         }

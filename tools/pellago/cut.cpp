@@ -71,12 +71,14 @@ Cut ReadCut(const std::string& path, Rate rate, bool withMarkers, uint32_t mode)
     Cut cut;
     cut.name = reader.Name();
     cut.mode = reader.List().tcMode;
+    cut.listMode = cut.mode;
     cut.frameRate = reader.List().frameRate;
     cut.title = Bounded(reader.List().title, sizeof reader.List().title);
     EventBuffers buffers;
     char transition[48];
     bool first = mode == 0;
     if (mode) cut.mode = mode;
+    const bool asWritten = OutPointsAsWritten(reader.List());
     while (reader.Next(buffers)) {
         const EdlLineStruct& line = buffers.Line();
         const EdlHandle* handle = reader.Handle();
@@ -91,11 +93,12 @@ Cut ReadCut(const std::string& path, Rate rate, bool withMarkers, uint32_t mode)
         event.shownSrcIn = line.srcIn;
         event.shownSrcOut = line.srcOut;
         event.shownRecIn = line.recIn;
-        event.shownRecOut = OutPoint(line.recIn, line.recOut);
+        event.shownRecOut = ShownOut(asWritten, line.recIn, line.recOut);
         event.srcIn = SameLabel(event.shownSrcIn, event.mode, cut.mode);
         event.srcOut = SameLabel(event.shownSrcOut, event.mode, cut.mode);
         event.recIn = SameLabel(event.shownRecIn, event.mode, cut.mode);
-        event.recOut = SameLabel(event.shownRecOut, event.mode, cut.mode);
+        // A record out in front of its in spans the length of the source on the tracks.
+        event.recOut = SameLabel(RecordEnd(asWritten, line), event.mode, cut.mode);
         if (event.recOut < event.recIn) event.recOut = event.recIn;
         event.editType = line.editType ? line.editType : 'C';
         event.transitionFrames = TransitionFrames(line);
@@ -103,6 +106,10 @@ Cut ReadCut(const std::string& path, Rate rate, bool withMarkers, uint32_t mode)
         event.reel = WholeText(handle, EDL_TEXT_REEL, line.reelName, EDL_REEL_NAME_SIZE);
         event.clipName = WholeText(handle, EDL_TEXT_CLIP_NAME, line.clipName, EDL_CLIP_NAME_SIZE);
         event.sourceFrames = (line.eventFlags & EDL_EVENT_SOURCE_FRAMES) != 0;
+        event.timed = (line.fieldMask & (EDL_COL_REC_IN | EDL_COL_REC_OUT)) ==
+                      (EDL_COL_REC_IN | EDL_COL_REC_OUT);
+        event.numbered = (line.fieldMask & (EDL_COL_CLIP | EDL_COL_CLIP_ENTRY)) == EDL_COL_CLIP;
+        event.key = event.editType == 'K' && line.extraText[0] != EDL_KEY_BACKGROUND;
         // Notes come from comment lines: an event without any has none.
         if (line.comment && line.comment[0]) ReadNotes(handle, event, withMarkers);
     }

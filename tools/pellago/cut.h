@@ -30,6 +30,9 @@ struct CutEvent {
     double speed = 1.0;
     bool hasSpeed = false;     // an M2 line gave the speed
     bool sourceFrames = false; // the source times were written as frame numbers
+    bool timed = true;         // the record gave record in and out (a log may give none)
+    bool numbered = true;      // the record gave an event number
+    bool key = false;          // a key over its track ("K" but not its background, "K B")
     // The outgoing half of a transition pair that holds no frames of its own: both of its
     // ranges empty, and the next record, of the same number, the transition.
     bool emptyHalf = false;
@@ -42,8 +45,9 @@ struct CutEvent {
 };
 
 struct Cut {
-    std::string name;  // as messages name the list
-    uint32_t mode = 0; // the timecode mode of every time of the events
+    std::string name;      // as messages name the list
+    uint32_t mode = 0;     // the timecode mode of every time of the events
+    uint32_t listMode = 0; // the mode the list names, or was opened with, for its rate
     uint32_t frameRate = 0;
     std::string title;
     std::vector<CutEvent> events; // in the order of the list

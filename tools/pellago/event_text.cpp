@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "catalogue.h"
+#include "list_file.h"
 
 namespace {
 
@@ -53,4 +54,27 @@ uint32_t SameLabel(uint32_t frames, uint32_t from, uint32_t to) {
     uint32_t label = 0;
     edlParseTimecode(text, DisplayModeWord(to), &label);
     return label;
+}
+
+bool OutPointsAsWritten(const EdlListStruct& list) {
+    if (!(ToolListFlags() & EDL_LIST_STANDARD_CMX) || (list.columnMask & EDL_COL_CSV_FILE))
+        return false;
+    switch (list.format) {
+    case EDL_FORMAT_KVX_CLIP:
+    case EDL_FORMAT_HEADING_LOG:
+    case EDL_FORMAT_FLEX:
+    case EDL_FORMAT_FLEX_AATON:
+    case EDL_FORMAT_DS:
+        return false;
+    default:
+        return list.format < EDL_FORMAT_CSV || list.format > 249;
+    }
+}
+
+uint32_t RecordEnd(bool asWritten, const EdlLineStruct& event) {
+    if (event.recOut >= event.recIn) return event.recOut;
+    if (!asWritten) return OutPoint(event.recIn, event.recOut);
+    const uint32_t source =
+        event.srcOut > event.srcIn ? event.srcOut - event.srcIn : event.srcIn - event.srcOut;
+    return event.recIn + source;
 }

@@ -9,8 +9,20 @@
 // key's extra text of the library's default reading stands behind the "K" as it was read.
 std::string_view TransitionText(const EdlLineStruct& event, char (&text)[48]);
 
-// An out point smaller than its in point is a duration, as the writer reads it.
+// An out point smaller than its in point is a duration, as the library's default writer reads
+// it.
 constexpr uint32_t OutPoint(uint32_t in, uint32_t out) { return out < in ? in + out : out; }
+// The standard dialect reads the out points of event lines as the list wrote them, also in front
+// of their in points (reverse motion, a record across midnight); logs and the library's default
+// give a smaller out point as a duration.
+bool OutPointsAsWritten(const EdlListStruct& list);
+// An out point as the tool shows it.
+inline uint32_t ShownOut(bool asWritten, uint32_t in, uint32_t out) {
+    return asWritten ? out : OutPoint(in, out);
+}
+// Where the event's record time ends on its tracks: its record out, or for a record out written
+// in front of its in, the record in and the length of the source.
+uint32_t RecordEnd(bool asWritten, const EdlLineStruct& event);
 
 // The frame count in mode to of the label that frames has in mode from. Frame-code-mode lines
 // may switch a list between drop and non-drop frame from one event to the next, while its

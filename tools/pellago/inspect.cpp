@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "event_text.h"
 #include "list_file.h"
+#include "notes_text.h"
 #include "output.h"
 
 using json = nlohmann::ordered_json;
@@ -78,12 +79,25 @@ json ModeJson(uint32_t mode) {
             {"dropFrame", edlIsDropFrame(word) != 0}};
 }
 
-json ListJson(const EdlListStruct& list, uint64_t eventCount) {
+// What the look over the record times found, when the rate was to be inferred.
+json LookJson(const EdlFileLook& look) {
+    if (!(look.looked & EDL_LOOK_RATES)) return nullptr;
+    return {{"inferred", (look.looked & EDL_LOOK_RATE_INFERRED) != 0},
+            {"openedMode", look.openedMode & 0xFFu},
+            {"recordLabels", look.recordLabels},
+            {"lowestFrames", look.lowestFrames},
+            {"highestFrames", look.highestFrames}};
+}
+
+json ListJson(const EdlListStruct& list, uint64_t eventCount, const EdlFileLook& look) {
+    const ExactRate rate = ExactFrameRate(list.frameRate);
     return {
         {"format", {{"code", list.format}, {"name", FormatName(list.format)}}},
         {"title", ToUtf8(Text(list.title, sizeof list.title))},
         {"timecodeMode", ModeJson(list.tcMode)},
         {"frameRate", list.frameRate / 100.0},
+        {"rate", {{"numerator", rate.numerator}, {"denominator", rate.denominator}}},
+        {"rateFromRecordTimes", LookJson(look)},
         {"audioRateKhz", list.audioRate},
         {"flags", ListFlagNames(list.flags)},
         {"columnTitles", ToUtf8(Text(list.columnTitles, sizeof list.columnTitles))},
@@ -276,6 +290,7 @@ struct RecordText {
 
 // One event as the outputs show it.
 struct EventText {
+    bool outPointsAsWritten = false; // of the list (OutPointsAsWritten)
     uint32_t number = 0;
     RecordText reel, name, clipName, comment, fileName;
     std::string_view extraText;
@@ -305,6 +320,9 @@ struct EventText {
     uint32_t recordOutFrames = 0;
     uint32_t recordOutWord = UINT32_MAX;
     Shapes shapes;
+    // What the event's comment lines say, and the timecode mode of its times.
+    const EventNotesText* notes = nullptr;
+    uint32_t mode = 0;
 };
 
 std::string_view Bounded(const char* text, size_t capacity) {
@@ -312,10 +330,23 @@ std::string_view Bounded(const char* text, size_t capacity) {
     return std::string_view(text, strnlen(text, capacity));
 }
 
-void Describe(const EventBuffers& buffers, uint32_t mode, EventText& text) {
+// A text as the file had it: the record's own buffer where it holds all of it, else the
+// reader's whole text (ListReader::WholeText), which ends with a zero.
+RecordText WholeText(ListReader& reader, uint32_t field, const char* text, size_t capacity) {
+    if (reader.RecordHoldsWholeText(field, text, capacity)) return {text, capacity};
+    const std::string_view whole = reader.WholeText(field);
+    return {whole.data(), whole.size() + 1};
+}
+
+void Describe(ListReader& reader, const EventBuffers& buffers, const EventNotesText& notes,
+              EventText& text) {
+    const uint32_t mode = reader.CurrentMode();
     const EdlLineStruct& event = buffers.Line();
+    text.notes = &notes;
+    text.mode = mode;
     text.number = event.clipNumber;
-    text.reel = {event.reelName, EDL_REEL_NAME_SIZE};
+    // The reel, the clip name and the comment as the file had them, longer than the record's.
+    text.reel = WholeText(reader, EDL_TEXT_REEL, event.reelName, EDL_REEL_NAME_SIZE);
     text.editType = event.editType ? event.editType : 'C';
     text.wipeNumber = event.wipeNumber;
     text.wipeDuration = event.wipeDuration;
@@ -323,12 +354,10 @@ void Describe(const EventBuffers& buffers, uint32_t mode, EventText& text) {
     text.video = event.videoTracks;
     text.audio = event.audioTracks;
     text.fieldMask = event.fieldMask;
-    // An out point smaller than its in point is a duration, as the writer reads it.
-    const auto outPoint = [](uint32_t in, uint32_t out) { return out < in ? in + out : out; };
     text.frames[0] = event.srcIn;
-    text.frames[1] = outPoint(event.srcIn, event.srcOut);
+    text.frames[1] = ShownOut(text.outPointsAsWritten, event.srcIn, event.srcOut);
     text.frames[2] = event.recIn;
-    text.frames[3] = outPoint(event.recIn, event.recOut);
+    text.frames[3] = ShownOut(text.outPointsAsWritten, event.recIn, event.recOut);
     text.shape = text.shapes.Of(event, text.extraText);
     const Shapes::Entry& shape = text.shapes[text.shape];
     text.shapeSerial = shape.serial;
@@ -382,17 +411,18 @@ void Describe(const EventBuffers& buffers, uint32_t mode, EventText& text) {
     text.eventFlags = event.eventFlags;
     text.listNumber = event.listNumber;
     text.name = {event.name, buffers.NAME_BUFFER_SIZE};
-    text.clipName = {event.clipName, EDL_CLIP_NAME_SIZE};
-    text.comment = {event.comment, EDL_COMMENT_SIZE};
+    text.clipName = WholeText(reader, EDL_TEXT_CLIP_NAME, event.clipName, EDL_CLIP_NAME_SIZE);
+    text.comment = WholeText(reader, EDL_TEXT_COMMENT, event.comment, EDL_COMMENT_SIZE);
     text.fileName = {event.fileName, EDL_FILE_NAME_SIZE};
 }
 
 class EventPrinter {
   public:
     virtual ~EventPrinter() = default;
-    virtual void Begin() {}
+    // ahead: the notes of the lines in front of the first event, which belong to none.
+    virtual void Begin(const EventNotesText& /*ahead*/, uint32_t /*mode*/) {}
     virtual void Event(const EventText& text) = 0;
-    virtual void End(const EdlListStruct&, uint64_t) {}
+    virtual void End(const EdlListStruct&, const EdlFileLook&, uint64_t) {}
 };
 
 // The table: fixed column widths, so that each row is printed as it comes. A text wider than its
@@ -401,12 +431,14 @@ class EventPrinter {
 // file name and the field mask.
 class TablePrinter : public EventPrinter {
   public:
-    void Begin() override {
+    void Begin(const EventNotesText& ahead, uint32_t mode) override {
         const std::string_view titles[] = {"NUM",       "REEL",       "CHANNELS",  "EDIT",
                                            "SOURCE IN", "SOURCE OUT", "RECORD IN", "RECORD OUT",
                                            "NAME",      "CLIP NAME"};
         for (size_t column = 0; column < std::size(titles); ++column) Cell(column, titles[column]);
         EndRow();
+        for (uint32_t i = 0; i < ahead.MarkerCount(); ++i)
+            MarkerNote("list marker: ", ahead.Markers()[i], mode);
     }
 
     void Event(const EventText& text) override {
@@ -427,6 +459,7 @@ class TablePrinter : public EventPrinter {
         EndRow();
 
         Note("comment: ", text.comment.View());
+        if (!text.notes->Empty()) Notes(*text.notes, text.mode);
         if (const std::string_view fileName = text.fileName.View(); !fileName.empty())
             Note("file: ", fileName);
         line_ += NOTE_INDENT;
@@ -482,6 +515,21 @@ class TablePrinter : public EventPrinter {
         line_ += '\n';
     }
 
+    // What the comment lines say, a line each.
+    void Notes(const EventNotesText& notes, uint32_t mode) {
+        const EdlEventNotes& n = notes.Notes();
+        for (uint32_t i = 0; i < notes.MarkerCount(); ++i)
+            MarkerNote("marker: ", notes.Markers()[i], mode);
+        if (HasCdl(n)) Note("cdl: ", CdlText(n));
+        if (n.have & EDL_NOTES_SPEED) Note("speed: ", SpeedText(n, mode));
+        if (n.have & EDL_NOTES_SOURCE_FILE) Note("source file: ", n.sourceFile);
+        if (n.have & EDL_NOTES_EFFECT) Note("effect: ", n.effectName);
+    }
+    void MarkerNote(std::string_view label, const EdlMarker& marker, uint32_t mode) {
+        Note(label, MarkerText(marker, mode));
+        Note("  note: ", marker.comment);
+    }
+
     // A long text on lines of its own: "comment: " and its first line, the others below it.
     void Note(std::string_view label, std::string_view text) {
         if (text.empty()) return;
@@ -508,12 +556,13 @@ class TablePrinter : public EventPrinter {
 // RFC 4180 with CRLF. The columns of earlier versions keep their places; new ones follow them.
 class CsvPrinter : public EventPrinter {
   public:
-    void Begin() override {
+    void Begin(const EventNotesText&, uint32_t) override {
         WriteOut("number,reel,tracks,edit_type,wipe_number,wipe_duration,extra_text,source_in,"
                  "source_out,record_in,record_out,source_in_frames,source_out_frames,"
                  "record_in_frames,record_out_frames,name,clip_name,comment,file_name,fields,"
                  "channels,transition,event_flags,mark_in,mark_out,mark_in_frames,"
-                 "mark_out_frames,aux_tc1,aux_tc1_frames,list_number\r\n");
+                 "mark_out_frames,aux_tc1,aux_tc1_frames,list_number,markers,slope,offset,power,"
+                 "saturation,speed,speed_ratio,source_file,effect\r\n");
     }
 
     // The row is written in one piece, into room for the longest row an event can make. The
@@ -521,7 +570,9 @@ class CsvPrinter : public EventPrinter {
     void Event(const EventText& text) override {
         Fragments& shape = shapes_[text.shape];
         if (shape.serial != text.shapeSerial) Make(shape, text);
-        const size_t room = ROW_ROOM + shape.middle.size() + shape.tail.size();
+        const size_t room = ROW_ROOM + shape.middle.size() + shape.tail.size() +
+                            CsvRoom(text.reel.capacity) + CsvRoom(text.clipName.capacity) +
+                            CsvRoom(text.comment.capacity);
         char* const start = row_.Room(room);
         char* p = PutNumber(start, text.number);
         *p++ = ',';
@@ -558,10 +609,13 @@ class CsvPrinter : public EventPrinter {
         p = PutNumber(p, text.auxFrames);
         *p++ = ',';
         p = PutNumber(p, text.listNumber);
-        memcpy(p, "\r\n", 2);
-        p += 2;
         assert(static_cast<size_t>(p - start) <= room);
         row_.Commit(p);
+        // The columns of the comment lines' notes end the row.
+        if (text.notes->Empty())
+            row_ += ",0,,,,,,,,\r\n";
+        else
+            NoteColumns(*text.notes);
     }
 
   private:
@@ -572,11 +626,40 @@ class CsvPrinter : public EventPrinter {
         std::string middle, tail;
     };
 
-    // Room for all of a row but its shape's columns.
+    // The columns of what the comment lines say: the markers counted, the grade's numbers, the
+    // M2 line's frames a second and their ratio to the list's, the source file, the effect.
+    void NoteColumns(const EventNotesText& notes) {
+        const EdlEventNotes& n = notes.Notes();
+        const bool sop = n.have & EDL_NOTES_SLOPE;
+        const bool speed = n.have & EDL_NOTES_SPEED;
+        const std::string_view sourceFile = n.sourceFile, effect = n.effectName;
+        char* p = row_.Room(NUMBER_ROOM + 9 * 3 * DOUBLE_ROOM + CsvRoom(sourceFile.size()) +
+                            CsvRoom(effect.size()) + 16);
+        *p++ = ',';
+        p = PutNumber(p, n.markerCount);
+        for (const double(*triple)[3] : {&n.slope, &n.offset, &n.power}) {
+            *p++ = ',';
+            if (sop) p = PutTriple(p, *triple);
+        }
+        *p++ = ',';
+        if (n.have & EDL_NOTES_SATURATION) p = PutDouble(p, n.saturation);
+        *p++ = ',';
+        if (speed) p = PutDouble(p, n.speedFps);
+        *p++ = ',';
+        if (speed) p = PutDouble(p, n.speedRatio);
+        *p++ = ',';
+        p = PutCsvUtf8(p, sourceFile);
+        *p++ = ',';
+        p = PutCsvUtf8(p, effect);
+        *p++ = '\r';
+        *p++ = '\n';
+        row_.Commit(p);
+    }
+
+    // Room for all of a row but its shape's columns and its whole texts.
     static constexpr size_t ROW_ROOM =
-        NUMBER_ROOM + CsvRoom(EDL_REEL_NAME_SIZE) + 4 * (1 + EDL_TIMECODE_TEXT_SIZE) +
-        4 * (1 + NUMBER_ROOM) + 4 + CsvRoom(EDL_NAME_SIZE) + CsvRoom(EDL_CLIP_NAME_SIZE) +
-        CsvRoom(EDL_COMMENT_SIZE) + CsvRoom(EDL_FILE_NAME_SIZE) + 2 * (1 + EDL_TIMECODE_TEXT_SIZE) +
+        NUMBER_ROOM + 4 * (1 + EDL_TIMECODE_TEXT_SIZE) + 4 * (1 + NUMBER_ROOM) + 4 +
+        CsvRoom(EDL_NAME_SIZE) + CsvRoom(EDL_FILE_NAME_SIZE) + 2 * (1 + EDL_TIMECODE_TEXT_SIZE) +
         2 * (1 + NUMBER_ROOM) + 2 + EDL_TIMECODE_TEXT_SIZE + 2 * (1 + NUMBER_ROOM) + 2;
 
     void Make(Fragments& shape, const EventText& text) {
@@ -621,9 +704,16 @@ class JsonPrinter : public EventPrinter {
   public:
     explicit JsonPrinter(const std::string& path) : path_(path) {}
 
-    void Begin() override {
+    void Begin(const EventNotesText& ahead, uint32_t mode) override {
         out_ += "{\n  \"file\": ";
         AppendJsonString(out_, path_);
+        if (ahead.MarkerCount()) {
+            out_ += ",\n  \"listMarkers\": ";
+            json markers = json::array();
+            for (uint32_t i = 0; i < ahead.MarkerCount(); ++i)
+                markers.push_back(MarkerJson(ahead.Markers()[i], mode));
+            Indented(markers, "  ");
+        }
         out_ += ",\n  \"events\": [";
     }
 
@@ -668,12 +758,18 @@ class JsonPrinter : public EventPrinter {
               text.eventFlags ? texts_.EventFlags(text.eventFlags) : std::string_view());
         Key("listNumber");
         AppendNumber(out_, text.listNumber);
-        out_ += "\n    }";
+        out_ += ",\n";
+        if (text.notes->Empty()) {
+            out_ += NO_NOTES;
+        } else {
+            Notes(*text.notes, text.mode);
+        }
+        out_ += "    }";
     }
 
-    void End(const EdlListStruct& list, uint64_t count) override {
+    void End(const EdlListStruct& list, const EdlFileLook& look, uint64_t count) override {
         const std::string listText =
-            ListJson(list, count).dump(2, ' ', false, json::error_handler_t::replace);
+            ListJson(list, count, look).dump(2, ' ', false, json::error_handler_t::replace);
         out_ += count ? "\n  ],\n  \"list\": " : "],\n  \"list\": ";
         for (char c : listText) {
             out_ += c;
@@ -683,6 +779,127 @@ class JsonPrinter : public EventPrinter {
     }
 
   private:
+    static constexpr std::string_view NO_NOTES = "      \"markers\": [],\n"
+                                                 "      \"cdl\": null,\n"
+                                                 "      \"speed\": null,\n"
+                                                 "      \"sourceFile\": null,\n"
+                                                 "      \"effect\": null\n";
+
+    // A value laid out as the JSON library lays it out, each line behind the first indented.
+    void Indented(const json& value, std::string_view indent) {
+        const std::string text = value.dump(2, ' ', false, json::error_handler_t::replace);
+        for (char c : text) {
+            out_ += c;
+            if (c == '\n') out_ += indent;
+        }
+    }
+
+    // What the comment lines say, written as the JSON library lays it out: lists with notes
+    // may have a few on every event.
+    void Notes(const EventNotesText& notes, uint32_t mode) {
+        const EdlEventNotes& n = notes.Notes();
+        Key("markers");
+        if (notes.MarkerCount() == 0) {
+            out_ += "[],\n";
+        } else {
+            out_ += "[\n";
+            for (uint32_t i = 0; i < notes.MarkerCount(); ++i) {
+                const EdlMarker& m = notes.Markers()[i];
+                out_ += "        {\n";
+                char frames[NUMBER_ROOM];
+                Member(10, "frames",
+                       std::string_view(frames, PutNumber(frames, m.frames) - frames));
+                MemberText(10, "timecode", FramesToTimecodeText(m.frames, mode));
+                MemberText(10, "color", m.color);
+                MemberText(10, "colorName", m.colorName);
+                MemberText(10, "name", m.name);
+                MemberText(10, "comment", m.comment);
+                Member(10, "duration",
+                       (m.flags & EDL_MARKER_DURATION) ? std::to_string(m.duration) : "null", true);
+                out_ += i + 1 < notes.MarkerCount() ? "        },\n" : "        }\n";
+            }
+            out_ += "      ],\n";
+        }
+        Key("cdl");
+        if (!HasCdl(n)) {
+            out_ += "null,\n";
+        } else {
+            out_ += "{\n";
+            const bool sop = n.have & EDL_NOTES_SLOPE;
+            Triple("slope", sop ? &n.slope : nullptr);
+            Triple("offset", sop ? &n.offset : nullptr);
+            Triple("power", sop ? &n.power : nullptr);
+            if (n.have & EDL_NOTES_SATURATION)
+                NoteNumber(8, "saturation", n.saturation, true);
+            else
+                Member(8, "saturation", "null", true);
+            out_ += "      },\n";
+        }
+        Key("speed");
+        if (!(n.have & EDL_NOTES_SPEED)) {
+            out_ += "null,\n";
+        } else {
+            out_ += "{\n";
+            NoteNumber(8, "fps", n.speedFps);
+            NoteNumber(8, "ratio", n.speedRatio);
+            Member(8, "reverse", (n.speedFlags & EDL_SPEED_REVERSE) ? "true" : "false");
+            Member(8, "freeze", (n.speedFlags & EDL_SPEED_FREEZE) ? "true" : "false");
+            MemberText(8, "reel", n.speedReel);
+            const std::string entry = FramesToTimecodeText(n.speedEntry, mode);
+            MemberText(8, "entry", (n.speedFlags & EDL_SPEED_ENTRY_SIGNED) ? "+" + entry : entry);
+            Member(8, "entryFrames", std::to_string(n.speedEntry), true);
+            out_ += "      },\n";
+        }
+        Key("sourceFile");
+        NullableText(n.have & EDL_NOTES_SOURCE_FILE, n.sourceFile, ",\n");
+        Key("effect");
+        NullableText(n.have & EDL_NOTES_EFFECT, n.effectName, "\n");
+    }
+
+    void Member(size_t indent, std::string_view key, std::string_view value, bool last = false) {
+        out_.Append(indent, ' ');
+        out_ += '"';
+        out_ += key;
+        out_ += "\": ";
+        out_ += value;
+        out_ += last ? "\n" : ",\n";
+    }
+    void NoteNumber(size_t indent, std::string_view key, double value, bool last = false) {
+        char text[DOUBLE_ROOM];
+        Member(indent, key, std::string_view(text, PutDouble(text, value) - text), last);
+    }
+    void MemberText(size_t indent, std::string_view key, std::string_view value) {
+        out_.Append(indent, ' ');
+        out_ += '"';
+        out_ += key;
+        out_ += "\": ";
+        AppendJsonString(out_, value);
+        out_ += ",\n";
+    }
+    void Triple(std::string_view key, const double (*values)[3]) {
+        if (!values) {
+            Member(8, key, "null");
+            return;
+        }
+        out_.Append(8, ' ');
+        out_ += '"';
+        out_ += key;
+        out_ += "\": [\n";
+        for (int i = 0; i < 3; ++i) {
+            out_ += "          ";
+            out_.Commit(PutDouble(out_.Room(DOUBLE_ROOM), (*values)[i]));
+            out_ += i < 2 ? ",\n" : "\n";
+        }
+        out_ += "        ],\n";
+    }
+    void NullableText(bool have, const char* text, std::string_view end) {
+        if (have)
+            AppendJsonString(out_, text);
+        else
+            out_ += "null";
+        out_ += end;
+    }
+
     void Key(std::string_view key) {
         out_ += "      \"";
         out_ += key;
@@ -747,14 +964,22 @@ int RunFormats(bool asJson) {
     return EXIT_OK;
 }
 
+// "inferred from the record times: frames 0 to 58 in 12 labels"
+std::string InferenceText(const EdlFileLook& look) {
+    return "inferred from the record times: frames " + std::to_string(look.lowestFrames) + " to " +
+           std::to_string(look.highestFrames) + " in " + std::to_string(look.recordLabels) +
+           (look.recordLabels == 1 ? " label" : " labels");
+}
+
 int RunInfo(const std::string& path, Rate rate, bool asJson) {
     ListReader reader(path, rate);
     uint64_t count = 0;
     EventBuffers event;
     while (reader.Next(event)) ++count;
     const EdlListStruct& list = reader.List();
+    const EdlFileLook look = reader.Look();
     if (asJson) {
-        json document = ListJson(list, count);
+        json document = ListJson(list, count, look);
         document["file"] = ToUtf8(path);
         WriteOut(Dump(document));
         return EXIT_OK;
@@ -767,9 +992,12 @@ int RunInfo(const std::string& path, Rate rate, bool asJson) {
     Table table({"file:", Printable(reader.Name())});
     table.AddRow({"format:", std::to_string(list.format) + " " + FormatName(list.format)});
     table.AddRow({"title:", Printable(Text(list.title, sizeof list.title))});
-    table.AddRow({"timecode mode:",
-                  ModeName(list.tcMode) + " (" + (mode ? mode->description : "unknown") + ", " +
-                      std::to_string(edlGetTimecodeRate(word)) + " frames a second)"});
+    if (look.looked & EDL_LOOK_RATE_INFERRED)
+        table.AddRow({"timecode mode:", ModeName(list.tcMode) + " (" + InferenceText(look) + ")"});
+    else
+        table.AddRow({"timecode mode:",
+                      ModeName(list.tcMode) + " (" + (mode ? mode->description : "unknown") + ", " +
+                          std::to_string(edlGetTimecodeRate(word)) + " frames a second)"});
     table.AddRow({"frame rate:", FrameRateText(list.frameRate) + " fps"});
     table.AddRow({"audio rate:", std::to_string(list.audioRate) + " kHz"});
     table.AddRow({"flags:", flags.empty() ? "(none)" : flags});
@@ -796,16 +1024,20 @@ int RunEvents(const std::string& path, Rate rate, EventsForm form) {
         printer = std::make_unique<JsonPrinter>(ToUtf8(path));
         break;
     }
-    printer->Begin();
+    EventNotesText notes;
+    notes.Read(reader);
+    printer->Begin(notes, reader.CurrentMode());
     EventBuffers event;
     EventText text;
+    text.outPointsAsWritten = OutPointsAsWritten(reader.List());
     uint64_t count = 0;
     while (reader.Next(event)) {
-        Describe(event, reader.CurrentMode(), text);
+        notes.Read(reader);
+        Describe(reader, event, notes, text);
         printer->Event(text);
         EndOfRecord();
         ++count;
     }
-    printer->End(reader.List(), count);
+    printer->End(reader.List(), reader.Look(), count);
     return EXIT_OK;
 }

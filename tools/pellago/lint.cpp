@@ -15,6 +15,7 @@
 #include "commands.h"
 #include "event_text.h"
 #include "list_file.h"
+#include "notes_text.h"
 #include "output.h"
 #include "track_check.h"
 
@@ -26,9 +27,14 @@ enum class Kind : uint8_t {
     NOT_UNDERSTOOD,
     OPEN_QUOTE,
     TIMECODE,
+    NUMBER_TOO_LARGE,
     OUT_BEFORE_IN,
     DURATION,
     NUMBER_USED,
+    BAD_CDL,
+    SPEED_REEL,
+    SPEED_ENTRY,
+    MARKER_OUTSIDE,
     GAP,
     OVERLAP,
 };
@@ -43,12 +49,21 @@ const char* KindName(Kind kind) {
         return "open-quote";
     case Kind::TIMECODE:
         return "bad-timecode";
+    case Kind::NUMBER_TOO_LARGE:
+        return "number-too-large";
     case Kind::OUT_BEFORE_IN:
         return "out-before-in";
     case Kind::DURATION:
         return "duration-mismatch";
     case Kind::NUMBER_USED:
         return "duplicate-event";
+    case Kind::BAD_CDL:
+        return "bad-cdl";
+    case Kind::SPEED_REEL:
+    case Kind::SPEED_ENTRY:
+        return "speed-mismatch";
+    case Kind::MARKER_OUTSIDE:
+        return "marker-outside";
     case Kind::GAP:
         return "gap";
     case Kind::OVERLAP:
@@ -68,7 +83,9 @@ struct Finding {
     uint32_t event = NO_EVENT; // index into the events
     // TIMECODE: the frames read; OUT_BEFORE_IN: source out and in (none for the record);
     // DURATION: source and record frames; GAP, OVERLAP: frames, tracks (bit 0 V1 ... bit 8 A1),
-    // the event before.
+    // the event before; SPEED_REEL: the M2 line's reel (an index into the texts); SPEED_ENTRY:
+    // the entry, the source in; MARKER_OUTSIDE: the marker's time, record in and out, and its
+    // name in the texts at lines[0].
     uint32_t values[3] = {};
     uint32_t mode = 0; // the timecode mode of the times
     Kind kind;
@@ -111,6 +128,13 @@ bool HasMotionLine(const char* comment) {
     return false;
 }
 
+// A list text in a message, its control characters as escapes.
+std::string Printable(const std::string& text) {
+    std::string shown;
+    AppendPrintable(shown, text);
+    return shown;
+}
+
 bool IsTransition(char editType) { return editType == 'D' || editType == 'W' || editType == 'K'; }
 
 // Only the CMX family has frame-code-mode lines.
@@ -124,7 +148,7 @@ class Linter {
   public:
     explicit Linter(ListReader& reader) : reader_(reader) {}
 
-    void Event(const EdlLineStruct& event) {
+    void Event(const EdlLineStruct& event, const EventNotesText& notes) {
         const EdlEventPlace place = reader_.Place();
         const uint32_t mode = reader_.CurrentMode();
         const uint64_t line = place.firstLine;
@@ -148,7 +172,8 @@ class Linter {
         if (place.skippedLines)
             NotUnderstood(place.firstSkippedLine, place.skippedLines, place.lastLine);
         if (place.problems & EDL_PLACE_OPEN_QUOTE) add(Kind::OPEN_QUOTE).lines[0] = place.lastLine;
-        const uint32_t recordOut = OutPoint(event.recIn, event.recOut);
+        // A record out in front of its in is checked as long as the source.
+        const uint32_t recordOut = RecordEnd(OutPointsAsWritten(reader_.List()), event);
         const uint32_t times[] = {event.srcIn, event.srcOut, event.recIn, recordOut};
         for (uint8_t field = 0; field < 4; ++field) {
             if (place.problems & (EDL_PLACE_BAD_SRC_IN << field)) {
@@ -157,6 +182,8 @@ class Linter {
                 finding.values[0] = times[field];
             }
         }
+
+        if (place.problems & EDL_PLACE_NUMBER_TOO_LARGE) add(Kind::NUMBER_TOO_LARGE);
 
         const bool motion = HasMotionLine(event.comment);
         const bool sourceTimes = (event.fieldMask & (EDL_COL_SRC_IN | EDL_COL_SRC_OUT)) ==
@@ -185,6 +212,7 @@ class Linter {
             const auto [first, added] = numbers_.try_emplace(number, line);
             if (!added) add(Kind::NUMBER_USED).lines[0] = first->second;
         }
+        if (!notes.Empty()) CheckNotes(event, notes, add);
 
         if (!recordTimes) return;
         // Record times run on by their labels when a frame-code-mode line switches between drop
@@ -240,9 +268,13 @@ class Linter {
         case Kind::TIMECODE:
             return text + TIME_NAMES[f.field] + " is no timecode at " + RateText(f.mode) +
                    " (read as " + FramesToTimecodeText(f.values[0], f.mode) + ")";
+        case Kind::NUMBER_TOO_LARGE:
+            return text + "a number too long for its field, read as the largest it holds";
         case Kind::OUT_BEFORE_IN:
             if (f.field == 1)
-                return text + "record out before record in; read as long as the source";
+                return text + "record out before record in; " +
+                       (ToolListFlags() & EDL_LIST_STANDARD_CMX ? "checked" : "read") +
+                       " as long as the source";
             return text + "source out " + FramesToTimecodeText(f.values[0], f.mode) +
                    " before source in " + FramesToTimecodeText(f.values[1], f.mode) +
                    " without an M2 line";
@@ -251,6 +283,23 @@ class Linter {
                    std::to_string(f.values[1]) + ", and no M2 line";
         case Kind::NUMBER_USED:
             return text + "number used before, at line " + std::to_string(f.lines[0]);
+        case Kind::BAD_CDL:
+            return text + "an ASC_SOP or ASC_SAT line does not read (a placeholder, a line cut "
+                          "short); its numbers are left out";
+        case Kind::SPEED_REEL:
+            return text + "the M2 line names reel " + Printable(texts_[f.values[0]]) +
+                   ", the event's reel is " + Printable(texts_[f.values[1]]);
+        case Kind::SPEED_ENTRY:
+            return text + "the M2 line's entry " + FramesToTimecodeText(f.values[0], f.mode) +
+                   " is not the event's source in " + FramesToTimecodeText(f.values[1], f.mode);
+        case Kind::MARKER_OUTSIDE: {
+            const std::string& name = texts_[f.lines[0]];
+            return text + "marker at " + FramesToTimecodeText(f.values[0], f.mode) +
+                   (name.empty() ? "" : " (" + Printable(name) + ")") +
+                   " lies outside the event's record time " +
+                   FramesToTimecodeText(f.values[1], f.mode) + " to " +
+                   FramesToTimecodeText(f.values[2], f.mode);
+        }
         case Kind::GAP:
         case Kind::OVERLAP: {
             std::string tracks;
@@ -269,6 +318,43 @@ class Linter {
     }
 
   private:
+    // What the comment lines say against the event: a grade that does not read, an M2 line of
+    // another reel or entry, a marker outside the event's record time.
+    template <typename Add>
+    void CheckNotes(const EdlLineStruct& event, const EventNotesText& notes, Add& add) {
+        const EdlEventNotes& n = notes.Notes();
+        if (n.have & EDL_NOTES_BAD_CDL) add(Kind::BAD_CDL);
+        if (n.have & EDL_NOTES_SPEED) {
+            if (strcmp(n.speedReel, event.reelName) != 0) {
+                Finding& finding = add(Kind::SPEED_REEL);
+                finding.values[0] = Keep(n.speedReel);
+                finding.values[1] = Keep(event.reelName);
+            } else if (!(n.speedFlags & EDL_SPEED_ENTRY_SIGNED) && n.speedEntry != event.srcIn) {
+                Finding& finding = add(Kind::SPEED_ENTRY);
+                finding.values[0] = n.speedEntry;
+                finding.values[1] = event.srcIn;
+            }
+        }
+        const uint32_t recordOut = OutPoint(event.recIn, event.recOut);
+        for (uint32_t i = 0; i < notes.MarkerCount(); ++i) {
+            const EdlMarker& marker = notes.Markers()[i];
+            // An event of no length holds a marker at its record in.
+            const bool inside = marker.frames == event.recIn ||
+                                (marker.frames > event.recIn && marker.frames < recordOut);
+            if (inside) continue;
+            Finding& finding = add(Kind::MARKER_OUTSIDE);
+            finding.values[0] = marker.frames;
+            finding.values[1] = event.recIn;
+            finding.values[2] = recordOut;
+            finding.lines[0] = Keep(marker.name);
+        }
+    }
+
+    uint32_t Keep(const char* text) {
+        texts_.emplace_back(text);
+        return static_cast<uint32_t>(texts_.size() - 1);
+    }
+
     // upTo: the last line of the record that counts them; 0 behind the last record.
     void NotUnderstood(uint64_t first, uint64_t count, uint64_t upTo) {
         Finding& finding = findings_.emplace_back();
@@ -297,15 +383,17 @@ class Linter {
     // Event numbers seen, with the line of their first event: as many as the list has numbers.
     std::unordered_map<uint32_t, uint64_t> numbers_;
     std::optional<uint32_t> trackMode_;
+    std::vector<std::string> texts_; // of the findings that name a text of the list
 };
 
 } // namespace
 
 const char* const LINT_FOOTER =
     "Findings: lines not understood, a quote that never closes, timecodes the rate does not "
-    "have, an out point before its "
-    "in point, gaps and overlaps on a track, an event number used twice, source and record "
-    "durations that differ without an M2 line, no FCM line.\n"
+    "have, numbers too long for their field, an out point before its in point, gaps and overlaps "
+    "on a track, an event number used twice, source and record durations that differ without an "
+    "M2 line, no FCM line, an ASC_SOP or ASC_SAT line that does not read, an M2 line whose reel "
+    "or entry is not its event's, a marker outside its event's record time.\n"
     "Exit codes: 0 nothing found, 1 findings, 2 trouble (a usage error, an input that cannot be "
     "read, any other failure).\n"
     "Example:\n"
@@ -317,7 +405,11 @@ int RunLint(const std::string& path, Rate rate, bool asJson) {
     ListReader reader(path, rate);
     Linter linter(reader);
     EventBuffers event;
-    while (reader.Next(event)) linter.Event(event.Line());
+    EventNotesText notes;
+    while (reader.Next(event)) {
+        notes.Read(reader);
+        linter.Event(event.Line(), notes);
+    }
     const std::vector<Finding> findings = linter.End();
     // Printed as they are made: the findings of a long list make a long text.
     OutBuffer& out = Out();

@@ -165,7 +165,7 @@ ListReader::ListReader(const std::string& path, Rate rate)
     edlInitEdlListStruct(&list_);
     list_.tcMode = timeline_ ? timeline_->facts.mode : rate.mode;
     list_.frameRate = timeline_ ? timeline_->facts.frameRate : rate.frameRate;
-    list_.flags = flags;
+    list_.flags = flags | (rate.infer && !timeline_ ? EDL_LIST_INFER_RATE : 0);
     handle_ = edlOpen(readPath.c_str(), nullptr, 0, &list_);
     if (!handle_ && timeline_ && timeline_->facts.lines.empty()) {
         // A timeline without clips makes a list of no events, which has no format to detect.
@@ -218,6 +218,45 @@ uint32_t ListReader::CurrentMode() const {
     return mode;
 }
 
+EdlFileLook ListReader::Look() const {
+    EdlFileLook look;
+    memset(&look, 0, sizeof look);
+    look.size = sizeof look;
+    edlGetFileLook(handle_, &look);
+    return look;
+}
+
+std::string_view ListReader::WholeText(uint32_t field) {
+    std::string& text = texts_[field - 1];
+    // Most texts are short: one call fills the buffer, a second one a longer text.
+    if (text.size() < 256) text.resize(256);
+    uint32_t length = 0;
+    if (edlGetEventText(handle_, field, text.data(), static_cast<uint32_t>(text.size()), &length) !=
+        EDL_OK)
+        return {};
+    if (length >= text.size()) {
+        text.resize(length + 1);
+        if (edlGetEventText(handle_, field, text.data(), static_cast<uint32_t>(text.size()),
+                            &length) != EDL_OK)
+            return {};
+    }
+    return std::string_view(text.data(), length);
+}
+
+bool ListReader::RecordHoldsWholeText(uint32_t field, const char* text, size_t capacity) const {
+    if (!text) return false;
+    const size_t length = strnlen(text, capacity);
+    // A record full to its capacity may have been cut; the records show control characters of
+    // a clip name or a comment as "!", and the reel as it stands.
+    if (length + 1 >= capacity) return false;
+    if (field == EDL_TEXT_REEL) return true;
+    if (memchr(text, '!', length)) return false;
+    // A comment line that did not fit is left out of the record whole, also from a short one.
+    if (field != EDL_TEXT_COMMENT) return true;
+    uint32_t whole = 0;
+    return edlGetEventText(handle_, field, nullptr, 0, &whole) == EDL_OK && whole == length;
+}
+
 EdlEventPlace ListReader::Place() const {
     EdlEventPlace place;
     memset(&place, 0, sizeof place);
@@ -238,28 +277,6 @@ EdlEventPlace ListReader::Place() const {
     return place;
 }
 
-std::string ListReader::WholeText(uint32_t field) const {
-    if (!handle_) return {};
-    uint32_t length = 0;
-    if (edlGetEventText(handle_, field, nullptr, 0, &length) != EDL_OK || length == 0) return {};
-    std::string text(length + 1, '\0');
-    if (edlGetEventText(handle_, field, text.data(), length + 1, &length) != EDL_OK) return {};
-    text.resize(std::min<size_t>(length, text.size() - 1));
-    return text;
-}
-
-bool ListReader::Notes(EdlEventNotes& notes) const {
-    memset(&notes, 0, sizeof notes);
-    notes.size = sizeof notes;
-    return handle_ && edlGetEventNotes(handle_, &notes) == EDL_OK;
-}
-
-bool ListReader::Marker(uint32_t index, EdlMarker& marker) const {
-    memset(&marker, 0, sizeof marker);
-    marker.size = sizeof marker;
-    return handle_ && edlGetEventMarker(handle_, index, &marker) == EDL_OK;
-}
-
 uint32_t ListReader::UsedVideo() const { return timeline_ ? timeline_->facts.video : 0; }
 
 uint32_t ListReader::UsedAudio() const { return timeline_ ? timeline_->facts.audio : 0; }
@@ -277,4 +294,20 @@ std::optional<std::pair<int64_t, int64_t>> ListReader::TimelineSpan() const {
 std::string ListReader::TrackName(unsigned channel) const {
     if (!timeline_ || channel >= 24) return {};
     return timeline_->facts.trackNames[channel];
+}
+
+void ListReader::Notes(EdlEventNotes& notes) const {
+    notes.size = sizeof notes;
+    if (edlGetEventNotes(handle_, &notes) != EDL_OK) {
+        memset(&notes, 0, sizeof notes);
+        notes.size = sizeof notes;
+    }
+}
+
+void ListReader::Marker(uint32_t index, EdlMarker& marker) const {
+    marker.size = sizeof marker;
+    if (edlGetEventMarker(handle_, index, &marker) != EDL_OK) {
+        memset(&marker, 0, sizeof marker);
+        marker.size = sizeof marker;
+    }
 }

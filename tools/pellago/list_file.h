@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "catalogue.h"
@@ -99,15 +100,20 @@ class ListReader {
     uint32_t CurrentMode() const;
     // Where the event read last stood in the file (after the end: the lines behind the last).
     EdlEventPlace Place() const;
+    // What the library found looking over the file (the record labels of an inferred rate).
+    EdlFileLook Look() const;
+    // An EDL_TEXT_* field of the event read last as the file had it, beyond the record's
+    // capacity (edlGetEventText); valid until the next call for the field. Zero-terminated.
+    std::string_view WholeText(uint32_t field);
+    // The record's text of the field (of capacity bytes) is all of the whole text: the reader
+    // kept it whole and changed no byte of it.
+    bool RecordHoldsWholeText(uint32_t field, const char* text, size_t capacity) const;
+    // What the comment lines of the event read last say (before the first event: the lines in
+    // front of it), and its marker number index (below notes.markerCount).
+    void Notes(EdlEventNotes& notes) const;
+    void Marker(uint32_t index, EdlMarker& marker) const;
     // No progress line: for output that goes to the same terminal while the list is read.
     void HideProgress() { progress_->Finish(); }
-
-    // A whole text (EDL_TEXT_*) of the event read last, beyond the record's room.
-    std::string WholeText(uint32_t field) const;
-    // What the comment lines of the event read last say as data; false when the library could
-    // not tell.
-    bool Notes(EdlEventNotes& notes) const;
-    bool Marker(uint32_t index, EdlMarker& marker) const;
 
     // An OpenTimelineIO input: its timeline was made into a list, which is read.
     bool IsTimeline() const { return timeline_ != nullptr; }
@@ -130,8 +136,9 @@ class ListReader {
     EdlHandle* handle_ = nullptr;
     std::unique_ptr<Progress> progress_;
     int64_t lastPosition_ = -1;
-    bool standing_ = false; // the last record stood where the one before it stood
-    uint64_t read_ = 0;     // records returned
+    bool standing_ = false;               // the last record stood where the one before it stood
+    std::string texts_[EDL_TEXT_REC_OUT]; // WholeText's buffers, kept from event to event
+    uint64_t read_ = 0;                   // records returned
     struct Timeline;
     std::unique_ptr<Timeline> timeline_;
 };

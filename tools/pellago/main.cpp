@@ -89,17 +89,28 @@ uint32_t FormatOption(const std::string& value) {
                                     " (see pellago formats)");
 }
 
+// A rate that names one: "auto" is the reading default only.
+Rate FixedRateOption(const std::string& option, const std::string& value) {
+    const Rate rate = RateOption(option, value);
+    if (rate.infer)
+        throw ToolError(EXIT_USAGE, option + " '" + value +
+                                        "': names no rate here; accepted: " + AcceptedRates());
+    return rate;
+}
+
 // The rate a list is read in, for the commands that read lists.
 struct RateSetting {
-    std::string value = "29.97";
+    std::string value = "auto";
 
     void AddTo(CLI::App* command) {
         command
             ->add_option("--rate,--tc", value,
-                         "The rate the list is opened with (default 29.97, non-drop frame, also "
-                         "for a list without an FCM line); its FCM lines then switch only drop or "
-                         "non-drop frame within that rate (with --no-standard an FCM line names "
-                         "the whole mode): " +
+                         "The rate the list is opened with. The default, auto, opens it at "
+                         "29.97 non-drop frame and takes the rate that its record times show: "
+                         "60 for frames up to 59, 24 or 25 for a long list whose frames stop at "
+                         "23 or 24. Its FCM lines then switch only drop or non-drop frame within "
+                         "that rate (with --no-standard an FCM line names the whole mode, but "
+                         "not against an inferred rate): " +
                              AcceptedRates())
             ->type_name("RATE");
     }
@@ -221,7 +232,7 @@ Command AddConvert(CLI::App& app, HelpFormatter& help) {
                 convert.formatText = target;
                 convert.rate = options->rate.Get();
                 if (options->toRate) {
-                    convert.toRate = RateOption("--to-rate", *options->toRate);
+                    convert.toRate = FixedRateOption("--to-rate", *options->toRate);
                     convert.toRateText = *options->toRate;
                 }
                 return RunConvert(convert);
@@ -245,8 +256,100 @@ Command AddTc(CLI::App& app) {
                          AcceptedRates())
         ->type_name("RATE");
     command->footer(Footer({"pellago tc 01:00:00:00 --mode 25", "pellago tc 107892 --mode df"}));
-    return {command,
-            [options] { return RunTc(options->value, RateOption("--mode", options->mode).mode); }};
+    return {command, [options] {
+                return RunTc(options->value, FixedRateOption("--mode", options->mode).mode);
+            }};
+}
+
+Command AddMarkers(CLI::App& app) {
+    struct Options {
+        std::string path;
+        bool json = false;
+        bool csv = false;
+        RateSetting rate;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* command = app.add_subcommand(
+        "markers", "Every marker of FILE (LOC lines, Resolve marker lines) in record order: "
+                   "record timecode, frames, colour, name, duration, event, reel, clip name");
+    command->add_option("FILE", options->path, "The list; - reads standard input")->required();
+    CLI::Option* json =
+        command->add_flag("--json", options->json, "One JSON document: file, markers");
+    CLI::Option* csv =
+        command->add_flag("--csv", options->csv, "CSV with a header row (RFC 4180, UTF-8)");
+    json->excludes(csv);
+    options->rate.AddTo(command);
+    command->footer(Footer(
+        {"pellago markers cut.edl --rate 24", "pellago markers cut.edl --csv > markers.csv"}));
+    return {command, [options] {
+                const EventsForm form = options->json  ? EventsForm::JSON
+                                        : options->csv ? EventsForm::CSV
+                                                       : EventsForm::TABLE;
+                return RunMarkers(options->path, options->rate.Get(), form);
+            }};
+}
+
+Command AddCdl(CLI::App& app, HelpFormatter& help) {
+    struct Options {
+        std::string as = "cdl";
+        std::string id = "clip";
+        bool json = false;
+        RateSetting rate;
+        CdlOptions cdl;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* command = app.add_subcommand(
+        "cdl", "The ASC CDL grade of each graded event of FILE (its ASC_SOP and ASC_SAT lines) "
+               "as ASC CDL 1.2 XML files, or as JSON");
+    help.SetUsage(command, "pellago cdl FILE --out-dir DIR [--as cdl|cc|ccc] "
+                           "[--id clip|reel|event|source] [OPTIONS]\n"
+                           "pellago cdl FILE --json [OPTIONS]");
+    command->add_option("FILE", options->cdl.path, "The list; - reads standard input")->required();
+    CLI::Option* outDir =
+        command
+            ->add_option("--out-dir", options->cdl.outDir,
+                         "Write the files into DIR (made when missing); a file of the same "
+                         "name is replaced")
+            ->type_name("DIR");
+    CLI::Option* json = command->add_flag(
+        "--json", options->json,
+        "One JSON document on standard output instead of files: file, corrections (id, event, "
+        "line, reel, clipName, sourceFile, slope, offset, power, saturation)");
+    json->excludes(outDir);
+    command
+        ->add_option("--as", options->as,
+                     "cdl: a ColorDecisionList file an event (default); cc: a ColorCorrection "
+                     "file an event; ccc: one ColorCorrectionCollection for the list, named as "
+                     "FILE")
+        ->type_name("FORM")
+        ->check(CLI::IsMember({"cdl", "cc", "ccc"}));
+    command
+        ->add_option("--id", options->id,
+                     "The id of each correction, and the name of its file: clip (the clip "
+                     "name, default), reel, event (its number), source (its SOURCE FILE); an "
+                     "event without that text takes its clip name, then its reel, then its "
+                     "number. A second grade under an id already given gets _2, _3 ...")
+        ->type_name("FROM")
+        ->check(CLI::IsMember({"clip", "reel", "event", "source"}));
+    options->rate.AddTo(command);
+    command->footer(Footer({"pellago cdl turnover.edl --out-dir grades",
+                            "pellago cdl turnover.edl --out-dir grades --as ccc --id source",
+                            "pellago cdl turnover.edl --json"}));
+    return {command, [options] {
+                CdlOptions& cdl = options->cdl;
+                if (!options->json && !cdl.outDir)
+                    throw ToolError(EXIT_USAGE, "cdl needs --out-dir DIR or --json (see pellago "
+                                                "cdl --help)");
+                cdl.as = options->as == "cc"    ? CdlOptions::As::CC
+                         : options->as == "ccc" ? CdlOptions::As::CCC
+                                                : CdlOptions::As::CDL;
+                cdl.id = options->id == "reel"     ? CdlOptions::Id::REEL
+                         : options->id == "event"  ? CdlOptions::Id::EVENT
+                         : options->id == "source" ? CdlOptions::Id::SOURCE
+                                                   : CdlOptions::Id::CLIP;
+                cdl.rate = options->rate.Get();
+                return RunCdl(cdl);
+            }};
 }
 
 // lint and diff end their help with their own exit codes: 1 means they found something.
@@ -272,6 +375,7 @@ Command AddDiff(CLI::App& app) {
     struct Options {
         bool json = false;
         bool csv = false;
+        std::string html;
         RateSetting rate;
         DiffOptions diff;
     };
@@ -290,10 +394,21 @@ Command AddDiff(CLI::App& app) {
                    "The count of each kind of change (with --json, one object)")
         ->excludes(csv);
     json->excludes(csv);
+    CLI::Option* html =
+        command
+            ->add_option("--html", options->html,
+                         "Draw the changes as a page too: both cuts one above the other in "
+                         "record time, each change on its shots in its colour, the change list "
+                         "beside them. The change list is printed as without it; - writes the "
+                         "page to standard output instead, alone")
+            ->type_name("OUT.html");
+    command->add_flag("--force", options->diff.force,
+                      "With --html: replace OUT even when it is read-only");
     options->rate.AddTo(command);
     command->footer(DIFF_FOOTER);
-    return {command, [options] {
+    return {command, [options, html] {
                 DiffOptions& diff = options->diff;
+                if (*html) diff.html = options->html;
                 diff.rate = options->rate.Get();
                 diff.form = options->json  ? DiffForm::JSON
                             : options->csv ? DiffForm::CSV
@@ -439,8 +554,9 @@ int Run(int argc, char** argv) {
                                              std::to_string(PELLAGO_VERSION_PATCH));
 
     const std::vector<Command> commands = {
-        AddFormats(app), AddInfo(app), AddEvents(app),      AddConvert(app, *help), AddTc(app),
-        AddLint(app),    AddDiff(app), AddPull(app, *help), AddView(app),           AddHelp(app),
+        AddFormats(app), AddInfo(app),    AddEvents(app),     AddConvert(app, *help),
+        AddTc(app),      AddLint(app),    AddDiff(app),       AddPull(app, *help),
+        AddView(app),    AddMarkers(app), AddCdl(app, *help), AddHelp(app),
     };
 
     // One switch for every command, before or after its name.

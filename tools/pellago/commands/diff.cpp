@@ -5,127 +5,17 @@
 #include <vector>
 
 #include "catalogue.h"
+#include "change_text.h"
 #include "commands.h"
 #include "cut.h"
 #include "exit_codes.h"
 #include "output.h"
+#include "output/change_page.h"
+#include "output/page_file.h"
+#include "platform.h"
 #include "shot_match.h"
 
 namespace {
-
-std::string Time(const CutEvent& event, uint32_t frames) {
-    return FramesToTimecodeText(frames, event.mode);
-}
-
-// A text as one word of a line: in quotes when it is empty or holds blanks or quotes.
-std::string Word(const std::string& text) {
-    std::string shown;
-    const bool quoted = text.empty() || text.find_first_of(" \t\"") != std::string::npos;
-    if (!quoted) {
-        AppendPrintable(shown, text);
-        return shown;
-    }
-    shown += '"';
-    for (char c : text) {
-        if (c == '"') shown += '\\';
-        AppendPrintable(shown, std::string_view(&c, 1));
-    }
-    return shown + '"';
-}
-
-// text, then separator when text is not empty, then item. Lines are put together by appending
-// (not by " " + text), which GCC 12 in optimised builds takes for an overlapping copy.
-void Join(std::string& text, std::string_view separator, std::string_view item) {
-    if (!text.empty()) text += separator;
-    text += item;
-}
-
-std::string TracksText(const CutEvent& event) {
-    std::string text;
-    for (const std::string& name : TrackNames(event.video, event.audio)) Join(text, " ", name);
-    return text.empty() ? "no tracks" : text;
-}
-
-std::string Signed(int64_t frames) {
-    std::string text = frames > 0 ? "+" : "";
-    return text += std::to_string(frames);
-}
-
-// The event as an event line shows it: reel, transition, source in and out, record out, clip
-// name.
-std::string Summary(const CutEvent& event) {
-    std::string text = Word(event.reel) + " " + event.transition + " " +
-                       Time(event, event.shownSrcIn) + " " + Time(event, event.shownSrcOut) + " " +
-                       Time(event, event.shownRecOut);
-    if (!event.clipName.empty()) Join(text, " ", Word(event.clipName));
-    return text;
-}
-
-std::string FieldValue(const CutEvent& event, ShotField field) {
-    switch (field) {
-    case SHOT_REEL:
-        return Word(event.reel);
-    case SHOT_CLIP_NAME:
-        return Word(event.clipName);
-    case SHOT_TRANSITION:
-        return Word(event.transition);
-    case SHOT_SPEED:
-        return SpeedText(event.speed);
-    case SHOT_TRACKS:
-        return Word(TracksText(event));
-    }
-    return "";
-}
-
-// What changed, from A's value to B's.
-std::string Details(const ShotChange& change) {
-    const CutEvent& a = *change.a;
-    const CutEvent& b = *change.b;
-    const auto from = [&](const char* name, uint32_t before, uint32_t after) {
-        return std::string(name) + " " + Time(a, before) + " -> " + Time(b, after);
-    };
-    switch (change.kind) {
-    case ShotChangeKind::MOVED:
-        return from("record in", a.shownRecIn, b.shownRecIn);
-    case ShotChangeKind::TRIMMED_HEAD:
-        return from("source in", a.shownSrcIn, b.shownSrcIn);
-    case ShotChangeKind::TRIMMED_TAIL:
-        return from("source out", a.shownSrcOut, b.shownSrcOut);
-    case ShotChangeKind::SLIPPED:
-        return from("source in", a.shownSrcIn, b.shownSrcIn) + ", " +
-               from("source out", a.shownSrcOut, b.shownSrcOut);
-    default:
-        break;
-    }
-    std::string text;
-    for (ShotField field : SHOT_FIELDS) {
-        if (!(change.fields & field)) continue;
-        Join(text, ", ", ShotFieldName(field));
-        Join(text, " ", FieldValue(a, field));
-        text += " -> " + FieldValue(b, field);
-    }
-    return text;
-}
-
-bool HasFrames(ShotChangeKind kind) {
-    return kind == ShotChangeKind::MOVED || kind == ShotChangeKind::TRIMMED_HEAD ||
-           kind == ShotChangeKind::TRIMMED_TAIL || kind == ShotChangeKind::SLIPPED;
-}
-
-// "trimmed tail -10 00:00:04:00 V1: event 3 (line 8 of A, 8 of B): source out ... -> ..."
-std::string ChangeLine(const ShotChange& change) {
-    const CutEvent& event = change.b ? *change.b : *change.a;
-    std::string line = ShotChangeName(change.kind);
-    if (HasFrames(change.kind)) Join(line, " ", Signed(change.frames));
-    Join(line, " ", Time(event, event.shownRecIn) + " " + TracksText(event) + ": event ");
-    if (change.a && change.b && change.a->number != change.b->number)
-        line += std::to_string(change.a->number) + " -> ";
-    line += std::to_string(event.number) + " (line ";
-    if (!change.b) return line + std::to_string(event.line) + " of A): " + Summary(event);
-    if (!change.a) return line + std::to_string(event.line) + " of B): " + Summary(event);
-    return line + std::to_string(change.a->line) + " of A, " + std::to_string(event.line) +
-           " of B): " + Details(change);
-}
 
 void AppendEventJson(OutBuffer& out, const CutEvent* event) {
     if (!event) {
@@ -147,10 +37,10 @@ void AppendEventJson(OutBuffer& out, const CutEvent* event) {
     out += "], \"transition\": ";
     AppendJsonString(out, event->transition);
     out += ", \"speed\": " + SpeedText(event->speed) + ", \"sourceIn\": \"" +
-           Time(*event, event->shownSrcIn) + "\", \"sourceOut\": \"" +
-           Time(*event, event->shownSrcOut) + "\", \"recordIn\": \"" +
-           Time(*event, event->shownRecIn) + "\", \"recordOut\": \"" +
-           Time(*event, event->shownRecOut) + "\"}";
+           ChangeTime(*event, event->shownSrcIn) + "\", \"sourceOut\": \"" +
+           ChangeTime(*event, event->shownSrcOut) + "\", \"recordIn\": \"" +
+           ChangeTime(*event, event->shownRecIn) + "\", \"recordOut\": \"" +
+           ChangeTime(*event, event->shownRecOut) + "\"}";
 }
 
 // One entry a line, so that a long change list streams out as it is made.
@@ -195,7 +85,7 @@ void AppendEventCsv(OutBuffer& out, const CutEvent* event) {
     }
     std::string tracks;
     for (const std::string& track : TrackNames(event->video, event->audio))
-        Join(tracks, " ", track);
+        JoinText(tracks, " ", track);
     const std::string cells[] = {std::to_string(event->number),
                                  std::to_string(event->line),
                                  event->reel,
@@ -203,10 +93,10 @@ void AppendEventCsv(OutBuffer& out, const CutEvent* event) {
                                  tracks,
                                  event->transition,
                                  SpeedText(event->speed),
-                                 Time(*event, event->shownSrcIn),
-                                 Time(*event, event->shownSrcOut),
-                                 Time(*event, event->shownRecIn),
-                                 Time(*event, event->shownRecOut)};
+                                 ChangeTime(*event, event->shownSrcIn),
+                                 ChangeTime(*event, event->shownSrcOut),
+                                 ChangeTime(*event, event->shownRecIn),
+                                 ChangeTime(*event, event->shownRecOut)};
     for (const std::string& cell : cells) {
         out += ',';
         AppendCsv(out, cell);
@@ -231,7 +121,7 @@ void WriteCsv(const std::vector<ShotChange>& changes) {
         out += ',';
         std::string fields;
         for (ShotField field : SHOT_FIELDS)
-            if (change.fields & field) Join(fields, " ", ShotFieldKey(field));
+            if (change.fields & field) JoinText(fields, " ", ShotFieldKey(field));
         out += fields;
         AppendEventCsv(out, change.a);
         AppendEventCsv(out, change.b);
@@ -262,10 +152,16 @@ const char* const DIFF_FOOTER =
     "place; each matched pair gives every change that applies: moved, trimmed head, trimmed "
     "tail, slipped (with signed frames, B minus A), changed (reel, clip name, transition, "
     "speed, tracks); what is left is added or removed. In B's record order.\n"
+    "With --html OUT the change list (or the summary, the JSON, the CSV) is printed as without "
+    "it, and OUT gets the page: one self-contained HTML file with no network, A's and B's cuts "
+    "one above the other in record time, each change on its shots in its colour, the change "
+    "list beside them, each entry leading to its shots. --html - writes the page alone to "
+    "standard output.\n"
     "Exit codes: 0 the lists hold the same cut, 1 they differ, 2 trouble (a usage error, an "
-    "input that cannot be read, any other failure).\n"
+    "input that cannot be read, a page that cannot be written, any other failure).\n"
     "Example:\n"
-    "  $ pellago diff examples/standard.edl examples/standard_v2.edl --summary\n"
+    "  $ pellago diff examples/standard.edl examples/standard_v2.edl --summary \\\n"
+    "      --html changes.html\n"
     "  moved: 4\n"
     "  trimmed head: 0\n"
     "  trimmed tail: 1\n"
@@ -275,19 +171,40 @@ const char* const DIFF_FOOTER =
     "  removed: 1\n";
 
 int RunDiff(const DiffOptions& options) {
+    // The change list goes to standard output as it does without a page, unless the page does.
+    const bool pageAlone = options.html && IsStandardOutput(*options.html);
+    if (pageAlone && (options.summary || options.form != DiffForm::TEXT))
+        throw ToolError(EXIT_USAGE, "--html " + *options.html +
+                                        ": the page takes standard output; --json, --csv and "
+                                        "--summary need it too");
+    if (options.html && !pageAlone)
+        for (const std::string* input : {&options.first, &options.second})
+            if (*input != "-" && SameFile(*input, *options.html))
+                throw ToolError(EXIT_USAGE, *options.html + ": is " +
+                                                (input == &options.first ? "A" : "B") +
+                                                "; not overwriting it");
     const Cut a = ReadCut(options.first, options.rate, false);
     const Cut b = ReadCut(options.second, options.rate, false, a.mode);
     const std::vector<ShotChange> changes = MatchShots(a, b);
-    if (options.summary)
+    if (options.html) {
+        // Whole before the change list is printed: a page that fails is trouble, not changes.
+        PageFile file(*options.html, options.force);
+        WriteChangePage(a, b, changes, file);
+        file.Commit();
+    }
+    if (pageAlone) {
+        // Nothing else goes to standard output.
+    } else if (options.summary) {
         WriteSummary(changes, options.form == DiffForm::JSON);
-    else if (options.form == DiffForm::JSON)
+    } else if (options.form == DiffForm::JSON) {
         WriteJson(changes);
-    else if (options.form == DiffForm::CSV)
+    } else if (options.form == DiffForm::CSV) {
         WriteCsv(changes);
-    else
+    } else {
         for (const ShotChange& change : changes) {
             Out() += ChangeLine(change) + "\n";
             EndOfRecord();
         }
+    }
     return changes.empty() ? EXIT_OK : EXIT_FOUND;
 }

@@ -139,7 +139,7 @@ class View {
         }
         // Record times run on by their labels when a frame-code-mode line switches between
         // drop and non-drop frame: the timeline counts in the mode of the first event.
-        const uint32_t recordOut = OutPoint(event.recIn, event.recOut);
+        const uint32_t recordOut = RecordEnd(OutPointsAsWritten(reader_.List()), event);
         if (!timelines_) {
             trackMode_ = mode;
             timelines_ = true;
@@ -293,7 +293,7 @@ class View {
                 record.source = FramesToTimecodeText(event.srcIn, mode) + DASH +
                                 FramesToTimecodeText(event.srcOut, mode);
         }
-        const uint32_t recordOut = OutPoint(event.recIn, event.recOut);
+        const uint32_t recordOut = RecordEnd(OutPointsAsWritten(reader_.List()), event);
         record.record = FramesToTimecodeText(event.recIn, mode) + DASH +
                         FramesToTimecodeText(recordOut, mode) + " (" +
                         Frames(recordOut - event.recIn) + ")";
@@ -377,15 +377,7 @@ class View {
     // What the record after a record tells of both: the two halves of a transition.
     static void Join(Record& before, Record& after) {
         if (!after.pairsWithPrevious || after.index != before.index + 1) return;
-        if (after.editType == 'D' || after.editType == 'W') {
-            // The clip the transition leaves runs on under it.
-            before.box.half = timeline::PairHalf::OUTGOING;
-            before.box.length = std::max(before.box.length, after.transitionFrames);
-            after.box.half = timeline::PairHalf::INCOMING;
-        } else if (after.box.key && after.box.length == 0) {
-            // A key as long as its background.
-            after.box.length = before.box.length;
-        }
+        timeline::JoinTransition(before.box, after.box, after.editType, after.transitionFrames);
     }
 
     // The first count records waiting, as one group.

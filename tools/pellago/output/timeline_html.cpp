@@ -1,6 +1,7 @@
 // Timelines as one self-contained HTML page.
 #include "timeline_html.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -93,7 +94,9 @@ void TimelinePage::Begin(std::string_view title, std::initializer_list<Fact> fac
     }
     out += ";--h:";
     Number(out, y);
-    out += "px}\n</style>\n</head>\n<body>\n<header>\n<h1>";
+    out += "px}\n";
+    if (kind_ == PageKind::CHANGES) out += CHANGES_STYLE;
+    out += "</style>\n</head>\n<body>\n<header>\n<h1>";
     AppendHtml(out, title);
     out += "</h1>\n<dl class=\"facts\">";
     for (const Fact& fact : facts) {
@@ -110,7 +113,8 @@ void TimelinePage::Begin(std::string_view title, std::initializer_list<Fact> fac
            "<button type=\"button\" data-zoom=\"in\" title=\"Zoom in (+ or ctrl and the wheel)\" "
            "aria-label=\"Zoom in\">+</button>"
            "<button type=\"button\" data-zoom=\"fit\" title=\"The whole list in the window (0)\">"
-           "Whole list</button></div>\n</header>\n<main>\n";
+           "Whole list</button></div>\n</header>\n";
+    out += kind_ == PageKind::CHANGES ? "<main class=\"beside\">\n" : "<main>\n";
     file_.EndOfPart();
 }
 
@@ -156,24 +160,41 @@ void TimelinePage::EndGroup() {
 void TimelinePage::AddBox(const Box& box) {
     OutBuffer& out = file_.Text();
     bool first = true;
+    // The style has bands for four changes, the most that one shot has.
+    constexpr size_t MOST_BANDS = 4;
+    const size_t bands = std::min(box.changes.size(), MOST_BANDS);
     const auto one = [&](unsigned row, std::string_view track, char kind) {
         rows_ |= uint64_t{1} << row;
         out += "<div class=\"b ";
         out += kind;
         if (box.half == PairHalf::OUTGOING) out += " o";
         if (box.half == PairHalf::INCOMING) out += " in";
-        if (!box.change.empty()) {
+        for (const BoxChange& change : box.changes) {
             out += " c-";
-            out += box.change;
+            out += change.kind;
+        }
+        if (bands > 0) {
+            out += " cb";
+            Number(out, bands);
         }
         out += "\" tabindex=\"0\"";
+        if (first) Attribute(out, "id", box.id);
         EventPlace(out, box.number, box.numbered, box.line);
         Attribute(out, "data-track", track);
         Place(out, row, box.at, box.length);
+        for (size_t band = 0; band < bands; ++band) {
+            out += ";--b";
+            Number(out, band + 1);
+            out += ":var(--";
+            out += box.changes[band].kind;
+            out += ')';
+        }
         out += '"';
+        Attribute(out, "data-pair", box.pair);
         if (first) {
             // The first box of a record carries what the page shows of it.
             Attribute(out, "data-change", box.changeText);
+            Attribute(out, "data-match", box.match);
             Attribute(out, "data-tracks", box.tracks);
             Attribute(out, "data-reel", box.reel);
             Attribute(out, "data-clip", box.clipName);
@@ -190,6 +211,11 @@ void TimelinePage::AddBox(const Box& box) {
             first = false;
         }
         out += '>';
+        for (const BoxChange& change : box.changes) {
+            out += "<b class=\"sg cs\">";
+            AppendHtml(out, change.sign);
+            out += "</b>";
+        }
         if (box.transitionSign && !box.transition.empty()) {
             out += "<b class=\"sg\">";
             AppendHtml(out, box.transition);
@@ -382,9 +408,66 @@ void TimelinePage::EndTimeline(uint32_t first, uint32_t last) {
 
 void TimelinePage::EndTimelines() {
     OutBuffer& out = file_.Text();
-    out += "</div>\n<aside id=\"details\" aria-live=\"polite\" aria-label=\"Details\">"
-           "<p class=\"hint\">Point at or focus (Tab) an event, a gap or a marker to see it "
-           "here.</p></aside>\n</main>\n";
+    out += "</div>\n<aside id=\"details\" aria-live=\"polite\" aria-label=\"Details\">";
+    if (kind_ == PageKind::CHANGES) {
+        // The change list follows inside main, beside the timelines.
+        out += "<p class=\"hint\">Point at or focus (Tab) a shot to see it and its changes "
+               "here; an entry of the change list leads to its shots.</p></aside>\n";
+    } else {
+        out += "<p class=\"hint\">Point at or focus (Tab) an event, a gap or a marker to see "
+               "it here.</p></aside>\n</main>\n";
+    }
+    file_.EndOfPart();
+}
+
+void TimelinePage::BeginChangeList(std::string_view heading) {
+    OutBuffer& out = file_.Text();
+    out += "<nav id=\"changes\" aria-labelledby=\"changes-heading\">\n"
+           "<h2 id=\"changes-heading\">";
+    AppendHtml(out, heading);
+    out += "</h2>\n<ol>\n";
+    file_.EndOfPart();
+}
+
+void TimelinePage::AddChange(const ListedChange& change) {
+    OutBuffer& out = file_.Text();
+    const bool link = !change.target.empty();
+    out += link ? "<li><a class=\"ch c-" : "<li><span class=\"ch c-";
+    out += change.kind;
+    out += '"';
+    if (link) {
+        out += " href=\"#";
+        AppendHtml(out, change.target);
+        out += '"';
+    } else {
+        out += " tabindex=\"0\"";
+    }
+    Attribute(out, "data-pair", change.pair);
+    Attribute(out, "data-kind", change.name);
+    out += " data-a=\"";
+    if (change.lineA) Number(out, change.lineA);
+    out += "\" data-b=\"";
+    if (change.lineB) Number(out, change.lineB);
+    out += "\"><span class=\"sw c-";
+    out += change.kind;
+    out += "\" aria-hidden=\"true\"></span><b>";
+    AppendHtml(out, change.head);
+    out += "</b> ";
+    AppendHtml(out, change.text);
+    out += link ? "</a></li>\n" : "</span></li>\n";
+    file_.EndOfPart();
+}
+
+void TimelinePage::AddChangeListNote(std::string_view text) {
+    OutBuffer& out = file_.Text();
+    out += "<li class=\"note\">";
+    AppendHtml(out, text);
+    out += "</li>\n";
+    file_.EndOfPart();
+}
+
+void TimelinePage::EndChangeList() {
+    file_.Text() += "</ol>\n</nav>\n</main>\n";
     file_.EndOfPart();
 }
 
@@ -429,24 +512,59 @@ void TimelinePage::End() {
     OutBuffer& out = file_.Text();
     if (findingsOpen_) out += "</ol>\n";
     findingsOpen_ = false;
-    out +=
-        "<h2>Legend</h2>\n<ul class=\"legend\">"
-        "<li><span class=\"sw sw-v\"></span>video</li>"
-        "<li><span class=\"sw sw-a\"></span>audio</li>"
-        "<li><span class=\"sw sw-k\"></span>key</li>"
-        "<li><span class=\"sw sw-t\"></span>the clip a dissolve or wipe leaves, over the clip "
-        "it brings</li>"
-        "<li><span class=\"sw sw-gap\"></span>gap</li>"
-        "<li><span class=\"sw sw-ov\"></span>overlap</li>"
-        "<li><span class=\"sw sw-m\"></span>marker, in its colour</li>"
-        "<li><b class=\"sg\">D 030</b>transition</li>"
-        "<li><b class=\"sg sp\">200%</b>speed change</li>"
-        "<li><b class=\"sg cdl\">CDL</b>colour decision</li></ul>\n"
-        "<p>Keys: Tab and Shift-Tab go from event to event; + and - zoom, 0 shows the whole "
-        "list; ctrl and the wheel zoom where the pointer is.</p>\n</section>\n<script>//<![CDATA[";
-    out += PAGE_SCRIPT;
+    if (kind_ == PageKind::CHANGES) {
+        out += "<h2>Legend</h2>\n<ul class=\"legend\">"
+               "<li><span class=\"sw c-moved\"></span>moved</li>"
+               "<li><span class=\"sw c-trimmed-head\"></span>trimmed head</li>"
+               "<li><span class=\"sw c-trimmed-tail\"></span>trimmed tail</li>"
+               "<li><span class=\"sw c-slipped\"></span>slipped</li>"
+               "<li><span class=\"sw c-changed\"></span>changed: reel, clip name, "
+               "transition, speed, tracks</li>"
+               "<li><span class=\"sw c-added\"></span>added (in B)</li>"
+               "<li><span class=\"sw c-removed\"></span>removed (from A)</li>"
+               "<li><span class=\"sw sw-v\"></span>video, unchanged</li>"
+               "<li><span class=\"sw sw-a\"></span>audio, unchanged</li>"
+               "<li><span class=\"sw sw-t\"></span>the clip a dissolve or wipe leaves, over "
+               "the clip it brings</li>"
+               "<li><b class=\"sg\">D 030</b>transition</li>"
+               "<li><b class=\"sg sp\">200%</b>speed change</li></ul>\n"
+               "<p>A shot with several changes has a band of each colour, top to bottom in the "
+               "order of the change list, and a sign for each. Keys: Tab and Shift-Tab go from "
+               "shot to shot and through the change list; focusing a shot or a change lights "
+               "the shot in both versions; + and - zoom, 0 shows both cuts whole; ctrl and "
+               "the wheel zoom where the pointer is.</p>\n</section>\n<script>//<![CDATA[";
+        out += PAGE_SCRIPT;
+        out += CHANGES_SCRIPT;
+    } else {
+        out += "<h2>Legend</h2>\n<ul class=\"legend\">"
+               "<li><span class=\"sw sw-v\"></span>video</li>"
+               "<li><span class=\"sw sw-a\"></span>audio</li>"
+               "<li><span class=\"sw sw-k\"></span>key</li>"
+               "<li><span class=\"sw sw-t\"></span>the clip a dissolve or wipe leaves, over "
+               "the clip it brings</li>"
+               "<li><span class=\"sw sw-gap\"></span>gap</li>"
+               "<li><span class=\"sw sw-ov\"></span>overlap</li>"
+               "<li><span class=\"sw sw-m\"></span>marker, in its colour</li>"
+               "<li><b class=\"sg\">D 030</b>transition</li>"
+               "<li><b class=\"sg sp\">200%</b>speed change</li>"
+               "<li><b class=\"sg cdl\">CDL</b>colour decision</li></ul>\n"
+               "<p>Keys: Tab and Shift-Tab go from event to event; + and - zoom, 0 shows the "
+               "whole list; ctrl and the wheel zoom where the pointer is.</p>\n</section>\n"
+               "<script>//<![CDATA[";
+        out += PAGE_SCRIPT;
+    }
     out += "//]]></script>\n</body>\n</html>\n";
     file_.EndOfPart();
+}
+
+void JoinTransition(Box& before, Box& after, char editType, uint32_t transitionFrames) {
+    if (editType == 'D' || editType == 'W') {
+        before.half = PairHalf::OUTGOING;
+        before.length = std::max(before.length, transitionFrames);
+        after.half = PairHalf::INCOMING;
+    } else if (after.key && after.length == 0) {
+        after.length = before.length;
+    }
 }
 
 } // namespace timeline

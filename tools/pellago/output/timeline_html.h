@@ -3,7 +3,8 @@
 //
 // The page is written as it is given, in this order: Begin; for each set of timelines that
 // scroll together BeginTimelines, then for each timeline BeginTimeline, its groups of boxes,
-// markers and marks, EndTimeline; EndTimelines; BeginSummary, the summary's parts, End. A box
+// markers and marks, EndTimeline; EndTimelines; on a page of changes the change list
+// (BeginChangeList, its entries, EndChangeList); BeginSummary, the summary's parts, End. A box
 // can be given before the range of its timeline or the tracks in use are known: each is placed
 // by the browser from custom properties (its frames from the origin, the top of its lane), so a
 // list is drawn while it is read, and the page's script lays the lanes in use one under the
@@ -12,11 +13,16 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "page_file.h"
 
 namespace timeline {
+
+// What a page shows: one list, or the changes between two versions of a cut (two timelines,
+// boxes coloured by their changes, the change list beside them).
+enum class PageKind : uint8_t { LIST, CHANGES };
 
 struct Fact {
     std::string_view name;
@@ -27,6 +33,12 @@ enum class PairHalf : uint8_t {
     NONE,
     OUTGOING, // the clip a transition leaves, drawn over the transition on top of its lane
     INCOMING, // the clip it brings, which carries the transition
+};
+
+// A change between two versions drawn on a box: a band of its colour, and a sign.
+struct BoxChange {
+    std::string_view kind; // a word of CSS: "moved", "trimmed-head", ...
+    std::string_view sign; // "moved -30"
 };
 
 // One record of a list on its tracks: a box on each of them.
@@ -41,7 +53,11 @@ struct Box {
     std::string_view speedSign;  // "200%", "freeze": a sign on the box; empty for none
     bool graded = false;         // a sign for a colour decision on the box
     bool transitionSign = false; // the transition's text as a sign on the box
-    std::string_view change;     // a change between two versions, as a CSS class word; or empty
+    // Changes between two versions, as bands from top to bottom (four at most are drawn) and
+    // signs; the id of the record's first box, and the pair that every box of the shot in
+    // either version carries, for the change list to lead to and to light.
+    std::span<const BoxChange> changes;
+    std::string_view id, pair;
 
     // What focusing or hovering a box shows. Empty texts are left out.
     uint64_t line = 0;
@@ -50,7 +66,12 @@ struct Box {
     std::string_view tracks; // "V1 A1 A2"
     std::string_view reel, clipName, transition, source, record, comment, speed, grade, sourceFile,
         effect, changeText;
+    std::string_view match; // the event it was matched with in the other version
 };
+
+// What the record after a record says of the two: the clip a transition (editType D or W of
+// transitionFrames) leaves runs on under it; a key of no length is as long as its background.
+void JoinTransition(Box& before, Box& after, char editType, uint32_t transitionFrames);
 
 // A marker of a list: a flag at its time on the markers row.
 struct Marker {
@@ -63,6 +84,17 @@ struct Marker {
     uint32_t event = 0;
     bool numbered = true;
     uint64_t line = 0;
+};
+
+// An entry of the change list: it leads to the box of id target (none: no box was drawn) and
+// lights the boxes of pair.
+struct ListedChange {
+    std::string_view kind; // a word of CSS, as BoxChange's
+    std::string_view name; // the kind as the change list names it: "trimmed head"
+    std::string_view head; // "moved -30"
+    std::string_view text; // the rest of its line
+    std::string_view target, pair;
+    uint64_t lineA = 0, lineB = 0; // the lines of its events; 0 for none
 };
 
 // A gap or an overlap on tracks: a marked stretch of each lane.
@@ -79,7 +111,8 @@ struct Mark {
 
 class TimelinePage {
   public:
-    explicit TimelinePage(PageFile& file) : file_(file) {}
+    explicit TimelinePage(PageFile& file, PageKind kind = PageKind::LIST)
+        : file_(file), kind_(kind) {}
 
     // The page's head, style and header: a title and facts such as the file and its rate.
     void Begin(std::string_view title, std::initializer_list<Fact> facts);
@@ -102,6 +135,12 @@ class TimelinePage {
     void EndTimeline(uint32_t first, uint32_t last);
     void EndTimelines();
 
+    // A page of changes: the change list beside the timelines, each entry focusable.
+    void BeginChangeList(std::string_view heading);
+    void AddChange(const ListedChange& change);
+    void AddChangeListNote(std::string_view text);
+    void EndChangeList();
+
     // The summary: a paragraph of counts that the page shows in its header, lines of findings
     // that lead to their marks, and the legend.
     void BeginSummary(std::string_view counts);
@@ -115,6 +154,7 @@ class TimelinePage {
     void Lane(const char* row, std::string_view name);
 
     PageFile& file_;
+    PageKind kind_;
     uint32_t modeWord_ = 0;
     uint32_t origin_ = 0;
     uint64_t rows_ = 0; // the rows the timeline uses, bit by Row()

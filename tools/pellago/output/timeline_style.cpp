@@ -129,7 +129,8 @@ const char* const PAGE_SCRIPT = R"js(
   "use strict";
   var STEPS = [1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 21600];
   var MAX_WIDTH = 15000000; // pixels: browsers lay out no wider
-  var FIELDS = [["change", "Change"], ["event", "Event"], ["track", "Track"],
+  var FIELDS = [["change", "Change"], ["match", "Matched with"], ["event", "Event"],
+    ["track", "Track"],
     ["tracks", "Tracks"], ["reel", "Reel"], ["clip", "Clip name"], ["src", "Source"],
     ["rec", "Record"], ["tr", "Transition"], ["speed", "Speed"], ["grade", "Grade"],
     ["file", "Source file"], ["fx", "Effect"], ["mark", "Marker"], ["color", "Colour"],
@@ -251,6 +252,99 @@ const char* const PAGE_SCRIPT = R"js(
   var counts = document.getElementById("counts");
   var slot = document.getElementById("counts-slot");
   if (counts && slot) slot.replaceWith(counts);
+})();
+)js";
+
+// A page of changes: unchanged boxes in light colours, a changed one in bands of the colours of
+// its changes (--b1 to --b4, set on the box), the change list in a column of its own beside the
+// timelines: as tall as they and the details are (20em at least), however long it is, scrolling
+// within itself.
+const char* const CHANGES_STYLE = R"css(
+:root{--video:#dde3ec;--video-edge:#7f8a99;--audio:#dce8da;--audio-edge:#7b9277;--key:#e6ddef;
+--key-edge:#8b7a9e;--none:#e2e2e2;--moved:#ce93d8;--trimmed-head:#4dd0e1;--trimmed-tail:#7986cb;
+--slipped:#fff176;--changed:#ffb74d;--added:#9ccc65;--removed:#e57373}
+.tn{display:block}
+.b{color:#1a1a1a}
+.b.n{border-color:#7a7a7a}
+.b.o{background:repeating-linear-gradient(135deg,rgba(0,0,0,.16) 0 3px,transparent 3px 7px),
+var(--video)}
+.b.a.o{background:repeating-linear-gradient(135deg,rgba(0,0,0,.16) 0 3px,transparent 3px 7px),
+var(--audio)}
+.sw-t{background:repeating-linear-gradient(135deg,rgba(0,0,0,.2) 0 3px,transparent 3px 7px),
+var(--video)}
+.tl .b.cb1{background:var(--b1)}
+.tl .b.cb2{background:linear-gradient(var(--b1) 0 50%,var(--b2) 50%)}
+.tl .b.cb3{background:linear-gradient(var(--b1) 0 33.3%,var(--b2) 33.3% 66.7%,var(--b3) 66.7%)}
+.tl .b.cb4{background:linear-gradient(var(--b1) 0 25%,var(--b2) 25% 50%,var(--b3) 50% 75%,
+var(--b4) 75%)}
+.tl .b.cb1,.tl .b.cb2,.tl .b.cb3,.tl .b.cb4{border-color:#1a1a1a}
+.tl .b.c-added,.tl .b.c-removed{border-width:2px;line-height:24px}
+.sg.cs{background:rgba(255,255,255,.92);border:1px solid #444;line-height:14px}
+.b.hl{box-shadow:0 0 0 2px #fff,0 0 0 4px #1a1a1a;z-index:4}
+.sw.c-moved{background:var(--moved)}
+.sw.c-trimmed-head{background:var(--trimmed-head)}
+.sw.c-trimmed-tail{background:var(--trimmed-tail)}
+.sw.c-slipped{background:var(--slipped)}
+.sw.c-changed{background:var(--changed)}
+.sw.c-added{background:var(--added)}
+.sw.c-removed{background:var(--removed)}
+main.beside{display:grid;grid-template-columns:minmax(0,1fr) minmax(16em,28em);
+grid-template-rows:auto 1fr}
+main.beside>.scroll,main.beside>#details{grid-column:1;min-width:0}
+#changes{grid-column:2;grid-row:1/span 2;contain:size;min-height:20em;display:flex;
+flex-direction:column;background:#fff;border-left:1px solid #c8c8c4;
+border-bottom:1px solid #c8c8c4}
+#changes h2{font-size:1.05em;margin:0;padding:.45em .8em;border-bottom:1px solid #c8c8c4}
+#changes ol{flex:1 1 auto;min-height:0;overflow:auto;margin:0;padding:0;list-style:none}
+#changes li{border-bottom:1px solid #ececea}
+#changes .note{padding:.4em .8em;color:#555}
+.ch{display:block;padding:.3em .8em;color:#1a1a1a;text-decoration:none;font-size:.92em;
+overflow-wrap:anywhere}
+.ch .sw{width:1.1em;height:1.1em;margin-right:.4em;vertical-align:-.15em}
+.ch:hover,.ch.hl{background:#fff3c4}
+@media (max-width:64em){main.beside{display:block}#changes{contain:none;min-height:0}
+#changes ol{max-height:24em}}
+)css";
+
+// The shots of a change lit in both versions, with its entries in the change list: on focus
+// or under the pointer; an entry of the list leads to its shot.
+const char* const CHANGES_SCRIPT = R"js(
+(function () {
+  "use strict";
+  var list = document.querySelector("#changes ol");
+  var lit = [];
+  function light(pair, from, reveal) {
+    lit.forEach(function (el) { el.classList.remove("hl"); });
+    lit = pair ? Array.prototype.slice.call(
+      document.querySelectorAll("[data-pair='" + pair + "']")) : [];
+    lit.forEach(function (el) { el.classList.add("hl"); });
+    // The list shows the shot's first change, scrolling itself alone.
+    if (!reveal || !pair || !list || list.contains(from)) return;
+    var entry = list.querySelector(".ch[data-pair='" + pair + "']");
+    if (!entry) return;
+    var at = entry.getBoundingClientRect(), box = list.getBoundingClientRect();
+    if (at.top < box.top || at.bottom > box.bottom)
+      list.scrollTop += at.top - box.top - box.height / 3;
+  }
+  function paired(target) { return target.closest ? target.closest("[data-pair]") : null; }
+  document.addEventListener("focusin", function (e) {
+    var el = paired(e.target);
+    light(el && el.getAttribute("data-pair"), el, true);
+  });
+  document.addEventListener("mouseover", function (e) {
+    var el = paired(e.target);
+    if (el) light(el.getAttribute("data-pair"), el, false);
+  });
+  document.addEventListener("click", function (e) {
+    var entry = e.target.closest && e.target.closest("a.ch");
+    if (!entry) return;
+    var target = document.getElementById(entry.getAttribute("href").slice(1));
+    if (!target) return;
+    e.preventDefault();
+    target.focus({ preventScroll: true });
+    target.scrollIntoView({ block: "nearest", inline: "center" });
+    light(entry.getAttribute("data-pair"), entry, false);
+  });
 })();
 )js";
 

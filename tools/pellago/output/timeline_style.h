@@ -19,5 +19,8 @@ unsigned RowHeight(unsigned row);
 
 extern const char* const PAGE_STYLE;
 extern const char* const PAGE_SCRIPT;
+// A page of changes: after the style and the script of every page.
+extern const char* const CHANGES_STYLE;
+extern const char* const CHANGES_SCRIPT;
 
 } // namespace timeline
