@@ -197,7 +197,10 @@ uint64_t WriteTimeline(ListReader& reader, Destination& destination, const EdlLi
         const uint32_t eventMode = reader.CurrentMode() & 0xFFu;
         if (!options.toRate && eventMode != (list.tcMode & 0xFFu))
             KeepLabels(event.Line(), eventMode, list.tcMode);
-        timeline.Add(SourceOf(reader, event, eventMode, list.tcMode, !options.toRate));
+        otio::SourceEvent source = SourceOf(reader, event, eventMode, list.tcMode, !options.toRate);
+        if (!options.toRate && (event.Line().eventFlags & EDL_EVENT_COUNTING))
+            source.countingMode = eventMode;
+        timeline.Add(std::move(source));
         ++count;
     }
     errno = 0;

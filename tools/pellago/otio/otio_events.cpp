@@ -730,6 +730,12 @@ class Builder {
             event.times[i] = *frames;
         }
         event.tokens = record.written;
+        if (!record.counting.empty()) {
+            const std::optional<Rate> counting = ParseRate(record.counting);
+            if (counting && NominalRate(counting->mode, out_.frameRate) == out_.frameRate &&
+                counting->mode != out_.mode)
+                event.countingMode = counting->mode;
+        }
         return event;
     }
 

@@ -29,6 +29,9 @@ struct ListEvent {
     // or four (an empty one: that time's timecode).
     std::vector<std::string> tokens;
     bool sourceFrames = false;
+    // The counting an FCM line switched the event to (a timecode mode); 0: the list's. Its times
+    // are labels of the list's mode that the list writes in this counting.
+    uint32_t countingMode = 0;
     uint64_t line = 0; // where in the file the event comes from
 };
 

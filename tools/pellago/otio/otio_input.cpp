@@ -53,7 +53,8 @@ void PutComment(char* buffer, size_t size, const std::string& text) {
 
 class ListFile {
   public:
-    ListFile(const std::string& path, const ListOfTimeline& timeline) : path_(path) {
+    ListFile(const std::string& path, const ListOfTimeline& timeline)
+        : path_(path), mode_(timeline.mode) {
         memset(&list_, 0, sizeof list_);
         edlInitEdlListStruct(&list_);
         list_.format = EDL_FORMAT_CMX3600;
@@ -96,6 +97,21 @@ class ListFile {
         line_.recIn = event.times[2];
         line_.recOut = event.times[3];
         if (event.sourceFrames) line_.eventFlags |= EDL_EVENT_SOURCE_FRAMES;
+        if (event.countingMode) {
+            // The same labels in the counting the event had: the list writes an FCM line.
+            const auto relabel = [&](uint32_t& frames) {
+                edlParseTimecode(FramesToTimecodeText(frames, mode_).c_str(),
+                                 DisplayModeWord(event.countingMode), &frames);
+            };
+            if (!event.sourceFrames) {
+                relabel(line_.srcIn);
+                relabel(line_.srcOut);
+            }
+            relabel(line_.recIn);
+            relabel(line_.recOut);
+            line_.eventFlags |= EDL_EVENT_COUNTING;
+            if (edlIsDropFrame(event.countingMode)) line_.eventFlags |= EDL_EVENT_DROP_FRAME;
+        }
         // Texts past the record's room, and times as the timeline's list wrote them.
         if (reel.size() >= sizeof reel_) edlSetEventText(handle_, EDL_TEXT_REEL, reel.c_str());
         if (event.clipName.size() >= sizeof clipName_)
@@ -122,6 +138,7 @@ class ListFile {
 
   private:
     std::string path_;
+    uint32_t mode_;
     EdlListStruct list_;
     EdlHandle* handle_ = nullptr;
     EdlLineStruct line_;

@@ -227,6 +227,8 @@ void ReadEventRecord(JsonScanner& in, EventRecord& record, std::unique_ptr<Event
             record.sourceFrames = in.Peek() == Kind::BOOLEAN ? in.Boolean() : (in.Skip(), false);
         } else if (Is(key, key::LATIN1)) {
             record.latin1 = Texts(in);
+        } else if (Is(key, key::COUNTING)) {
+            text(record.counting);
         } else if (Is(key, key::WRITTEN) && in.Peek() == Kind::OBJECT) {
             in.BeginObject();
             std::string field;

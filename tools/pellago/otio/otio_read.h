@@ -68,6 +68,7 @@ struct EventRecord {
     // The same as the line spelt them, where it spelt one otherwise: none, or four.
     std::vector<std::string> written;
     bool sourceFrames = false;
+    std::string counting; // the mode an FCM line switched the event to
     std::vector<std::string> latin1;
     uint64_t line = 0;
 };

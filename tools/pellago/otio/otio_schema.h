@@ -57,8 +57,10 @@ inline constexpr const char* RECORD_IN = "record_in";
 inline constexpr const char* RECORD_OUT = "record_out";
 inline constexpr const char* SOURCE_FRAMES = "source_frames"; // source times were frame numbers
 inline constexpr const char* WRITTEN = "as_written"; // times whose text on the line was another
-inline constexpr const char* LATIN1 = "latin1";      // the texts (by key) that were Latin-1 bytes
-inline constexpr const char* FROM = "from";          // of a transition: its outgoing half
+// The counting an FCM line switched the event to ("df", "ndf" ...), its times labelled alike.
+inline constexpr const char* COUNTING = "counting";
+inline constexpr const char* LATIN1 = "latin1"; // the texts (by key) that were Latin-1 bytes
+inline constexpr const char* FROM = "from";     // of a transition: its outgoing half
 // Of the timeline.
 inline constexpr const char* FORMAT = "format";               // the code of the file read
 inline constexpr const char* FORMAT_NAME = "format_name";     // its plain name

@@ -298,6 +298,9 @@ class Writer {
         record[key::CHANNELS] = channels;
         record[key::CLIP_NAME] = Text(event.clipName, key::CLIP_NAME, latin1);
         record[key::COMMENT] = Text(event.comment, key::COMMENT, latin1);
+        if (event.countingMode)
+            if (const TimecodeModeInfo* counting = FindTimecodeMode(event.countingMode))
+                record[key::COUNTING] = counting->name;
         char edit[48];
         record[key::EDIT] = std::string(TransitionText(line, edit));
         record[key::EVENT] = event.numberText;

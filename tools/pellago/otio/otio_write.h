@@ -44,6 +44,9 @@ struct SourceEvent {
     std::string tokens[4]; // the four times as the line wrote them; empty: not known
     EventNotes notes;
     std::vector<EventMarker> markers;
+    // The mode an FCM line switched the event to (EDL_EVENT_COUNTING); 0: the list's. Its times
+    // are labelled alike in the list's mode.
+    uint32_t countingMode = 0;
 };
 
 struct ListFacts {
