@@ -599,15 +599,9 @@ TEST(CliOtio, AClipMovedInTheTimelineIsReadFromTheTimeline) {
     for (size_t i = 1; i < events.size(); ++i) EXPECT_EQ(events[i], expected[i]) << i;
 }
 
-std::string Label(const json& text) {
-    std::string label = text.get<std::string>();
-    std::replace(label.begin(), label.end(), ';', ':');
-    return label;
-}
-
-// Every CMX list of the corpus through a timeline and back gives every event again: times (as
-// the labels convert keeps), reels, channels, edits, clip names and comment lines, and with them
-// what the comment lines say.
+// Every CMX list of the corpus through a timeline and back gives every event again: times (an
+// event that an FCM line switched to the other counting in that counting), reels, channels,
+// edits, clip names and comment lines, and with them what the comment lines say.
 TEST(CliOtio, CorpusListsComeBackFromTheirTimelines) {
     PELLAGO_NEED_CORPUS();
     size_t lists = 0;
@@ -631,11 +625,11 @@ TEST(CliOtio, CorpusListsComeBackFromTheirTimelines) {
             const json& a = before[i];
             const json& b = after[i];
             bool same = true;
-            for (const char* field : {"number", "reel", "tracks", "editType", "wipeNumber",
-                                      "wipeDuration", "extraText", "clipName", "comment"})
+            for (const char* field :
+                 {"number", "reel", "tracks", "editType", "wipeNumber", "wipeDuration", "extraText",
+                  "clipName", "comment", "sourceIn", "sourceOut", "recordIn", "recordOut",
+                  "sourceInFrames", "sourceOutFrames", "recordInFrames", "recordOutFrames"})
                 same = same && a[field] == b[field];
-            for (const char* time : {"sourceIn", "sourceOut", "recordIn", "recordOut"})
-                same = same && Label(a[time]) == Label(b[time]);
             if (same) continue;
             ADD_FAILURE() << "event " << i << "\n  " << a.dump().substr(0, 500) << "\n  "
                           << b.dump().substr(0, 500);
