@@ -467,8 +467,11 @@ TEST(CliOtio, EveryCommandReadsATimeline) {
 
 TEST(CliOtio, ATimelineIsKnownByItsContentToo) {
     const std::string unnamed = WriteFile(TempPath("timeline"), TIMELINE);
+    const std::string marked =
+        WriteFile(TempPath("marked"), "\xEF\xBB\xBF" + std::string(TIMELINE));
     const json events = EventsOf(Timeline());
     EXPECT_EQ(EventsOf(unnamed), events);
+    EXPECT_EQ(EventsOf(marked), events); // behind a UTF-8 byte-order mark
     const ToolRun piped = RunTool({"events", "--json", "-"}, "", Timeline());
     ASSERT_EQ(piped.code, 0) << piped.err;
     EXPECT_EQ(json::parse(piped.out)["events"].size(), events.size());
@@ -534,6 +537,13 @@ TEST(CliOtio, WhatAListCannotHoldIsRefusedOrReportedAtItsLine) {
         {"{\"OTIO_SCHEMA\": \"Timeline.1\", \"tracks\": {\"OTIO_SCHEMA\": \"Stack.1\",\n"
          " \"children\": [{\"OTIO_SCHEMA\": \"Track.1\", \"kind\": \"Video\",\n",
          2, ":3: the text ends before the document does\n"},
+        {"{\"OTIO_SCHEMA\": \"Timeline.1\", \"name\": \"a\\q\"}", 2,
+         ":1: an unknown escape in a text\n"},
+        {"{\"OTIO_SCHEMA\": \"Timeline.1\", \"global_start_time\": {\"rate\": 024}}", 2,
+         ":1: a number with a leading zero\n"},
+        {"{\"OTIO_SCHEMA\": \"Timeline.1\"}\n{}", 2, ":2: text behind the end of the document\n"},
+        {"{\"metadata\": " + std::string(5000, '[') + std::string(5000, ']') + "}", 2,
+         ":1: nested too deeply\n"},
         // Reported, and read.
         {timeline(
              clip("fx", R"("effects": [{"OTIO_SCHEMA": "Effect.1", "effect_name": "Blur"}],)")),
