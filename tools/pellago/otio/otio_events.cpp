@@ -220,6 +220,10 @@ class Builder {
         }
         out_.start = timeline_.globalStart || !earliest ? start : *earliest;
         PlaceMarkers(stack.markers, start - stackOffset, "timeline");
+        if (roundedLine_)
+            Notice(roundedLine_, "times that fall between frames at " + NumberText(rate_) +
+                                     " frames a second, this one the first, are taken to the "
+                                     "nearest frame");
         for (const auto& [name, kind] : effects_)
             Notice(kind.line,
                    "effect '" + name + "' of clip '" + kind.clip + "'" +
@@ -288,11 +292,16 @@ class Builder {
         out_.frameRate = *nominal;
     }
 
-    int64_t Frames(const RationalTime& time, uint64_t line, const char* field) const {
+    int64_t Frames(const RationalTime& time, uint64_t line, const char* field) {
         const double frames = FramesAt(time, rate_);
         if (!std::isfinite(frames) || std::fabs(frames) > 1e12)
             throw JsonError(line, std::string("\"") + field + "\" is out of range");
-        return std::llround(frames);
+        const int64_t whole = std::llround(frames);
+        // A time between two frames of the list (of another rate, or a fraction of a frame) is
+        // said once, at the first.
+        if (!roundedLine_ && std::fabs(frames - static_cast<double>(whole)) > 1e-6)
+            roundedLine_ = line;
+        return whole;
     }
 
     // ---- Tracks ---------------------------------------------------------------------------
@@ -363,7 +372,7 @@ class Builder {
         return std::any_of(item.children.begin(), item.children.end(), HoldsClip);
     }
 
-    int64_t ClipLength(const Item& clip, int64_t& sourceIn) const {
+    int64_t ClipLength(const Item& clip, int64_t& sourceIn) {
         const std::optional<TimeRange>* range = &clip.sourceRange;
         const MediaReference* media = clip.Media();
         if (!*range && media && media->available) range = &media->available;
@@ -537,6 +546,9 @@ class Builder {
         if (color.empty()) color = "RED";
         std::string text = marker.name;
         if (!marker.comment.empty()) text += (text.empty() ? "" : " ") + marker.comment;
+        // A locator is one line.
+        for (char& c : text)
+            if (c == '\n' || c == '\r') c = ' ';
         std::string padded = color;
         if (padded.size() < 7) padded.append(7 - padded.size(), ' ');
         return "LOC: " + Timecode(frames) + " " + padded + " " + text;
@@ -1049,8 +1061,9 @@ class Builder {
     uint32_t requestedMode_;
     uint32_t requestedRate_;
     double rate_ = 24;
-    int64_t base_ = 0;      // the record time of position 0 of the track being laid out
-    int64_t nestedEnd_ = 0; // where the nested item laid out last ends in its track
+    int64_t base_ = 0;         // the record time of position 0 of the track being laid out
+    int64_t nestedEnd_ = 0;    // where the nested item laid out last ends in its track
+    uint64_t roundedLine_ = 0; // the first time that was no whole frame
     std::vector<unsigned> channels_;
     std::vector<Group> groups_;
     std::vector<otio::Notice> notices_;
