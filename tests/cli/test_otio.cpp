@@ -548,6 +548,13 @@ TEST(CliOtio, WhatAListCannotHoldIsRefusedOrReportedAtItsLine) {
         {timeline(
              clip("fx", R"("effects": [{"OTIO_SCHEMA": "Effect.1", "effect_name": "Blur"}],)")),
          0, ":3: effect 'Blur' of clip 'fx': a list has no place for it; left out\n"},
+        {timeline(clip("a", "") + R"(,
+{"OTIO_SCHEMA": "Clip.2", "name": "b", "source_range": {"OTIO_SCHEMA": "TimeRange.1",
+ "start_time": {"OTIO_SCHEMA": "RationalTime.1", "rate": 30, "value": 7},
+ "duration": {"OTIO_SCHEMA": "RationalTime.1", "rate": 30, "value": 10}}})"),
+         0,
+         ":6: times that fall between frames at 24.0 frames a second, this one the first, are "
+         "taken to the nearest frame\n"},
         {timeline(clip("off", R"("enabled": false,)")), 0,
          ":3: clip 'off' is disabled; read as a gap\n"},
         {timeline(R"({"OTIO_SCHEMA": "Stack.1", "name": "comp", "children": [)" + clip("a", "") +
