@@ -11,7 +11,7 @@ fixtures=${3:-}
 formats=(1 2 5 6 7 20 21 22 23 24 27 40 41 42 44 45 46 250 251 38)
 
 rm -rf "$out"
-mkdir -p "$out"/{fuzz_read,fuzz_round_trip,fuzz_write,fuzz_timecode}
+mkdir -p "$out"/{fuzz_read,fuzz_round_trip,fuzz_write,fuzz_timecode,fuzz_otio}
 
 # Writes the setup bytes (octal escapes for printf) and then the file as seed NAME into DIR.
 seed() {
@@ -125,4 +125,15 @@ while IFS= read -r token; do
   index=$((index + 1))
 done <"$tokens"
 rm -f "$tokens"
+
+# fuzz_otio: OpenTimelineIO's own timelines, beside the corpus, as they are (those short enough
+# for the fuzzer's input length).
+otio=$(dirname "$corpus")/otio
+if [ -d "$otio" ]; then
+  index=0
+  while IFS= read -r -d '' file; do
+    cp "$file" "$out/fuzz_otio/$(printf 'timeline-%03d' "$index")"
+    index=$((index + 1))
+  done < <(find "$otio" -name '*.otio' -size -16k -print0 | sort -z)
+fi
 echo "seeds in $out: $(find "$out" -type f ! -name '.*' | wc -l)"

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 seconds=${1:-60}
 build=${BUILD_DIR:-build-libfuzzer}
-targets=(fuzz_read fuzz_round_trip fuzz_write fuzz_timecode)
+targets=(fuzz_read fuzz_round_trip fuzz_write fuzz_timecode fuzz_otio)
 # Targets run side by side, at most one per core.
 jobs=${JOBS:-$(( $(nproc) < 4 ? $(nproc) : 4 ))}
 

@@ -619,10 +619,11 @@ EDL_API uint32_t edlGetEventPlace(const EdlHandle* handle, EdlEventPlace* place)
  * FCM, AUD, M2, SPLIT, GPI, SWM, M/S, "*DS", FROM or TO CLIP NAME, FINAL CUT PRO REEL, the
  * header blocks of logs ...) or blank; in the standard dialect every line kept in an event's
  * comment, also one that says something as data without a marker (a Resolve marker line,
- * "LOC:", "ASC_SOP", "SOURCE FILE:"; edlGetEventNotes); a line the default dialect takes into a
+ * "LOC:", "ASC_SOP", "SOURCE FILE:"; edlGetEventNotes), but for a line that begins with an
+ * event number (digits, a blank and more) and could not be read as an event line, which is
+ * kept in the comment and counts as not understood; a line the default dialect takes into a
  * comment without a marker counts as not understood. Each line is counted once: the lines that
- * are not understood
- * count toward the next record returned, and both records of a transition pair have the same
+ * are not understood count toward the next record returned, and both records of a transition pair have the same
  * lastLine, with skippedLines counted on the first. After a read that ended the list (an end
  * code or EDL_ERR_READ_FAILED), firstLine, lastLine and problems are 0 and skippedLines counts
  * the lines behind the last record. Before the first read every field but fcmLines is 0. The

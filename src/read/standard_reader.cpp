@@ -386,6 +386,14 @@ void TakeEventLine(StandardReading& reading) {
 
 bool IsBlankLine(const char* line) { return !*SkipBlanks(line); }
 
+// Digits, a blank and more: the start of an event line.
+bool BeginsWithEventNumber(const char* line) {
+    const char* at = SkipBlanks(line);
+    const char* digits = at;
+    while (*at >= '0' && *at <= '9') ++at;
+    return at != digits && IsBlank(*at) && *SkipBlanks(at);
+}
+
 bool IsTitleWord(const char* line) {
     if (!StartsWithKeyword(line, "title")) return false;
     const char next = line[5];
@@ -446,11 +454,12 @@ void TakeLine(StandardReading& reading) {
     }
     // Lines refused as black source lines are no comment. A line kept in the comment is
     // understood: it is there for whoever reads the comment, as it stood (and a marker line of
-    // Resolve, without a comment marker, says something as data besides).
+    // Resolve, without a comment marker, says something as data besides). One that begins with
+    // an event number is an event line that could not be read, which a conform must hear of.
     if (line[0] == ';' || StartsWithKeyword(line, "rem") || StartsWithKeyword(line, "note") ||
         !(handle->list.flags & EDL_LIST_REFUSE_BLACK)) {
         TakeCommentLine(reading, line);
-        took(LineSort::Understood);
+        took(BeginsWithEventNumber(line) ? LineSort::NotUnderstood : LineSort::Understood);
         return;
     }
     took(SortOfOtherLine(line));

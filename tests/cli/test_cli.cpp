@@ -98,8 +98,8 @@ TEST(CliFormats, TableListsEveryFormatWithExtensionsStyleAndReadBack) {
     const ToolRun run = RunTool({"formats"});
     ASSERT_EQ(run.code, 0) << run.err;
     const std::vector<std::string> lines = LinesOf(run.out);
-    // The header, the 48 formats that --to takes, the note on 47 to 249.
-    ASSERT_EQ(lines.size(), 50u);
+    // The header, the 48 formats that --to takes, OpenTimelineIO, the note on 47 to 249.
+    ASSERT_EQ(lines.size(), 51u);
     EXPECT_EQ(lines[0],
               "CODE  NAME                         EXTENSIONS  TRACKS          READ BACK AS");
     EXPECT_EQ(lines[2], "   2  KVX clip log                 edl, log    not used        2");
@@ -118,7 +118,8 @@ TEST(CliFormats, TableListsEveryFormatWithExtensionsStyleAndReadBack) {
     EXPECT_EQ(lines[46], "  46  CSV                          csv         log             46 (from "
                          ".csv; written as CMX 340 without the flag)");
     EXPECT_EQ(lines[48], " 251  titled CMX                   edl, log    standard        251");
-    EXPECT_EQ(lines[49], "Codes 47 to 249 are written like 46.");
+    EXPECT_EQ(lines[49], "1000  OpenTimelineIO               otio        a track each    1000");
+    EXPECT_EQ(lines[50], "Codes 47 to 249 are written like 46.");
     EXPECT_EQ(run.err, "");
 }
 
@@ -127,7 +128,7 @@ TEST(CliFormats, WithoutTheStandardDialectTheLibraryDefaultEntries) {
     const ToolRun run = RunTool({"formats", "--no-standard"});
     ASSERT_EQ(run.code, 0) << run.err;
     const std::vector<std::string> lines = LinesOf(run.out);
-    ASSERT_EQ(lines.size(), 50u);
+    ASSERT_EQ(lines.size(), 51u);
     EXPECT_EQ(lines[2], "   2  KVX clip log                 edl, log    not used        251");
     EXPECT_EQ(lines[5], "   5  tab log with Heading block   alg, ale    short numbered  5 (rows "
                         "are CMX lines, read back without times)");
@@ -140,7 +141,7 @@ TEST(CliFormats, JsonCarriesTheSameCatalogue) {
     const ToolRun run = RunTool({"formats", "--json"});
     ASSERT_EQ(run.code, 0) << run.err;
     const json formats = json::parse(run.out);
-    ASSERT_EQ(formats.size(), 48u);
+    ASSERT_EQ(formats.size(), 49u);
     json byCode;
     for (const json& format : formats) byCode[std::to_string(format["code"].get<int>())] = format;
     EXPECT_EQ(byCode["6"]["name"], "frame-grab log");
@@ -157,6 +158,9 @@ TEST(CliFormats, JsonCarriesTheSameCatalogue) {
     EXPECT_EQ(byCode["7"]["trackStyle"], "standard");
     EXPECT_EQ(byCode["46"]["extensions"], json::array({"csv"}));
     EXPECT_EQ(byCode["46"]["trackStyle"], "log");
+    EXPECT_EQ(byCode["1000"]["name"], "OpenTimelineIO");
+    EXPECT_EQ(byCode["1000"]["extensions"], json::array({"otio"}));
+    EXPECT_EQ(byCode["1000"]["readsAs"], 1000);
 }
 
 // The catalogue's "read back as" is a claim about the library: write the fixture in each format

@@ -167,6 +167,13 @@ TEST(CliLint, CasesOfOneRule) {
          " |C:ResolveColorPurple |M:Chapter 10 |D:2866\ntrailing words\n",
          {},
          {}},
+        // An event line that could not be read stays in the comment, but is no comment.
+        {"an event line with one time",
+         "FCM: NON-DROP FRAME\n"
+         "001  AX  V  C        01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00\n"
+         "002  BX  V  C        01:00:00:00\n",
+         {},
+         {"3: line not understood, skipped"}},
         {"lines not understood in front of the first event",
          "FCM: NON-DROP FRAME\nwords in front\nmore words\n"
          "001  AX  V  C        01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00\n",

@@ -116,6 +116,16 @@ std::optional<uint32_t> ParseDecimal(std::string_view text) {
     return value;
 }
 
+FormatInfo OtioFormat() {
+    FormatInfo format;
+    memset(&format, 0, sizeof format);
+    format.code = FORMAT_OTIO;
+    format.readsAs = FORMAT_OTIO;
+    snprintf(format.name, sizeof format.name, "OpenTimelineIO");
+    snprintf(format.extension, sizeof format.extension, "otio");
+    return format;
+}
+
 std::vector<FormatInfo> LoadFormats(uint32_t flags) {
     std::vector<FormatInfo> formats;
     FormatInfo format;
@@ -126,6 +136,7 @@ std::vector<FormatInfo> LoadFormats(uint32_t flags) {
         edlGetFormatInfoFlags(format.code, flags, &format);
         formats.push_back(format);
     }
+    formats.push_back(OtioFormat());
     return formats;
 }
 
@@ -153,6 +164,7 @@ const std::vector<FormatInfo>& Formats() {
 }
 
 const FormatInfo* FindFormat(uint32_t code) {
+    if (code == FORMAT_OTIO) return &Formats().back();
     FormatInfo entry;
     if (!edlGetFormatInfo(code, &entry)) return nullptr;
     for (const FormatInfo& format : Formats())
@@ -184,6 +196,7 @@ const char* TrackStyle(uint32_t code) {
         {EDL_TRACKS_SHORT_NUMBERED, "short numbered"},
         {EDL_TRACKS_NOT_USED, "not used"},
     };
+    if (code == FORMAT_OTIO) return "a track each";
     FormatInfo format;
     edlGetFormatInfoFlags(code, ToolListFlags(), &format);
     for (const StyleName& entry : NAMES)
@@ -192,6 +205,7 @@ const char* TrackStyle(uint32_t code) {
 }
 
 std::pair<std::string, std::string> FormatExtensions(uint32_t code) {
+    if (code == FORMAT_OTIO) return {"otio", ""};
     FormatInfo format;
     edlGetFormatInfoFlags(code, ToolListFlags(), &format);
     return {std::string(format.extension, strnlen(format.extension, sizeof format.extension)),
@@ -201,7 +215,7 @@ std::pair<std::string, std::string> FormatExtensions(uint32_t code) {
 
 std::optional<uint32_t> ParseFormat(std::string_view text) {
     if (std::optional<uint32_t> code = ParseDecimal(text)) {
-        if (*code >= 1 && *code <= EDL_FORMAT_TITLED) return code;
+        if ((*code >= 1 && *code <= EDL_FORMAT_TITLED) || *code == FORMAT_OTIO) return code;
         return std::nullopt;
     }
     const std::string key = NameKey(text);

@@ -12,9 +12,13 @@
 // The library's catalogue entry: code, name, readsAs, readNote, extensions, track style.
 using FormatInfo = EdlFormatInfo;
 
+// OpenTimelineIO files, which the tool reads and writes itself (tools/pellago/otio/): a code past
+// every code of the library, listed with the library's formats.
+constexpr uint32_t FORMAT_OTIO = 1000;
+
 // Every format that --to takes (47 to 249 are written like 46 and are not listed; nor is 256,
 // which a list record holds before a format is chosen), as lists
-// written with the tool's list flags give them.
+// written with the tool's list flags give them, then OpenTimelineIO.
 const std::vector<FormatInfo>& Formats();
 // The listed entry of code; codes 47 to 249 get the entry of 46. Null for any other code.
 const FormatInfo* FindFormat(uint32_t code);

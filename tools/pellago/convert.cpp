@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "list_file.h"
 #include "list_output.h"
+#include "otio/otio_write.h"
 #include "output.h"
 #include "platform.h"
 
@@ -71,6 +72,151 @@ void KeepLabels(EdlLineStruct& event, uint32_t from, uint32_t to) {
     event.srcOut = SameLabel(event.srcOut, from, to);
     event.recIn = SameLabel(event.recIn, from, to);
     if (!recordDuration) event.recOut = SameLabel(event.recOut, from, to);
+}
+
+// The tracks that the event lines of format show: V1 to V8 and A1 to A16 where the track field
+// numbers them, V1, A1 and A2 (and A3, A4) where it has a letter or digit for each, none where
+// there is no track field.
+std::pair<uint32_t, uint32_t> ShownTracks(uint32_t format) {
+    EdlFormatInfo info;
+    edlGetFormatInfoFlags(format, ToolListFlags(), &info);
+    switch (info.trackStyle) {
+    case EDL_TRACKS_NUMBERED:
+    case EDL_TRACKS_STANDARD:
+    case EDL_TRACKS_LOG:
+        return {0xFFu, 0xFFFFu};
+    case EDL_TRACKS_SHORT_NUMBERED:
+        return {0x1u, 0xFu};
+    case EDL_TRACKS_DIGIT:
+        return {0x1u, format == EDL_FORMAT_SMPTE_21 ? 0xFu : 0x3u};
+    case EDL_TRACKS_SLASH:
+    case EDL_TRACKS_LETTER:
+    case EDL_TRACKS_FIXED_WIDTH:
+        return {0x1u, 0x3u};
+    default:
+        return {0x1u, 0x0u};
+    }
+}
+
+// A timeline's tracks become the tracks of its events; a format that cannot show one of them
+// would put its clips on another.
+void CheckTimelineTracks(const ListReader& reader, uint32_t format) {
+    const auto [video, audio] = ShownTracks(format);
+    for (unsigned channel = 0; channel < 24; ++channel) {
+        const bool isVideo = channel < 8;
+        const uint32_t bit = 1u << (isVideo ? channel : channel - 8);
+        if (!((isVideo ? reader.UsedVideo() : reader.UsedAudio()) & bit)) continue;
+        if ((isVideo ? video : audio) & bit) continue;
+        const std::vector<std::string> names = TrackNames(isVideo ? bit : 0, isVideo ? 0 : bit);
+        std::string shown;
+        for (const std::string& name : TrackNames(video, audio))
+            shown += (shown.empty() ? "" : ", ") + name;
+        throw ToolError(EXIT_USAGE, reader.Name() + ": track '" + reader.TrackName(channel) +
+                                        "' (" + names.front() + ") cannot be written in format " +
+                                        std::to_string(format) + " (" + FormatName(format) +
+                                        "), whose event lines show " +
+                                        (shown.empty() ? "no tracks" : "only " + shown) +
+                                        "; format 7 (CMX 3600) shows every track");
+    }
+}
+
+// The outgoing event of the list with what the library read of it beyond its record.
+otio::SourceEvent SourceOf(ListReader& reader, const EventBuffers& buffers, uint32_t from,
+                           uint32_t to, bool keepTokens) {
+    const EdlLineStruct& line = buffers.Line();
+    otio::SourceEvent event;
+    event.line = line;
+    const auto text = [&](uint32_t field, const char* record, size_t size) {
+        const std::string_view whole = reader.WholeText(field);
+        return whole.empty() ? std::string(record, strnlen(record, size)) : std::string(whole);
+    };
+    event.reel = text(EDL_TEXT_REEL, line.reelName, EDL_REEL_NAME_SIZE);
+    event.clipName = text(EDL_TEXT_CLIP_NAME, line.clipName, EDL_CLIP_NAME_SIZE);
+    event.comment = text(EDL_TEXT_COMMENT, line.comment, EDL_COMMENT_SIZE);
+    static const uint32_t TIMES[] = {EDL_TEXT_SRC_IN, EDL_TEXT_SRC_OUT, EDL_TEXT_REC_IN,
+                                     EDL_TEXT_REC_OUT};
+    if (keepTokens)
+        for (int i = 0; i < 4; ++i) event.tokens[i] = std::string(reader.WholeText(TIMES[i]));
+    // The number as the event line wrote it ("000176"), where the line is at hand.
+    const char* file = line.fileName;
+    size_t digits = 0;
+    while (digits < 16 && file[digits] >= '0' && file[digits] <= '9') ++digits;
+    const std::string written(file, digits);
+    char number[16];
+    snprintf(number, sizeof number, "%03u", line.clipNumber);
+    event.numberText =
+        !written.empty() && std::strtoul(written.c_str(), nullptr, 10) == line.clipNumber ? written
+                                                                                          : number;
+    EdlEventNotes notes;
+    reader.Notes(notes);
+    {
+        event.notes.have = notes.have;
+        for (int i = 0; i < 3; ++i) {
+            event.notes.slope[i] = notes.slope[i];
+            event.notes.offset[i] = notes.offset[i];
+            event.notes.power[i] = notes.power[i];
+        }
+        event.notes.saturation = notes.saturation;
+        event.notes.speedRatio = notes.speedRatio;
+        event.notes.sourceFile.assign(notes.sourceFile,
+                                      strnlen(notes.sourceFile, sizeof notes.sourceFile));
+        for (uint32_t i = 0; (notes.have & EDL_NOTES_MARKERS) && i < notes.markerCount; ++i) {
+            EdlMarker marker;
+            reader.Marker(i, marker);
+            otio::EventMarker& kept = event.markers.emplace_back();
+            kept.frames = SameLabel(marker.frames, from, to);
+            kept.duration = marker.duration;
+            kept.color.assign(marker.color, strnlen(marker.color, sizeof marker.color));
+            kept.colorName.assign(marker.colorName,
+                                  strnlen(marker.colorName, sizeof marker.colorName));
+            kept.name.assign(marker.name, strnlen(marker.name, sizeof marker.name));
+        }
+    }
+    return event;
+}
+
+// Every event of the input into an OTIO timeline, written once the last is read: the tracks
+// are known only then.
+uint64_t WriteTimeline(ListReader& reader, Destination& destination, const EdlListStruct& list,
+                       const ConvertOptions& options) {
+    otio::ListFacts facts;
+    facts.title = std::string(list.title, strnlen(list.title, sizeof list.title));
+    if (!options.title && reader.IsTimeline()) facts.title = reader.Title();
+    facts.format = reader.List().format;
+    facts.mode = list.tcMode;
+    facts.frameRate = list.frameRate;
+    if (const auto span = reader.TimelineSpan()) {
+        facts.start = span->first;
+        facts.end = span->second;
+    }
+    otio::TimelineWriter timeline(facts);
+    uint64_t count = 0;
+    EventBuffers event;
+    while (reader.Next(event)) {
+        if (StopRequested()) throw ToolError(EXIT_OUTPUT, destination.Shown() + ": interrupted");
+        const uint32_t eventMode = reader.CurrentMode() & 0xFFu;
+        if (!options.toRate && eventMode != (list.tcMode & 0xFFu))
+            KeepLabels(event.Line(), eventMode, list.tcMode);
+        otio::SourceEvent source = SourceOf(reader, event, eventMode, list.tcMode, !options.toRate);
+        if (!options.toRate && (event.Line().eventFlags & EDL_EVENT_COUNTING))
+            source.countingMode = eventMode;
+        timeline.Add(std::move(source));
+        ++count;
+    }
+    errno = 0;
+    FILE* out = OpenFile(destination.Path(), "wb");
+    if (!out)
+        throw ToolError(EXIT_OUTPUT, SystemError(destination.Shown(), "cannot create", errno));
+    errno = 0;
+    bool written = timeline.Write(out);
+    int error = errno;
+    if (fclose(out) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written)
+        throw ToolError(EXIT_OUTPUT, SystemError(destination.Shown(), "write failed", error));
+    return count;
 }
 
 // The text the next event is written with in place of the record's field; the reader's texts
@@ -134,11 +280,15 @@ void ConvertOne(const std::string& input, const std::string& output, const Conve
         throw ToolError(EXIT_USAGE, output + ": is the input; not overwriting it");
     const uint32_t mode = OutputMode(reader.List(), options, reader.Name());
     EdlListStruct list = OutputList(reader.List(), options, mode);
+    if (reader.IsTimeline() && options.format != FORMAT_OTIO)
+        CheckTimelineTracks(reader, options.format);
 
     if (folder) folder->Make();
     Destination destination(output, options.force);
     uint64_t written = 0;
-    {
+    if (options.format == FORMAT_OTIO) {
+        written = WriteTimeline(reader, destination, list, options);
+    } else {
         WrittenList writer(destination, list);
         EventBuffers event;
         while (reader.Next(event)) {

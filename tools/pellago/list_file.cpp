@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "otio/otio_input.h"
 #include "platform.h"
 
 EventBuffers::EventBuffers() {
@@ -123,6 +124,13 @@ std::unique_ptr<TemporaryFile> CopyInput(const std::string& path, const std::str
 
 } // namespace
 
+// What reading an OpenTimelineIO input keeps: the list made of its timeline, and where each
+// event of that list stands in the user's file.
+struct ListReader::Timeline {
+    std::unique_ptr<TemporaryFile> list;
+    otio::InputFacts facts;
+};
+
 ListReader::ListReader(const std::string& path, Rate rate)
     : path_(path), name_(path == "-" ? "standard input" : path) {
     RefuseInputOnStandardOutput(path);
@@ -135,6 +143,19 @@ ListReader::ListReader(const std::string& path, Rate rate)
     } else {
         size = CheckReadableFile(path);
     }
+    uint32_t flags = ToolListFlags();
+    if (otio::HasOtioExtension(path) || otio::LooksLikeOtio(readPath)) {
+        // The list is the tool's own: it is read in the dialect it was written in, and its
+        // size says nothing of the work left.
+        timeline_ = std::make_unique<Timeline>();
+        const std::string folder = TemporaryFolder();
+        timeline_->list = std::make_unique<TemporaryFile>(
+            folder, "list made of " + name_ + " in " + folder, EXIT_INPUT);
+        timeline_->facts = otio::ConvertToList(readPath, name_, rate, timeline_->list->Path());
+        readPath = timeline_->list->Path();
+        size = 0;
+        flags = EDL_LIST_STANDARD_CMX;
+    }
     progress_ = std::make_unique<Progress>("reading " + name_, size);
     if (readPath.size() >= EDL_MAX_PATH)
         throw ToolError(EXIT_INPUT, name_ + ": path too long (at most " +
@@ -142,11 +163,18 @@ ListReader::ListReader(const std::string& path, Rate rate)
     // The initialiser leaves the column mask and the column titles as the memory held them.
     memset(&list_, 0, sizeof list_);
     edlInitEdlListStruct(&list_);
-    list_.tcMode = rate.mode;
-    list_.frameRate = rate.frameRate;
-    list_.flags = ToolListFlags() | (rate.infer ? EDL_LIST_INFER_RATE : 0);
+    list_.tcMode = timeline_ ? timeline_->facts.mode : rate.mode;
+    list_.frameRate = timeline_ ? timeline_->facts.frameRate : rate.frameRate;
+    list_.flags = flags | (rate.infer && !timeline_ ? EDL_LIST_INFER_RATE : 0);
     handle_ = edlOpen(readPath.c_str(), nullptr, 0, &list_);
+    if (!handle_ && timeline_ && timeline_->facts.lines.empty()) {
+        // A timeline without clips makes a list of no events, which has no format to detect.
+        list_.format = FORMAT_OTIO;
+        edlFixString(list_.title, timeline_->facts.title.c_str(), sizeof list_.title);
+        return;
+    }
     if (!handle_) throw ToolError(EXIT_INPUT, name_ + ": format not recognised");
+    if (timeline_) list_.format = FORMAT_OTIO;
 }
 
 ListReader::~ListReader() {
@@ -154,6 +182,7 @@ ListReader::~ListReader() {
 }
 
 bool ListReader::Next(EventBuffers& event) {
+    if (!handle_) return false;
     const uint32_t result = edlReadLine(handle_, &event.Line());
     if (result == EDL_ERR_END_OF_FILE || result == EDL_ERR_NO_MORE_LINES) {
         progress_->Finish();
@@ -179,12 +208,13 @@ bool ListReader::Next(EventBuffers& event) {
         lastPosition_ = static_cast<int64_t>(position);
         progress_->Update(position);
     }
+    ++read_;
     return true;
 }
 
 uint32_t ListReader::CurrentMode() const {
-    uint32_t mode = 0;
-    edlGetEventTcMode(handle_, &mode);
+    uint32_t mode = list_.tcMode;
+    if (handle_) edlGetEventTcMode(handle_, &mode);
     return mode;
 }
 
@@ -231,8 +261,39 @@ EdlEventPlace ListReader::Place() const {
     EdlEventPlace place;
     memset(&place, 0, sizeof place);
     place.size = sizeof place;
-    edlGetEventPlace(handle_, &place);
+    if (handle_) edlGetEventPlace(handle_, &place);
+    if (timeline_) {
+        // The lines of the list made of the timeline mean nothing to the user: an event stands
+        // at the line of its clip in the file, and a timeline has no lines that were not read,
+        // nor frame-code-mode lines, whose absence means nothing for it either.
+        const std::vector<uint64_t>& lines = timeline_->facts.lines;
+        const bool event = place.firstLine != 0 && read_ > 0 && read_ <= lines.size();
+        place.firstLine = place.lastLine = event ? lines[read_ - 1] : 0;
+        place.skippedLines = 0;
+        place.firstSkippedLine = 0;
+        place.fcmLines = 1;
+        if (!event) place.problems = 0;
+    }
     return place;
+}
+
+uint32_t ListReader::UsedVideo() const { return timeline_ ? timeline_->facts.video : 0; }
+
+uint32_t ListReader::UsedAudio() const { return timeline_ ? timeline_->facts.audio : 0; }
+
+std::string ListReader::Title() const {
+    return timeline_ ? timeline_->facts.title
+                     : std::string(list_.title, strnlen(list_.title, sizeof list_.title));
+}
+
+std::optional<std::pair<int64_t, int64_t>> ListReader::TimelineSpan() const {
+    if (!timeline_) return std::nullopt;
+    return std::make_pair(timeline_->facts.start, timeline_->facts.end);
+}
+
+std::string ListReader::TrackName(unsigned channel) const {
+    if (!timeline_ || channel >= 24) return {};
+    return timeline_->facts.trackNames[channel];
 }
 
 void ListReader::Notes(EdlEventNotes& notes) const {

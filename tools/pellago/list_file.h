@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "catalogue.h"
 #include "exit_codes.h"
@@ -113,6 +115,19 @@ class ListReader {
     // No progress line: for output that goes to the same terminal while the list is read.
     void HideProgress() { progress_->Finish(); }
 
+    // An OpenTimelineIO input: its timeline was made into a list, which is read.
+    bool IsTimeline() const { return timeline_ != nullptr; }
+    // The timeline's name for a track of the list (0 to 7: V1 to V8, 8 to 23: A1 to A16); empty
+    // for a list or a track the timeline does not have.
+    std::string TrackName(unsigned channel) const;
+    // The tracks that the timeline's events are on, and its name whole.
+    uint32_t UsedVideo() const;
+    uint32_t UsedAudio() const;
+    std::string Title() const;
+    // Where the timeline starts and ends in record time (frames of the list's mode): what a
+    // timeline holds before its first event and after its last. Nothing for a list.
+    std::optional<std::pair<int64_t, int64_t>> TimelineSpan() const;
+
   private:
     std::string path_;
     std::string name_;
@@ -123,4 +138,7 @@ class ListReader {
     int64_t lastPosition_ = -1;
     bool standing_ = false;               // the last record stood where the one before it stood
     std::string texts_[EDL_TEXT_REC_OUT]; // WholeText's buffers, kept from event to event
+    uint64_t read_ = 0;                   // records returned
+    struct Timeline;
+    std::unique_ptr<Timeline> timeline_;
 };

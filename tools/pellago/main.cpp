@@ -14,6 +14,7 @@
 #include "exit_codes.h"
 #include "help.h"
 #include "list_file.h"
+#include "otio/otio_input.h"
 #include "output.h"
 #include "platform.h"
 
@@ -184,9 +185,11 @@ Command AddConvert(CLI::App& app, HelpFormatter& help) {
                      "IN and OUT; - as IN reads standard input, as OUT writes standard output. "
                      "With --out-dir, every file is an IN")
         ->required();
-    command->add_option("--to", options->target, "Format: a code or a name from 'pellago formats'")
-        ->type_name("FORMAT")
-        ->required();
+    command
+        ->add_option("--to", options->target,
+                     "Format: a code or a name from 'pellago formats'; an OUT that ends in .otio "
+                     "needs none (OpenTimelineIO)")
+        ->type_name("FORMAT");
     command
         ->add_option("--out-dir", options->convert.outDir,
                      "Write each IN to DIR, named as IN with the format's extension (DIR is made "
@@ -203,6 +206,8 @@ Command AddConvert(CLI::App& app, HelpFormatter& help) {
         ->type_name("RATE");
     command->add_flag("--force", options->convert.force, "Replace OUT even when it is read-only");
     command->footer(Footer({"pellago convert cut.edl cut.ale --to ale",
+                            "pellago convert cut.edl cut.otio --rate 24",
+                            "pellago convert cut.otio cut.edl --to 7",
                             "pellago convert reel1.edl reel2.edl --to ds --out-dir for_ds",
                             "pellago convert cut.edl - --to 7 --to-rate df | less"}));
     return {command, [options] {
@@ -217,8 +222,14 @@ Command AddConvert(CLI::App& app, HelpFormatter& help) {
                     throw ToolError(EXIT_USAGE, "convert takes IN and OUT, or with --out-dir DIR "
                                                 "any number of IN (see pellago convert --help)");
                 }
-                convert.format = FormatOption(options->target);
-                convert.formatText = options->target;
+                // OUT names OpenTimelineIO by its extension.
+                std::string target = options->target;
+                if (target.empty() && !convert.outDir && otio::HasOtioExtension(convert.output))
+                    target = "otio";
+                if (target.empty())
+                    throw ToolError(EXIT_USAGE, "--to is required (see pellago convert --help)");
+                convert.format = FormatOption(target);
+                convert.formatText = target;
                 convert.rate = options->rate.Get();
                 if (options->toRate) {
                     convert.toRate = FixedRateOption("--to-rate", *options->toRate);
