@@ -1008,19 +1008,19 @@ int RunInfo(const std::string& path, Rate rate, bool asJson) {
     return EXIT_OK;
 }
 
-int RunEvents(const std::string& path, Rate rate, EventsForm form) {
+int RunEvents(const std::string& path, Rate rate, OutputForm form) {
     ListReader reader(path, rate);
     // Output that goes to the terminal shows how far it got itself.
     if (isatty(STDOUT_FILENO)) reader.HideProgress();
     std::unique_ptr<EventPrinter> printer;
     switch (form) {
-    case EventsForm::TABLE:
+    case OutputForm::TEXT:
         printer = std::make_unique<TablePrinter>();
         break;
-    case EventsForm::CSV:
+    case OutputForm::CSV:
         printer = std::make_unique<CsvPrinter>();
         break;
-    case EventsForm::JSON:
+    case OutputForm::JSON:
         printer = std::make_unique<JsonPrinter>(ToUtf8(path));
         break;
     }
