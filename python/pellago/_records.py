@@ -28,7 +28,8 @@ class Marker(NamedTuple):
 
     ``time`` is its record time (a LOC line's own timecode; the event's record in for a Resolve
     line), ``color`` as written ("YELLOW", "ResolveColorBlue"), ``color_name`` plain and lower
-    case ("yellow", "blue"; None when unknown), ``duration`` frames or None when not given.
+    case ("yellow", "blue"; None when unknown), ``duration`` frames or None when not given,
+    ``comment`` a Resolve marker's note (the text in front of its "|C:"; "" for a LOC line).
     """
 
     time: Timecode
@@ -37,6 +38,7 @@ class Marker(NamedTuple):
     color_name: Optional[str] = None
     duration: Optional[int] = None
     resolve: bool = False
+    comment: str = ""
 
 
 class CDL(NamedTuple):

@@ -368,13 +368,14 @@ static PyObject* Markers(ReaderObject* self, uint32_t count, Rate rate, uint64_t
         }
         const int named = pellago_bounded_length(marker->colorName, EDL_MARKER_COLOR_SIZE) > 0;
         PyObject* item = PyObject_CallFunction(
-            pellago_classes.marker, "NNNNNO", pellago_timecode_new(marker->frames, rate),
+            pellago_classes.marker, "NNNNNON", pellago_timecode_new(marker->frames, rate),
             Decoded(self, marker->name, EDL_NOTE_TEXT_SIZE),
             Decoded(self, marker->color, EDL_MARKER_COLOR_SIZE),
             named ? Decoded(self, marker->colorName, EDL_MARKER_COLOR_SIZE) : NewNone(),
             marker->flags & EDL_MARKER_DURATION ? PyLong_FromUnsignedLong(marker->duration)
                                                 : NewNone(),
-            marker->flags & EDL_MARKER_RESOLVE ? Py_True : Py_False);
+            marker->flags & EDL_MARKER_RESOLVE ? Py_True : Py_False,
+            Decoded(self, marker->comment, EDL_NOTE_TEXT_SIZE));
         if (!item) {
             Py_DECREF(markers);
             return NULL;

@@ -73,10 +73,10 @@ def same_text(python: str, tool: str, whole: bool) -> bool:
 def check_notes(event: pellago.Event, expected: dict, where: str) -> None:
     """The notes beside those of the tool's JSON, where the tool gives them."""
     if "markers" in expected:
-        assert [(m.time.frames, str(m.time), m.color, m.color_name or "", m.name, m.duration)
-                for m in event.markers] == [
+        assert [(m.time.frames, str(m.time), m.color, m.color_name or "", m.name, m.duration,
+                 m.comment) for m in event.markers] == [
             (m["frames"], m["timecode"], m["color"], m.get("colorName", ""), m["name"],
-             m["duration"]) for m in expected["markers"] or []], where
+             m["duration"], m.get("comment", "")) for m in expected["markers"] or []], where
     if "cdl" in expected:
         cdl = expected["cdl"]
         if cdl is None:
