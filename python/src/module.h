@@ -176,6 +176,18 @@ size_t pellago_bounded_length(const char* text, size_t capacity);
 
 /* ---- Reading and writing (reader.c, writer.c, catalogue.c) ------------------------------- */
 
+/* An event record with text buffers of its own, for the reader and the writer. */
+typedef struct RecordBuffers {
+    EdlLineStruct record;
+    char name[16];
+    char clipName[EDL_CLIP_NAME_SIZE];
+    char comment[EDL_COMMENT_SIZE];
+    char reelName[EDL_REEL_NAME_SIZE];
+    char fileName[EDL_FILE_NAME_SIZE];
+} RecordBuffers;
+/* Points the record at its buffers and initialises it (reader.c). */
+void pellago_attach_buffers(RecordBuffers* buffers);
+
 extern PyTypeObject PellagoReaderType;
 PyObject* pellago_write(PyObject* module, PyObject* args, PyObject* kwargs);
 PyObject* pellago_convert(PyObject* module, PyObject* args, PyObject* kwargs);

@@ -31,16 +31,21 @@ typedef struct TracksEntry {
     uint32_t audio;
 } TracksEntry;
 
+void pellago_attach_buffers(RecordBuffers* buffers) {
+    memset(&buffers->record, 0, sizeof buffers->record);
+    buffers->record.name = buffers->name;
+    buffers->record.clipName = buffers->clipName;
+    buffers->record.comment = buffers->comment;
+    buffers->record.reelName = buffers->reelName;
+    buffers->record.fileName = buffers->fileName;
+    API.edlInitEdlLineStruct(&buffers->record);
+}
+
 typedef struct ReaderObject {
     PyObject ob_base;  /* PyObject_HEAD */
     EdlHandle* handle; /* NULL once closed */
     EdlListStruct list;
-    EdlLineStruct record;
-    char name[16];
-    char clipName[EDL_CLIP_NAME_SIZE];
-    char comment[EDL_COMMENT_SIZE];
-    char reelName[EDL_REEL_NAME_SIZE];
-    char fileName[EDL_FILE_NAME_SIZE];
+    RecordBuffers buffers;
     char* whole; /* a whole text of the handle */
     size_t wholeSize;
     EdlEventNotes notes;
@@ -165,13 +170,7 @@ static PyObject* Reader_new(PyTypeObject* type, PyObject* args, PyObject* kwargs
     self->list.tcMode = mode;
     self->list.frameRate = frame_rate;
     self->list.flags = flags;
-    memset(&self->record, 0, sizeof self->record);
-    self->record.name = self->name;
-    self->record.clipName = self->clipName;
-    self->record.comment = self->comment;
-    self->record.reelName = self->reelName;
-    self->record.fileName = self->fileName;
-    API.edlInitEdlLineStruct(&self->record);
+    pellago_attach_buffers(&self->buffers);
 
     /* Opening reads the head of the file (and, inferring the rate, its record times). */
     PyThreadState* state = PyEval_SaveThread();
@@ -222,7 +221,7 @@ static PyObject* WholeText(ReaderObject* self, uint32_t field, const char* recor
 
 static PyObject* Reel(ReaderObject* self) {
     uint32_t length = 0;
-    const char* text = self->reelName;
+    const char* text = self->buffers.reelName;
     size_t size = pellago_bounded_length(text, EDL_REEL_NAME_SIZE);
     if (API.edlGetEventText(self->handle, EDL_TEXT_REEL, self->whole, (uint32_t)self->wholeSize,
                             &length) == EDL_OK &&
@@ -293,7 +292,7 @@ static PyObject* MakeTransition(const EdlLineStruct* record) {
 }
 
 static PyObject* Transition(ReaderObject* self) {
-    const EdlLineStruct* record = &self->record;
+    const EdlLineStruct* record = &self->buffers.record;
     for (int i = 0; i < KEPT_SHAPES; ++i) {
         const ShapeEntry* entry = &self->shapes[i];
         if (entry->transition && entry->editType == record->editType &&
@@ -439,7 +438,7 @@ static uint32_t OutPoint(uint32_t in, uint32_t out) {
 }
 
 static PyObject* MakeEvent(ReaderObject* self) {
-    const EdlLineStruct* record = &self->record;
+    const EdlLineStruct* record = &self->buffers.record;
     EventObject* event = pellago_event_alloc();
     if (!event) return NULL;
     event->number = record->clipNumber;
@@ -491,7 +490,7 @@ static PyObject* NextEvent(ReaderObject* self) {
     }
     if (self->ended) return NULL;
     errno = 0;
-    const uint32_t result = API.edlReadLine(self->handle, &self->record);
+    const uint32_t result = API.edlReadLine(self->handle, &self->buffers.record);
     if (result == EDL_ERR_END_OF_FILE || result == EDL_ERR_NO_MORE_LINES) {
         self->ended = 1;
         return NULL;

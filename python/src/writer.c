@@ -6,26 +6,6 @@
 #include <errno.h>
 #include <string.h>
 
-/* An event record with text buffers of its own. */
-typedef struct RecordBuffers {
-    EdlLineStruct record;
-    char name[16];
-    char clipName[EDL_CLIP_NAME_SIZE];
-    char comment[EDL_COMMENT_SIZE];
-    char reelName[EDL_REEL_NAME_SIZE];
-    char fileName[EDL_FILE_NAME_SIZE];
-} RecordBuffers;
-
-static void AttachBuffers(RecordBuffers* buffers) {
-    memset(&buffers->record, 0, sizeof buffers->record);
-    buffers->record.name = buffers->name;
-    buffers->record.clipName = buffers->clipName;
-    buffers->record.comment = buffers->comment;
-    buffers->record.reelName = buffers->reelName;
-    buffers->record.fileName = buffers->fileName;
-    API.edlInitEdlLineStruct(&buffers->record);
-}
-
 /* A list header for writing. */
 static void InitList(EdlListStruct* list, uint32_t format, uint32_t flags, uint32_t mode,
                      uint32_t frame_rate) {
@@ -181,7 +161,7 @@ static int FillRecord(EdlHandle* handle, const EventObject* event, RecordBuffers
                       Rate list, uint32_t format, TextEncoding encoding, Py_ssize_t index) {
     static const char* const TIME_NAMES[TIME_COUNT] = {"source_in", "source_out", "record_in",
                                                        "record_out"};
-    AttachBuffers(buffers);
+    pellago_attach_buffers(buffers);
     EdlLineStruct* record = &buffers->record;
     uint32_t frames[TIME_COUNT];
     for (int i = 0; i < TIME_COUNT; ++i)
@@ -394,7 +374,7 @@ static void Convert(Conversion* job) {
         return;
     }
     RecordBuffers buffers;
-    AttachBuffers(&buffers);
+    pellago_attach_buffers(&buffers);
     EdlLineStruct* record = &buffers.record;
     int64_t last_position = -1;
     int standing = 0;

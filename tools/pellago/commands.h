@@ -8,7 +8,8 @@
 
 #include "catalogue.h"
 
-enum class EventsForm { TABLE, JSON, CSV };
+// What --json and --csv choose; neither: the command's own text (a table, lines).
+enum class OutputForm { TEXT, JSON, CSV };
 
 struct ConvertOptions {
     std::vector<std::string> inputs; // "-": standard input
@@ -25,12 +26,12 @@ struct ConvertOptions {
 
 int RunFormats(bool json);
 int RunInfo(const std::string& path, Rate rate, bool json);
-int RunEvents(const std::string& path, Rate rate, EventsForm form);
+int RunEvents(const std::string& path, Rate rate, OutputForm form);
 // One line of result per input; the exit code of the worst.
 int RunConvert(const ConvertOptions& options);
 int RunTc(const std::string& value, uint32_t mode);
 // Every marker of a list in record order (commands/markers.cpp).
-int RunMarkers(const std::string& path, Rate rate, EventsForm form);
+int RunMarkers(const std::string& path, Rate rate, OutputForm form);
 
 // pellago cdl (commands/cdl.cpp): the ASC CDL grades of a list as ASC CDL XML files, or JSON.
 struct CdlOptions {
@@ -48,11 +49,10 @@ int RunCdl(const CdlOptions& options);
 constexpr int EXIT_FOUND = 1;
 int RunLint(const std::string& path, Rate rate, bool json);
 
-enum class DiffForm { TEXT, JSON, CSV };
 struct DiffOptions {
     std::string first, second;
     Rate rate{};
-    DiffForm form = DiffForm::TEXT;
+    OutputForm form = OutputForm::TEXT;
     bool summary = false; // counts of each kind of change, in the form (text or JSON)
     // The page of the changes: a path, or "-" for standard output, which then takes the page
     // alone.

@@ -11,25 +11,6 @@
 
 namespace {
 
-std::string Bounded(const char* text, size_t capacity) {
-    return text ? std::string(text, strnlen(text, capacity)) : std::string();
-}
-
-// The whole text of field; the record's own (cut to its capacity) where the reader keeps none,
-// as the library's default dialect does.
-std::string WholeText(const EdlHandle* handle, uint32_t field, const char* recordText,
-                      size_t capacity) {
-    char small[256];
-    uint32_t length = 0;
-    if (edlGetEventText(handle, field, small, sizeof small, &length) != EDL_OK || length == 0)
-        return Bounded(recordText, capacity);
-    if (length < sizeof small) return std::string(small, length);
-    std::string text(length + 1, '\0');
-    edlGetEventText(handle, field, text.data(), static_cast<uint32_t>(text.size()), &length);
-    text.resize(strnlen(text.data(), text.size()));
-    return text;
-}
-
 // Six significant digits: what an M2 line can say, and no floating-point dust in comparisons.
 double Rounded(double speed) {
     if (!std::isfinite(speed)) return 1.0;
@@ -38,11 +19,9 @@ double Rounded(double speed) {
     return strtod(text, nullptr);
 }
 
-void ReadNotes(const EdlHandle* handle, CutEvent& event, bool withMarkers) {
-    EdlEventNotes notes;
-    memset(&notes, 0, sizeof notes);
-    notes.size = sizeof notes;
-    if (edlGetEventNotes(handle, &notes) != EDL_OK) return;
+void ReadNotes(const ListReader& reader, CutEvent& event, bool withMarkers) {
+    EdlEventNotes notes{};
+    reader.Notes(notes);
     if (notes.have & EDL_NOTES_SPEED) {
         event.hasSpeed = true;
         event.speed = notes.speedFlags & EDL_SPEED_FREEZE ? 0.0 : Rounded(notes.speedRatio);
@@ -50,18 +29,10 @@ void ReadNotes(const EdlHandle* handle, CutEvent& event, bool withMarkers) {
     }
     if (!withMarkers || !(notes.have & EDL_NOTES_MARKERS)) return;
     for (uint32_t i = 0; i < notes.markerCount; ++i) {
-        EdlMarker marker;
-        memset(&marker, 0, sizeof marker);
-        marker.size = sizeof marker;
-        if (edlGetEventMarker(handle, i, &marker) != EDL_OK) break;
-        event.markers.push_back(Bounded(marker.name, sizeof marker.name));
+        EdlMarker marker{};
+        reader.Marker(i, marker);
+        event.markers.emplace_back(BufferText(marker.name, sizeof marker.name));
     }
-}
-
-uint32_t TransitionFrames(const EdlLineStruct& event) {
-    const int32_t frames =
-        event.editType == 'D' && event.wipeDuration == 0 ? event.wipeNumber : event.wipeDuration;
-    return frames > 0 ? static_cast<uint32_t>(frames) : 0;
 }
 
 } // namespace
@@ -73,7 +44,7 @@ Cut ReadCut(const std::string& path, Rate rate, bool withMarkers, uint32_t mode)
     cut.mode = reader.List().tcMode;
     cut.listMode = cut.mode;
     cut.frameRate = reader.List().frameRate;
-    cut.title = Bounded(reader.List().title, sizeof reader.List().title);
+    cut.title = BufferText(reader.List().title, sizeof reader.List().title);
     EventBuffers buffers;
     char transition[48];
     bool first = mode == 0;
@@ -81,7 +52,6 @@ Cut ReadCut(const std::string& path, Rate rate, bool withMarkers, uint32_t mode)
     const bool asWritten = OutPointsAsWritten(reader.List());
     while (reader.Next(buffers)) {
         const EdlLineStruct& line = buffers.Line();
-        const EdlHandle* handle = reader.Handle();
         CutEvent& event = cut.events.emplace_back();
         event.line = reader.Place().firstLine;
         event.number = line.clipNumber;
@@ -103,15 +73,15 @@ Cut ReadCut(const std::string& path, Rate rate, bool withMarkers, uint32_t mode)
         event.editType = line.editType ? line.editType : 'C';
         event.transitionFrames = TransitionFrames(line);
         event.transition = TransitionText(line, transition);
-        event.reel = WholeText(handle, EDL_TEXT_REEL, line.reelName, EDL_REEL_NAME_SIZE);
-        event.clipName = WholeText(handle, EDL_TEXT_CLIP_NAME, line.clipName, EDL_CLIP_NAME_SIZE);
+        event.reel = reader.WholeTextOr(EDL_TEXT_REEL, line.reelName, EDL_REEL_NAME_SIZE);
+        event.clipName = reader.WholeTextOr(EDL_TEXT_CLIP_NAME, line.clipName, EDL_CLIP_NAME_SIZE);
         event.sourceFrames = (line.eventFlags & EDL_EVENT_SOURCE_FRAMES) != 0;
         event.timed = (line.fieldMask & (EDL_COL_REC_IN | EDL_COL_REC_OUT)) ==
                       (EDL_COL_REC_IN | EDL_COL_REC_OUT);
         event.numbered = (line.fieldMask & (EDL_COL_CLIP | EDL_COL_CLIP_ENTRY)) == EDL_COL_CLIP;
         event.key = event.editType == 'K' && line.extraText[0] != EDL_KEY_BACKGROUND;
         // Notes come from comment lines: an event without any has none.
-        if (line.comment && line.comment[0]) ReadNotes(handle, event, withMarkers);
+        if (line.comment && line.comment[0]) ReadNotes(reader, event, withMarkers);
     }
     for (size_t i = 0; i + 1 < cut.events.size(); ++i) {
         CutEvent& event = cut.events[i];

@@ -47,6 +47,12 @@ std::string_view TransitionText(const EdlLineStruct& event, char (&text)[48]) {
     return std::string_view(text, std::min(static_cast<size_t>(length), sizeof text - 1));
 }
 
+uint32_t TransitionFrames(const EdlLineStruct& event) {
+    const int32_t frames =
+        event.editType == 'D' && event.wipeDuration == 0 ? event.wipeNumber : event.wipeDuration;
+    return frames > 0 ? static_cast<uint32_t>(frames) : 0;
+}
+
 uint32_t SameLabel(uint32_t frames, uint32_t from, uint32_t to) {
     if ((from & 0xFFu) == (to & 0xFFu)) return frames;
     char text[EDL_TIMECODE_TEXT_SIZE] = "";

@@ -9,6 +9,9 @@
 // key's extra text of the library's default reading stands behind the "K" as it was read.
 std::string_view TransitionText(const EdlLineStruct& event, char (&text)[48]);
 
+// The frames of a transition of D or W: a dissolve may give them as its number.
+uint32_t TransitionFrames(const EdlLineStruct& event);
+
 // An out point smaller than its in point is a duration, as the library's default writer reads
 // it.
 constexpr uint32_t OutPoint(uint32_t in, uint32_t out) { return out < in ? in + out : out; }

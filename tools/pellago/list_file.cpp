@@ -243,6 +243,11 @@ std::string_view ListReader::WholeText(uint32_t field) {
     return std::string_view(text.data(), length);
 }
 
+std::string ListReader::WholeTextOr(uint32_t field, const char* recordText, size_t capacity) {
+    const std::string_view whole = WholeText(field);
+    return std::string(whole.empty() ? BufferText(recordText, capacity) : whole);
+}
+
 bool ListReader::RecordHoldsWholeText(uint32_t field, const char* text, size_t capacity) const {
     if (!text) return false;
     const size_t length = strnlen(text, capacity);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,11 @@
 #include "catalogue.h"
 #include "exit_codes.h"
 #include "pellago/pellago.h"
+
+// The text of a record's buffer of capacity bytes: up to its first zero byte, or all of it.
+inline std::string_view BufferText(const char* text, size_t capacity) {
+    return text ? std::string_view(text, strnlen(text, capacity)) : std::string_view();
+}
 
 // An event record with text buffers of its own.
 class EventBuffers {
@@ -105,6 +111,9 @@ class ListReader {
     // An EDL_TEXT_* field of the event read last as the file had it, beyond the record's
     // capacity (edlGetEventText); valid until the next call for the field. Zero-terminated.
     std::string_view WholeText(uint32_t field);
+    // The whole text, or the record's own (recordText of capacity bytes) where the reader keeps
+    // none, as the library's default dialect does.
+    std::string WholeTextOr(uint32_t field, const char* recordText, size_t capacity);
     // The record's text of the field (of capacity bytes) is all of the whole text: the reader
     // kept it whole and changed no byte of it.
     bool RecordHoldsWholeText(uint32_t field, const char* text, size_t capacity) const;

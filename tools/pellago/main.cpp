@@ -117,6 +117,28 @@ struct RateSetting {
     Rate Get() const { return RateOption("--rate", value); }
 };
 
+// --json and --csv, which exclude each other.
+struct FormSetting {
+    bool json = false;
+    bool csv = false;
+
+    void AddTo(CLI::App* command, const std::string& jsonHelp,
+               const std::string& csvHelp = "CSV with a header row (RFC 4180, UTF-8)") {
+        CLI::Option* jsonFlag = command->add_flag("--json", json, jsonHelp);
+        csvFlag = command->add_flag("--csv", csv, csvHelp);
+        jsonFlag->excludes(csvFlag);
+    }
+    OutputForm Get() const {
+        return json ? OutputForm::JSON : csv ? OutputForm::CSV : OutputForm::TEXT;
+    }
+    CLI::Option* csvFlag = nullptr;
+};
+
+// The list a command reads.
+void AddListFile(CLI::App* command, std::string& path) {
+    command->add_option("FILE", path, "The list; - reads standard input")->required();
+}
+
 Command AddFormats(CLI::App& app) {
     auto json = std::make_shared<bool>(false);
     CLI::App* command = app.add_subcommand(
@@ -134,7 +156,7 @@ Command AddInfo(CLI::App& app) {
     };
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand("info", "What opening FILE learnt about the list");
-    command->add_option("FILE", options->path, "The list; - reads standard input")->required();
+    AddListFile(command, options->path);
     command->add_flag("--json", options->json, "One JSON document");
     options->rate.AddTo(command);
     command->footer(Footer({"pellago info cut.edl --rate 25"}));
@@ -145,24 +167,17 @@ Command AddInfo(CLI::App& app) {
 Command AddEvents(CLI::App& app) {
     struct Options {
         std::string path;
-        bool json = false;
-        bool csv = false;
+        FormSetting form;
         RateSetting rate;
     };
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand("events", "Every event of FILE");
-    command->add_option("FILE", options->path, "The list; - reads standard input")->required();
-    CLI::Option* json = command->add_flag("--json", options->json, "One JSON document");
-    CLI::Option* csv =
-        command->add_flag("--csv", options->csv, "CSV with a header row (RFC 4180, UTF-8)");
-    json->excludes(csv);
+    AddListFile(command, options->path);
+    options->form.AddTo(command, "One JSON document");
     options->rate.AddTo(command);
     command->footer(Footer({"pellago events cut.edl --csv > cut.csv"}));
     return {command, [options] {
-                const EventsForm form = options->json  ? EventsForm::JSON
-                                        : options->csv ? EventsForm::CSV
-                                                       : EventsForm::TABLE;
-                return RunEvents(options->path, options->rate.Get(), form);
+                return RunEvents(options->path, options->rate.Get(), options->form.Get());
             }};
 }
 
@@ -264,28 +279,20 @@ Command AddTc(CLI::App& app) {
 Command AddMarkers(CLI::App& app) {
     struct Options {
         std::string path;
-        bool json = false;
-        bool csv = false;
+        FormSetting form;
         RateSetting rate;
     };
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand(
         "markers", "Every marker of FILE (LOC lines, Resolve marker lines) in record order: "
                    "record timecode, frames, colour, name, duration, event, reel, clip name");
-    command->add_option("FILE", options->path, "The list; - reads standard input")->required();
-    CLI::Option* json =
-        command->add_flag("--json", options->json, "One JSON document: file, markers");
-    CLI::Option* csv =
-        command->add_flag("--csv", options->csv, "CSV with a header row (RFC 4180, UTF-8)");
-    json->excludes(csv);
+    AddListFile(command, options->path);
+    options->form.AddTo(command, "One JSON document: file, markers");
     options->rate.AddTo(command);
     command->footer(Footer(
         {"pellago markers cut.edl --rate 24", "pellago markers cut.edl --csv > markers.csv"}));
     return {command, [options] {
-                const EventsForm form = options->json  ? EventsForm::JSON
-                                        : options->csv ? EventsForm::CSV
-                                                       : EventsForm::TABLE;
-                return RunMarkers(options->path, options->rate.Get(), form);
+                return RunMarkers(options->path, options->rate.Get(), options->form.Get());
             }};
 }
 
@@ -304,7 +311,7 @@ Command AddCdl(CLI::App& app, HelpFormatter& help) {
     help.SetUsage(command, "pellago cdl FILE --out-dir DIR [--as cdl|cc|ccc] "
                            "[--id clip|reel|event|source] [OPTIONS]\n"
                            "pellago cdl FILE --json [OPTIONS]");
-    command->add_option("FILE", options->cdl.path, "The list; - reads standard input")->required();
+    AddListFile(command, options->cdl.path);
     CLI::Option* outDir =
         command
             ->add_option("--out-dir", options->cdl.outDir,
@@ -362,7 +369,7 @@ Command AddLint(CLI::App& app) {
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand(
         "lint", "What a conform would trip over in FILE, one finding a line: LINE: reason");
-    command->add_option("FILE", options->path, "The list; - reads standard input")->required();
+    AddListFile(command, options->path);
     command->add_flag("--json", options->json,
                       "A JSON array of findings: line, kind, message, event");
     options->rate.AddTo(command);
@@ -373,8 +380,7 @@ Command AddLint(CLI::App& app) {
 
 Command AddDiff(CLI::App& app) {
     struct Options {
-        bool json = false;
-        bool csv = false;
+        FormSetting form;
         std::string html;
         RateSetting rate;
         DiffOptions diff;
@@ -385,15 +391,12 @@ Command AddDiff(CLI::App& app) {
                 "name, then record place; moved, trimmed, slipped, changed, added, removed");
     command->add_option("A", options->diff.first, "The earlier list")->required();
     command->add_option("B", options->diff.second, "The later list")->required();
-    CLI::Option* json = command->add_flag("--json", options->json,
-                                          "A JSON array of changes: change, fields, frames, a, b");
-    CLI::Option* csv = command->add_flag(
-        "--csv", options->csv, "CSV with a header row (RFC 4180, UTF-8): one row a change");
+    options->form.AddTo(command, "A JSON array of changes: change, fields, frames, a, b",
+                        "CSV with a header row (RFC 4180, UTF-8): one row a change");
     command
         ->add_flag("--summary", options->diff.summary,
                    "The count of each kind of change (with --json, one object)")
-        ->excludes(csv);
-    json->excludes(csv);
+        ->excludes(options->form.csvFlag);
     CLI::Option* html =
         command
             ->add_option("--html", options->html,
@@ -410,9 +413,7 @@ Command AddDiff(CLI::App& app) {
                 DiffOptions& diff = options->diff;
                 if (*html) diff.html = options->html;
                 diff.rate = options->rate.Get();
-                diff.form = options->json  ? DiffForm::JSON
-                            : options->csv ? DiffForm::CSV
-                                           : DiffForm::TEXT;
+                diff.form = options->form.Get();
                 return RunDiff(diff);
             }};
 }
@@ -431,7 +432,7 @@ Command AddPull(CLI::App& app, HelpFormatter& help) {
         "pull", "The pull list of FILE: each shot's source range with handles, as plate frames "
                 "from the head-in");
     help.SetUsage(command, "pellago pull FILE [--csv | --json | --to FORMAT OUT] [OPTIONS]");
-    command->add_option("FILE", options->pull.path, "The list; - reads standard input")->required();
+    AddListFile(command, options->pull.path);
     command
         ->add_option("--handles", options->pull.handles,
                      "Frames added to each side of every source range (default 8)")
@@ -501,7 +502,7 @@ Command AddView(CLI::App& app) {
     CLI::App* command = app.add_subcommand(
         "view", "FILE drawn as a timeline in one HTML page: a lane per track, its gaps, "
                 "overlaps, transitions, keys, markers, speed changes and grades");
-    command->add_option("FILE", options->view.path, "The list; - reads standard input")->required();
+    AddListFile(command, options->view.path);
     CLI::Option* output =
         command
             ->add_option("-o,--output", options->output,

@@ -14,6 +14,7 @@
 #include "../list_file.h"
 #include "../notes_text.h"
 #include "../output.h"
+#include "../output/replaced_file.h"
 #include "../platform.h"
 
 namespace {
@@ -166,22 +167,16 @@ void PrepareFolder(const std::string& folder) {
     if (error) throw ToolError(EXIT_OUTPUT, SystemError(folder, "cannot create", error.value()));
 }
 
-// Written beside its place and moved there once whole, so that a failure leaves the file that
-// was there.
+// cdl has no --force: a file of the same name is replaced, a read-only one refused.
 void WriteWhole(const std::string& path, const std::string& text) {
-    const std::string target = FollowLinks(path);
-    if (StatusOf(target).directory)
-        throw ToolError(EXIT_OUTPUT, SystemError(path, "cannot write", EISDIR));
-    if (IsReadOnly(target)) throw ToolError(EXIT_OUTPUT, path + ": is read-only; not replacing it");
-    TemporaryFile temporary(ParentFolder(target), path);
-    FILE* file = OpenFile(temporary.Path(), "wb");
+    ReplacedFile replaced(path, false, false);
+    FILE* file = OpenFile(replaced.Path(), "wb");
     if (!file) throw ToolError(EXIT_OUTPUT, SystemError(path, "cannot create", errno));
     const bool written = fwrite(text.data(), 1, text.size(), file) == text.size();
     const int error = errno;
     if (fclose(file) != 0 || !written)
         throw ToolError(EXIT_OUTPUT, SystemError(path, "write failed", written ? errno : error));
-    if (!temporary.MoveTo(target))
-        throw ToolError(EXIT_OUTPUT, SystemError(path, "cannot write", errno));
+    replaced.Commit();
 }
 
 json CorrectionJson(const Correction& c) {

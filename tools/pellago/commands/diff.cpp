@@ -173,7 +173,7 @@ const char* const DIFF_FOOTER =
 int RunDiff(const DiffOptions& options) {
     // The change list goes to standard output as it does without a page, unless the page does.
     const bool pageAlone = options.html && IsStandardOutput(*options.html);
-    if (pageAlone && (options.summary || options.form != DiffForm::TEXT))
+    if (pageAlone && (options.summary || options.form != OutputForm::TEXT))
         throw ToolError(EXIT_USAGE, "--html " + *options.html +
                                         ": the page takes standard output; --json, --csv and "
                                         "--summary need it too");
@@ -195,10 +195,10 @@ int RunDiff(const DiffOptions& options) {
     if (pageAlone) {
         // Nothing else goes to standard output.
     } else if (options.summary) {
-        WriteSummary(changes, options.form == DiffForm::JSON);
-    } else if (options.form == DiffForm::JSON) {
+        WriteSummary(changes, options.form == OutputForm::JSON);
+    } else if (options.form == OutputForm::JSON) {
         WriteJson(changes);
-    } else if (options.form == DiffForm::CSV) {
+    } else if (options.form == OutputForm::CSV) {
         WriteCsv(changes);
     } else {
         for (const ShotChange& change : changes) {

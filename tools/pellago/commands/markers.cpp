@@ -90,7 +90,7 @@ void PrintJson(const std::vector<Row>& rows, const std::string& path) {
 
 } // namespace
 
-int RunMarkers(const std::string& path, Rate rate, EventsForm form) {
+int RunMarkers(const std::string& path, Rate rate, OutputForm form) {
     ListReader reader(path, rate);
     std::vector<Row> rows;
     EventNotesText notes;
@@ -114,13 +114,13 @@ int RunMarkers(const std::string& path, Rate rate, EventsForm form) {
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Row& a, const Row& b) { return a.marker.frames < b.marker.frames; });
     switch (form) {
-    case EventsForm::TABLE:
+    case OutputForm::TEXT:
         PrintTable(rows);
         break;
-    case EventsForm::CSV:
+    case OutputForm::CSV:
         PrintCsv(rows);
         break;
-    case EventsForm::JSON:
+    case OutputForm::JSON:
         PrintJson(rows, path);
         break;
     }

@@ -9,8 +9,8 @@
 #include "cut.h"
 #include "exit_codes.h"
 #include "list_file.h"
-#include "list_output.h"
 #include "output.h"
+#include "output/list_output.h"
 #include "pulls.h"
 
 namespace {

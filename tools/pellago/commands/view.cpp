@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "event_text.h"
 #include "list_file.h"
+#include "notes_text.h"
 #include "output.h"
 #include "output/page_file.h"
 #include "output/timeline_html.h"
@@ -22,51 +23,15 @@
 
 namespace {
 
-constexpr const char* DASH = " \xE2\x80\x93 "; // an en dash between two times
-
-// Records, and marks, drawn as one group: a browser lays out only the groups in view.
-constexpr size_t GROUP_SIZE = 64;
+using timeline::Count;
+using timeline::Decimal;
+using timeline::EndOf;
+using timeline::GROUP_SIZE;
 
 // Findings listed in the summary one by one; the rest are counted.
 constexpr size_t LISTED_FINDINGS = 1000;
 
-std::string Bounded(const char* text, size_t capacity) {
-    return text ? std::string(text, strnlen(text, capacity)) : std::string();
-}
-
-// A whole text of the record read last, else the record's own field.
-void WholeText(const EdlHandle* handle, uint32_t field, const char* fallback, size_t capacity,
-               std::string& text) {
-    char start[256];
-    uint32_t length = 0;
-    if (edlGetEventText(handle, field, start, sizeof start, &length) != EDL_OK || length == 0) {
-        text = Bounded(fallback, capacity);
-        return;
-    }
-    if (length < sizeof start) {
-        text.assign(start, length);
-        return;
-    }
-    text.resize(size_t{length} + 1);
-    edlGetEventText(handle, field, text.data(), length + 1, &length);
-    text.resize(strnlen(text.data(), length));
-}
-
-// The frame after a stretch, at most the last frame a count holds.
-uint32_t EndOf(uint32_t at, uint32_t length) {
-    return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{at} + length, UINT32_MAX));
-}
-
-std::string Frames(uint64_t count) {
-    return std::to_string(count) + (count == 1 ? " frame" : " frames");
-}
-
-// "1.5" rather than "1.500000".
-std::string Decimal(double value) {
-    char text[32];
-    snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
+std::string Frames(uint64_t count) { return Count(count, "frame", "frames"); }
 
 std::string Triple(const double (&values)[3]) {
     return Decimal(values[0]) + " " + Decimal(values[1]) + " " + Decimal(values[2]);
@@ -107,12 +72,9 @@ class View {
 
     void Begin() {
         const EdlListStruct& list = reader_.List();
-        std::string title = ToUtf8(Bounded(list.title, sizeof list.title));
-        while (!title.empty() && title.back() == ' ') title.pop_back();
-        if (title.empty()) title = reader_.Name();
-        const uint32_t mode = list.tcMode;
-        const std::string rate = NominalRateText(NominalRate(mode, list.frameRate)) + " fps, " +
-                                 (edlIsDropFrame(mode) ? "drop frame" : "non-drop frame");
+        const std::string title =
+            timeline::Title(BufferText(list.title, sizeof list.title), reader_.Name());
+        const std::string rate = timeline::RateText(list.tcMode, list.frameRate);
         const std::string format = FormatName(list.format);
         page_.Begin(title, {{"File", reader_.Name()}, {"Format", format}, {"Rate", rate}});
     }
@@ -157,13 +119,8 @@ class View {
         record.mode = mode;
         record.editType = event.editType;
         record.pairsWithPrevious = pair;
-        record.transitionFrames = 0;
-        if (event.editType == 'D' || event.editType == 'W') {
-            const int32_t frames = event.editType == 'D' && event.wipeDuration == 0
-                                       ? event.wipeNumber
-                                       : event.wipeDuration;
-            record.transitionFrames = frames > 0 ? static_cast<uint32_t>(frames) : 0;
-        }
+        record.transitionFrames =
+            event.editType == 'D' || event.editType == 'W' ? TransitionFrames(event) : 0;
         Fill(record, event, place, at, end > at ? end - at : 0);
 
         if (waiting_ > 0) Join(records_[waiting_ - 1], record);
@@ -265,38 +222,26 @@ class View {
     size_t Overlaps() const { return overlaps_; }
 
   private:
-    static std::string Count(uint64_t count, const char* one, const char* more) {
-        return std::to_string(count) + " " + (count == 1 ? one : more);
-    }
-
     void Fill(Record& record, const EdlLineStruct& event, const EdlEventPlace& place, uint32_t at,
               uint32_t length) {
-        const EdlHandle* handle = reader_.Handle();
         const uint32_t mode = record.mode;
-        WholeText(handle, EDL_TEXT_REEL, event.reelName, EDL_REEL_NAME_SIZE, record.reel);
-        WholeText(handle, EDL_TEXT_CLIP_NAME, event.clipName, EDL_CLIP_NAME_SIZE, record.clipName);
-        WholeText(handle, EDL_TEXT_COMMENT, event.comment, EDL_COMMENT_SIZE, record.comment);
-        record.reel = ToUtf8(record.reel);
-        record.clipName = ToUtf8(record.clipName);
-        record.comment = ToUtf8(record.comment);
+        record.reel =
+            ToUtf8(reader_.WholeTextOr(EDL_TEXT_REEL, event.reelName, EDL_REEL_NAME_SIZE));
+        record.clipName =
+            ToUtf8(reader_.WholeTextOr(EDL_TEXT_CLIP_NAME, event.clipName, EDL_CLIP_NAME_SIZE));
+        record.comment =
+            ToUtf8(reader_.WholeTextOr(EDL_TEXT_COMMENT, event.comment, EDL_COMMENT_SIZE));
         char transition[48];
         record.transition = TransitionText(event, transition);
 
         const bool sourceTimes = (event.fieldMask & (EDL_COL_SRC_IN | EDL_COL_SRC_OUT)) ==
                                  (EDL_COL_SRC_IN | EDL_COL_SRC_OUT);
         record.source.clear();
-        if (sourceTimes) {
-            if (event.eventFlags & EDL_EVENT_SOURCE_FRAMES)
-                record.source =
-                    "frame " + std::to_string(event.srcIn) + DASH + std::to_string(event.srcOut);
-            else
-                record.source = FramesToTimecodeText(event.srcIn, mode) + DASH +
-                                FramesToTimecodeText(event.srcOut, mode);
-        }
+        if (sourceTimes)
+            record.source = timeline::SourceText(
+                event.srcIn, event.srcOut, (event.eventFlags & EDL_EVENT_SOURCE_FRAMES) != 0, mode);
         const uint32_t recordOut = RecordEnd(OutPointsAsWritten(reader_.List()), event);
-        record.record = FramesToTimecodeText(event.recIn, mode) + DASH +
-                        FramesToTimecodeText(recordOut, mode) + " (" +
-                        Frames(recordOut - event.recIn) + ")";
+        record.record = timeline::RecordText(event.recIn, recordOut, recordOut - event.recIn, mode);
         record.tracks.clear();
         for (const std::string& name : TrackNames(event.videoTracks, event.audioTracks))
             record.tracks += (record.tracks.empty() ? "" : " ") + name;
@@ -318,17 +263,14 @@ class View {
 
     // What the comment lines say as data: speed, grade, source file, effect, markers.
     void Notes(Record& record) {
-        const EdlHandle* handle = reader_.Handle();
         record.speed.clear();
         record.speedSign.clear();
         record.grade.clear();
         record.sourceFile.clear();
         record.effect.clear();
         record.markers.clear();
-        EdlEventNotes notes;
-        memset(&notes, 0, sizeof notes);
-        notes.size = sizeof notes;
-        if (edlGetEventNotes(handle, &notes) != EDL_OK) return;
+        notes_.Read(reader_);
+        const EdlEventNotes& notes = notes_.Notes();
         if (notes.have & EDL_NOTES_SPEED) {
             const bool freeze = (notes.speedFlags & EDL_SPEED_FREEZE) || notes.speedFps == 0;
             const std::string percent = Decimal(notes.speedRatio * 100) + "%";
@@ -355,21 +297,18 @@ class View {
             record.grade += (record.grade.empty() ? "" : "; ") +
                             std::string("a colour decision line that does not read");
         if (notes.have & EDL_NOTES_SOURCE_FILE)
-            record.sourceFile = ToUtf8(Bounded(notes.sourceFile, sizeof notes.sourceFile));
+            record.sourceFile = ToUtf8(BufferText(notes.sourceFile, sizeof notes.sourceFile));
         if (notes.have & EDL_NOTES_EFFECT)
-            record.effect = ToUtf8(Bounded(notes.effectName, sizeof notes.effectName));
+            record.effect = ToUtf8(BufferText(notes.effectName, sizeof notes.effectName));
         if (!(notes.have & EDL_NOTES_MARKERS)) return;
-        for (uint32_t i = 0; i < notes.markerCount; ++i) {
-            EdlMarker marker;
-            memset(&marker, 0, sizeof marker);
-            marker.size = sizeof marker;
-            if (edlGetEventMarker(handle, i, &marker) != EDL_OK) break;
+        for (uint32_t i = 0; i < notes_.MarkerCount(); ++i) {
+            const EdlMarker& marker = notes_.Markers()[i];
             MarkerData& data = record.markers.emplace_back();
             data.at = SameLabel(marker.frames, record.mode, trackMode_);
             data.length = marker.flags & EDL_MARKER_DURATION ? marker.duration : 0;
-            data.color = ToUtf8(Bounded(marker.color, sizeof marker.color));
-            data.colorName = ToUtf8(Bounded(marker.colorName, sizeof marker.colorName));
-            data.name = ToUtf8(Bounded(marker.name, sizeof marker.name));
+            data.color = ToUtf8(BufferText(marker.color, sizeof marker.color));
+            data.colorName = ToUtf8(BufferText(marker.colorName, sizeof marker.colorName));
+            data.name = ToUtf8(BufferText(marker.name, sizeof marker.name));
             data.time = FramesToTimecodeText(marker.frames, record.mode);
         }
     }
@@ -437,6 +376,7 @@ class View {
     }
 
     ListReader& reader_;
+    EventNotesText notes_;
     timeline::TimelinePage page_;
     TrackCheck tracks_;
     std::vector<EventRef> events_;

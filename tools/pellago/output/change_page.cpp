@@ -15,11 +15,6 @@
 
 namespace {
 
-constexpr const char* DASH = " \xE2\x80\x93 "; // an en dash between two times
-
-// Records drawn as one group: a browser lays out only the groups in view.
-constexpr size_t GROUP_SIZE = 64;
-
 // Changes listed beside the timelines one by one; the rest are counted (and drawn).
 constexpr size_t LISTED_CHANGES = 10000;
 
@@ -28,6 +23,13 @@ constexpr size_t LISTED_CHANGES = 10000;
 constexpr size_t SHOWN_CHANGES = 4;
 
 constexpr size_t NONE = SIZE_MAX;
+
+using timeline::Count;
+using timeline::Decimal;
+using timeline::EndOf;
+using timeline::GROUP_SIZE;
+
+std::string Title(const Cut& cut) { return timeline::Title(cut.title, cut.name); }
 
 // The word of CSS of a kind: its class, c-WORD, and its colour, var(--WORD).
 const char* KindWord(ShotChangeKind kind) {
@@ -50,23 +52,6 @@ const char* KindWord(ShotChangeKind kind) {
     return "changed";
 }
 
-std::string Count(uint64_t count, const char* one, const char* more) {
-    return std::to_string(count) + " " + (count == 1 ? one : more);
-}
-
-// "1.5" rather than "1.500000".
-std::string Decimal(double value) {
-    char text[32];
-    snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
-
-std::string Title(const Cut& cut) {
-    std::string title = ToUtf8(cut.title);
-    while (!title.empty() && title.back() == ' ') title.pop_back();
-    return title.empty() ? cut.name : title;
-}
-
 // The events of a cut as the page counts them: the two records of a transition pair are one.
 bool PairsWithPrevious(const Cut& cut, size_t i) {
     if (i == 0) return false;
@@ -82,11 +67,6 @@ struct Place {
     uint32_t at = 0, length = 0;
     timeline::PairHalf half = timeline::PairHalf::NONE;
 };
-
-// The frame after a stretch, at most the last frame a count holds.
-uint32_t EndOf(uint32_t at, uint32_t length) {
-    return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{at} + length, UINT32_MAX));
-}
 
 std::vector<Place> Layout(const Cut& cut) {
     std::vector<Place> places(cut.events.size());
@@ -207,8 +187,7 @@ class ChangePage {
         uint64_t events = 0;
         for (size_t i = 0; i < cut.events.size(); ++i) events += !PairsWithPrevious(cut, i);
         return cut.name + ": " + Count(events, "event", "events") + ", " +
-               NominalRateText(NominalRate(cut.listMode, cut.frameRate)) + " fps, " +
-               (edlIsDropFrame(cut.listMode) ? "drop frame" : "non-drop frame");
+               timeline::RateText(cut.listMode, cut.frameRate);
     }
 
     std::string Counts() const {
@@ -304,16 +283,10 @@ class ChangePage {
     void Fill(const Side& side, size_t i, Shown& shown) const {
         const CutEvent& event = side.cut.events[i];
         const uint32_t mode = event.mode;
-        if (event.sourceFrames)
-            shown.source = "frame " + std::to_string(event.shownSrcIn) + DASH +
-                           std::to_string(event.shownSrcOut);
-        else
-            shown.source = FramesToTimecodeText(event.shownSrcIn, mode) + DASH +
-                           FramesToTimecodeText(event.shownSrcOut, mode);
-        const uint64_t frames = event.recOut - event.recIn;
-        shown.record = FramesToTimecodeText(event.shownRecIn, mode) + DASH +
-                       FramesToTimecodeText(event.shownRecOut, mode) + " (" +
-                       std::to_string(frames) + (frames == 1 ? " frame)" : " frames)");
+        shown.source =
+            timeline::SourceText(event.shownSrcIn, event.shownSrcOut, event.sourceFrames, mode);
+        shown.record = timeline::RecordText(event.shownRecIn, event.shownRecOut,
+                                            event.recOut - event.recIn, mode);
         shown.tracks.clear();
         for (const std::string& name : TrackNames(event.video, event.audio))
             JoinText(shown.tracks, " ", name);

@@ -22,15 +22,8 @@ PageFile::PageFile(const std::string& output, bool force)
     text_ = own_.get();
     std::string path = output;
     if (!IsStreamFile(output)) {
-        if (StatusOf(output).directory)
-            throw ToolError(EXIT_OUTPUT, SystemError(output, "cannot write", EISDIR));
-        // A symbolic link stays; the file it names gets the page.
-        target_ = FollowLinks(output);
-        if (!force && IsReadOnly(target_))
-            throw ToolError(EXIT_OUTPUT, output + ": is read-only; not replacing it (--force "
-                                                  "replaces it)");
-        temporary_ = std::make_unique<TemporaryFile>(ParentFolder(target_), output);
-        path = temporary_->Path();
+        replaced_ = std::make_unique<ReplacedFile>(output, force);
+        path = replaced_->Path();
     }
     errno = 0;
     file_ = OpenFile(path, "wb");
@@ -68,6 +61,5 @@ void PageFile::Commit() {
     if (!flushed || !closed)
         throw ToolError(EXIT_OUTPUT,
                         SystemError(shown_, "write failed", flushed ? errno : flushError));
-    if (temporary_ && !temporary_->MoveTo(target_))
-        throw ToolError(EXIT_OUTPUT, SystemError(shown_, "cannot write", errno));
+    if (replaced_) replaced_->Commit();
 }

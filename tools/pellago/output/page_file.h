@@ -10,8 +10,7 @@
 #include <string>
 
 #include "output.h"
-
-class TemporaryFile;
+#include "replaced_file.h"
 
 class PageFile {
   public:
@@ -37,8 +36,7 @@ class PageFile {
 
     std::string shown_;
     bool toStandardOutput_;
-    std::string target_;
-    std::unique_ptr<TemporaryFile> temporary_;
+    std::unique_ptr<ReplacedFile> replaced_;
     std::unique_ptr<OutBuffer> own_;
     OutBuffer* text_ = nullptr;
     FILE* file_ = nullptr;

@@ -71,7 +71,44 @@ std::string_view TrackText(unsigned track, char (&text)[4]) {
     return {text, size};
 }
 
+constexpr const char* DASH = " \xE2\x80\x93 "; // an en dash between two times
+
 } // namespace
+
+uint32_t EndOf(uint32_t at, uint32_t length) {
+    return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{at} + length, UINT32_MAX));
+}
+
+std::string Count(uint64_t count, const char* one, const char* more) {
+    return std::to_string(count) + " " + (count == 1 ? one : more);
+}
+
+std::string Decimal(double value) {
+    char text[32];
+    snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+std::string Title(std::string_view title, const std::string& name) {
+    std::string text = ToUtf8(title);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text.empty() ? name : text;
+}
+
+std::string RateText(uint32_t mode, uint32_t frameRate) {
+    return NominalRateText(NominalRate(mode, frameRate)) + " fps, " +
+           (edlIsDropFrame(mode) ? "drop frame" : "non-drop frame");
+}
+
+std::string SourceText(uint32_t in, uint32_t out, bool frameNumbers, uint32_t mode) {
+    if (frameNumbers) return "frame " + std::to_string(in) + DASH + std::to_string(out);
+    return FramesToTimecodeText(in, mode) + DASH + FramesToTimecodeText(out, mode);
+}
+
+std::string RecordText(uint32_t in, uint32_t out, uint64_t frames, uint32_t mode) {
+    return FramesToTimecodeText(in, mode) + DASH + FramesToTimecodeText(out, mode) + " (" +
+           Count(frames, "frame", "frames") + ")";
+}
 
 void TimelinePage::Begin(std::string_view title, std::initializer_list<Fact> facts) {
     OutBuffer& out = file_.Text();

@@ -14,11 +14,32 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "page_file.h"
 
 namespace timeline {
+
+// Records, and marks, drawn as one group: a browser lays out only the groups in view.
+constexpr size_t GROUP_SIZE = 64;
+
+// The frame after a stretch, at most the last frame a count holds.
+uint32_t EndOf(uint32_t at, uint32_t length);
+
+// The words of both pages: "3 events", "1 event".
+std::string Count(uint64_t count, const char* one, const char* more);
+// "1.5" rather than "1.500000".
+std::string Decimal(double value);
+// A list's title as the page heads it (taken as ToUtf8 takes it, without blanks at its end), or
+// name where it has none.
+std::string Title(std::string_view title, const std::string& name);
+// "29.97 fps, drop frame".
+std::string RateText(uint32_t mode, uint32_t frameRate);
+// "01:00:00:00 – 01:00:04:00", or "frame 10 – 20" for source times written as frame numbers.
+std::string SourceText(uint32_t in, uint32_t out, bool frameNumbers, uint32_t mode);
+// "01:00:00:00 – 01:00:04:00 (96 frames)".
+std::string RecordText(uint32_t in, uint32_t out, uint64_t frames, uint32_t mode);
 
 // What a page shows: one list, or the changes between two versions of a cut (two timelines,
 // boxes coloured by their changes, the change list beside them).

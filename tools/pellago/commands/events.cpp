@@ -1,4 +1,4 @@
-// Commands that look at things: formats, info, events.
+// pellago events: every event of a list.
 #include <algorithm>
 #include <cassert>
 #include <charconv>
@@ -14,100 +14,12 @@
 #include "list_file.h"
 #include "notes_text.h"
 #include "output.h"
+#include "output/list_json.h"
 
 using json = nlohmann::ordered_json;
 
 namespace {
 
-std::string Text(const char* text, size_t capacity) {
-    if (!text) return {};
-    return std::string(text, strnlen(text, capacity));
-}
-
-std::string Joined(const std::vector<std::string>& words, const char* separator = " ") {
-    std::string text;
-    for (const std::string& word : words) text += (text.empty() ? "" : separator) + word;
-    return text;
-}
-
-// Control characters shown as escapes, so that a table keeps its lines.
-std::string Printable(const std::string& text) {
-    std::string shown;
-    AppendPrintable(shown, text);
-    return shown;
-}
-
-std::string Dump(const json& document) {
-    return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-}
-
-std::string ModeName(uint32_t mode) {
-    if (const TimecodeModeInfo* info = FindTimecodeMode(mode)) return info->name;
-    return "mode " + std::to_string(mode & 0xFFu);
-}
-
-std::string ReadBackText(const FormatInfo& format) {
-    if (format.readsAs == 0) return std::string("no (") + format.readNote + ")";
-    std::string text = std::to_string(format.readsAs);
-    if (format.readNote[0]) text += std::string(" (") + format.readNote + ")";
-    return text;
-}
-
-std::string FrameRateText(uint32_t hundredths) {
-    char text[32];
-    snprintf(text, sizeof text, "%u.%02u", hundredths / 100, hundredths % 100);
-    return text;
-}
-
-// Entries of the column order up to the last one in use.
-std::vector<std::string> ColumnOrder(const EdlListStruct& list) {
-    std::vector<std::string> names;
-    if (!list.columnOrderValid) return names;
-    size_t used = EDL_COLUMN_ORDER_COUNT;
-    while (used > 0 && list.columnOrder[used - 1] == 0) --used;
-    for (size_t i = 0; i < used; ++i) names.push_back(ColumnName(list.columnOrder[i]));
-    return names;
-}
-
-json ModeJson(uint32_t mode) {
-    const uint32_t word = DisplayModeWord(mode);
-    const TimecodeModeInfo* info = FindTimecodeMode(mode);
-    return {{"code", mode & 0xFFu},
-            {"name", ModeName(mode)},
-            {"description", info ? info->description : "unknown"},
-            {"framesPerSecond", edlGetTimecodeRate(word)},
-            {"dropFrame", edlIsDropFrame(word) != 0}};
-}
-
-// What the look over the record times found, when the rate was to be inferred.
-json LookJson(const EdlFileLook& look) {
-    if (!(look.looked & EDL_LOOK_RATES)) return nullptr;
-    return {{"inferred", (look.looked & EDL_LOOK_RATE_INFERRED) != 0},
-            {"openedMode", look.openedMode & 0xFFu},
-            {"recordLabels", look.recordLabels},
-            {"lowestFrames", look.lowestFrames},
-            {"highestFrames", look.highestFrames}};
-}
-
-json ListJson(const EdlListStruct& list, uint64_t eventCount, const EdlFileLook& look) {
-    const ExactRate rate = ExactFrameRate(list.frameRate);
-    return {
-        {"format", {{"code", list.format}, {"name", FormatName(list.format)}}},
-        {"title", ToUtf8(Text(list.title, sizeof list.title))},
-        {"timecodeMode", ModeJson(list.tcMode)},
-        {"frameRate", list.frameRate / 100.0},
-        {"rate", {{"numerator", rate.numerator}, {"denominator", rate.denominator}}},
-        {"rateFromRecordTimes", LookJson(look)},
-        {"audioRateKhz", list.audioRate},
-        {"flags", ListFlagNames(list.flags)},
-        {"columnTitles", ToUtf8(Text(list.columnTitles, sizeof list.columnTitles))},
-        {"columnOrder", ColumnOrder(list)},
-        {"eventCount", eventCount},
-    };
-}
-
-// ---- Events ------------------------------------------------------------------------------
-//
 // Each event is printed as it is read, so that memory stays flat and the first lines show at
 // once whatever the size of the list. The texts of one event are made in buffers that every
 // event reuses.
@@ -325,11 +237,6 @@ struct EventText {
     uint32_t mode = 0;
 };
 
-std::string_view Bounded(const char* text, size_t capacity) {
-    if (!text || !text[0]) return {};
-    return std::string_view(text, strnlen(text, capacity));
-}
-
 // A text as the file had it: the record's own buffer where it holds all of it, else the
 // reader's whole text (ListReader::WholeText), which ends with a zero.
 RecordText WholeText(ListReader& reader, uint32_t field, const char* text, size_t capacity) {
@@ -350,7 +257,7 @@ void Describe(ListReader& reader, const EventBuffers& buffers, const EventNotesT
     text.editType = event.editType ? event.editType : 'C';
     text.wipeNumber = event.wipeNumber;
     text.wipeDuration = event.wipeDuration;
-    text.extraText = Bounded(event.extraText, sizeof event.extraText);
+    text.extraText = BufferText(event.extraText, sizeof event.extraText);
     text.video = event.videoTracks;
     text.audio = event.audioTracks;
     text.fieldMask = event.fieldMask;
@@ -935,92 +842,19 @@ class JsonPrinter : public EventPrinter {
 
 } // namespace
 
-int RunFormats(bool asJson) {
-    if (asJson) {
-        json formats = json::array();
-        for (const FormatInfo& format : Formats()) {
-            const auto [extension, second] = FormatExtensions(format.code);
-            json extensions = json::array({extension});
-            if (!second.empty()) extensions.push_back(second);
-            formats.push_back({{"code", format.code},
-                               {"name", std::string(format.name)},
-                               {"extensions", extensions},
-                               {"readBack", format.readsAs != 0},
-                               {"readsAs", format.readsAs},
-                               {"readNote", std::string(format.readNote)},
-                               {"trackStyle", TrackStyle(format.code)}});
-        }
-        WriteOut(Dump(formats));
-        return EXIT_OK;
-    }
-    Table table({"CODE", "NAME", "EXTENSIONS", "TRACKS", "READ BACK AS"}, {Table::RIGHT});
-    for (const FormatInfo& format : Formats()) {
-        const auto [extension, second] = FormatExtensions(format.code);
-        table.AddRow({std::to_string(format.code), format.name,
-                      second.empty() ? extension : extension + ", " + second,
-                      TrackStyle(format.code), ReadBackText(format)});
-    }
-    WriteOut(table.Render() + "Codes 47 to 249 are written like 46.\n");
-    return EXIT_OK;
-}
-
-// "inferred from the record times: frames 0 to 58 in 12 labels"
-std::string InferenceText(const EdlFileLook& look) {
-    return "inferred from the record times: frames " + std::to_string(look.lowestFrames) + " to " +
-           std::to_string(look.highestFrames) + " in " + std::to_string(look.recordLabels) +
-           (look.recordLabels == 1 ? " label" : " labels");
-}
-
-int RunInfo(const std::string& path, Rate rate, bool asJson) {
-    ListReader reader(path, rate);
-    uint64_t count = 0;
-    EventBuffers event;
-    while (reader.Next(event)) ++count;
-    const EdlListStruct& list = reader.List();
-    const EdlFileLook look = reader.Look();
-    if (asJson) {
-        json document = ListJson(list, count, look);
-        document["file"] = ToUtf8(path);
-        WriteOut(Dump(document));
-        return EXIT_OK;
-    }
-    const uint32_t word = DisplayModeWord(list.tcMode);
-    const TimecodeModeInfo* mode = FindTimecodeMode(list.tcMode);
-    const std::vector<std::string> order = ColumnOrder(list);
-    const std::string titles = Text(list.columnTitles, sizeof list.columnTitles);
-    const std::string flags = Joined(ListFlagNames(list.flags));
-    Table table({"file:", Printable(reader.Name())});
-    table.AddRow({"format:", std::to_string(list.format) + " " + FormatName(list.format)});
-    table.AddRow({"title:", Printable(Text(list.title, sizeof list.title))});
-    if (look.looked & EDL_LOOK_RATE_INFERRED)
-        table.AddRow({"timecode mode:", ModeName(list.tcMode) + " (" + InferenceText(look) + ")"});
-    else
-        table.AddRow({"timecode mode:",
-                      ModeName(list.tcMode) + " (" + (mode ? mode->description : "unknown") + ", " +
-                          std::to_string(edlGetTimecodeRate(word)) + " frames a second)"});
-    table.AddRow({"frame rate:", FrameRateText(list.frameRate) + " fps"});
-    table.AddRow({"audio rate:", std::to_string(list.audioRate) + " kHz"});
-    table.AddRow({"flags:", flags.empty() ? "(none)" : flags});
-    table.AddRow({"column titles:", titles.empty() ? "(none)" : Printable(titles)});
-    table.AddRow({"column order:", order.empty() ? "(none)" : Joined(order)});
-    table.AddRow({"events:", std::to_string(count)});
-    WriteOut(table.Render());
-    return EXIT_OK;
-}
-
-int RunEvents(const std::string& path, Rate rate, EventsForm form) {
+int RunEvents(const std::string& path, Rate rate, OutputForm form) {
     ListReader reader(path, rate);
     // Output that goes to the terminal shows how far it got itself.
     if (isatty(STDOUT_FILENO)) reader.HideProgress();
     std::unique_ptr<EventPrinter> printer;
     switch (form) {
-    case EventsForm::TABLE:
+    case OutputForm::TEXT:
         printer = std::make_unique<TablePrinter>();
         break;
-    case EventsForm::CSV:
+    case OutputForm::CSV:
         printer = std::make_unique<CsvPrinter>();
         break;
-    case EventsForm::JSON:
+    case OutputForm::JSON:
         printer = std::make_unique<JsonPrinter>(ToUtf8(path));
         break;
     }

@@ -10,9 +10,9 @@
 #include "catalogue.h"
 #include "commands.h"
 #include "list_file.h"
-#include "list_output.h"
 #include "otio/otio_write.h"
 #include "output.h"
+#include "output/list_output.h"
 #include "platform.h"
 
 namespace {

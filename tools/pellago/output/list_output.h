@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "output/replaced_file.h"
 #include "pellago/pellago.h"
 #include "platform.h"
 
@@ -18,7 +19,7 @@ class Destination {
     Destination(const std::string& output, bool force);
 
     // The name the library writes to.
-    const std::string& Path() const { return stream_ ? stream_->Path() : temporary_->Path(); }
+    const std::string& Path() const { return stream_ ? stream_->Path() : replaced_->Path(); }
     const std::string& Shown() const { return shown_; }
     bool ToStandardOutput() const { return toStandardOutput_; }
     // The output refused bytes; Commit says why.
@@ -30,9 +31,8 @@ class Destination {
   private:
     std::string shown_;
     bool toStandardOutput_;
-    std::string target_;
     std::unique_ptr<StreamOutput> stream_;
-    std::unique_ptr<TemporaryFile> temporary_;
+    std::unique_ptr<ReplacedFile> replaced_;
 };
 
 // A list open for writing, closed on every way out; each failure a ToolError (EXIT_OUTPUT).

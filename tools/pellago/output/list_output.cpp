@@ -12,21 +12,14 @@ Destination::Destination(const std::string& output, bool force)
         stream_ = std::make_unique<StreamOutput>(output, shown_);
         return;
     }
-    if (StatusOf(output).directory)
-        throw ToolError(EXIT_OUTPUT, SystemError(output, "cannot write", EISDIR));
-    // A symbolic link stays; the file it names gets the list.
-    target_ = FollowLinks(output);
-    if (!force && IsReadOnly(target_))
-        throw ToolError(EXIT_OUTPUT, output + ": is read-only; not replacing it (--force "
-                                              "replaces it)");
-    temporary_ = std::make_unique<TemporaryFile>(ParentFolder(target_), output);
+    replaced_ = std::make_unique<ReplacedFile>(output, force);
 }
 
 void Destination::Commit() {
     if (stream_)
         stream_->Finish();
-    else if (!temporary_->MoveTo(target_))
-        throw ToolError(EXIT_OUTPUT, SystemError(shown_, "cannot write", errno));
+    else
+        replaced_->Commit();
 }
 
 WrittenList::WrittenList(const Destination& destination, EdlListStruct& list)
