@@ -292,6 +292,48 @@ uint64_t NumberOf(const LineCount& count, const TakenLine& line) {
     return line.tailOfCrLf ? count.ends : count.ends + 1;
 }
 
+// The LF of a CR LF pair in the block, behind nearly every line of many files, is passed over
+// as the empty line it would be taken as. The count is set from its fields: read whole, just
+// after the line end behind the last line wrote them one by one, it would wait for those writes.
+bool PassOverCrLfTail(ReadBlock& in) {
+    if (!in.count.afterCr || in.next >= in.filled || in.bytes[in.next] != '\n') return false;
+    ++in.next;
+    in.count.afterCr = false;
+    return true;
+}
+
+void StartLine(EdlHandle* handle) {
+    const ReadBlock& in = handle->input;
+    handle->lineStart = Position(in);
+    handle->lineStartCount.ends = in.count.ends;
+    handle->lineStartCount.afterCr = in.count.afterCr;
+}
+
+// The serial of the line just read: its own again when it is the line stepped back over.
+void TakeSerial(EdlHandle* handle, bool afterUnread) {
+    if (afterUnread && handle->lineStart == handle->unreadStart)
+        handle->lineSerial = handle->unreadSerial;
+    else
+        handle->lineSerial = ++handle->lastSerial;
+}
+
+// Ends the line taken into buffer: its place, its number and its zero. A UTF-8 byte-order mark
+// in front of the file's first line is no part of the line: the line begins behind it, also for
+// a reader that steps back to it.
+void FinishLine(EdlHandle* handle, char* buffer, const TakenLine& line, bool afterUnread) {
+    handle->lineEnd = Position(handle->input);
+    handle->lineNumber = NumberOf(handle->lineStartCount, line);
+    buffer[line.stored] = 0;
+    static constexpr char byteOrderMark[] = "\xEF\xBB\xBF";
+    constexpr size_t markLength = sizeof byteOrderMark - 1;
+    if (handle->lineStart == 0 && line.stored >= markLength &&
+        memcmp(buffer, byteOrderMark, markLength) == 0) {
+        memmove(buffer, buffer + markLength, line.stored - markLength + 1);
+        handle->lineStart = static_cast<int64_t>(markLength);
+    }
+    TakeSerial(handle, afterUnread);
+}
+
 } // namespace
 
 char* ReadLineChars(char* buffer, int32_t size, FILE* stream) {
@@ -317,14 +359,6 @@ char* ReadLineChars(char* buffer, int32_t size, FILE* stream) {
     }
     buffer[stored] = 0;
     return buffer;
-}
-
-// The serial of the line just read: its own again when it is the line stepped back over.
-void TakeSerial(EdlHandle* handle, bool afterUnread) {
-    if (afterUnread && handle->lineStart == handle->unreadStart)
-        handle->lineSerial = handle->unreadSerial;
-    else
-        handle->lineSerial = ++handle->lastSerial;
 }
 
 // The kept line, when it is the one ReadNextLine would take now into buffer: the line reader
@@ -355,19 +389,8 @@ int ReadNextLine(EdlHandle* handle, char* buffer, int32_t size) {
     if (handle->kept.valid && TakeKeptLine(handle, buffer, size)) return 1;
     const bool afterUnread = handle->unreadPending;
     handle->unreadPending = false;
-    // The LF of a CR LF pair in the block, behind nearly every line of many files, is passed
-    // over here as the empty line it would be taken as below. The count is set from its fields:
-    // read whole, just after the line end behind the last line wrote them one by one, it would
-    // wait for those writes.
-    bool passedOver = false;
-    if (size >= 2 && in.count.afterCr && in.next < in.filled && in.bytes[in.next] == '\n') {
-        ++in.next;
-        in.count.afterCr = false;
-        passedOver = true;
-    }
-    handle->lineStart = Position(in);
-    handle->lineStartCount.ends = in.count.ends;
-    handle->lineStartCount.afterCr = in.count.afterCr;
+    const bool passedOver = size >= 2 && PassOverCrLfTail(in);
+    StartLine(handle);
     if (size < 2) {
         // Room for the terminating zero at most: no line fits, and nothing is read.
         if (size == 1) {
@@ -382,39 +405,14 @@ int ReadNextLine(EdlHandle* handle, char* buffer, int32_t size) {
     if (!line.any) return 0;
     if (line.terminated && line.length == 0 && !passedOver) {
         // A line end alone, the LF of a CR LF pair or an empty line: passed over once per call.
-        handle->lineStart = Position(in);
-        handle->lineStartCount.ends = in.count.ends;
-        handle->lineStartCount.afterCr = in.count.afterCr;
+        StartLine(handle);
         line = TakenLine{};
         if (!TakeLineInBlock(in, buffer, room, &line)) line = TakeLine(handle, buffer, room);
         if (!line.any) return 0;
     }
-    handle->lineEnd = Position(in);
-    handle->lineNumber = NumberOf(handle->lineStartCount, line);
-    buffer[line.stored] = 0;
-    // A UTF-8 byte-order mark in front of the file's first line is no part of the line: the
-    // line begins behind it, also for a reader that steps back to it.
-    static constexpr char byteOrderMark[] = "\xEF\xBB\xBF";
-    constexpr size_t markLength = sizeof byteOrderMark - 1;
-    if (handle->lineStart == 0 && line.stored >= markLength &&
-        memcmp(buffer, byteOrderMark, markLength) == 0) {
-        memmove(buffer, buffer + markLength, line.stored - markLength + 1);
-        handle->lineStart = static_cast<int64_t>(markLength);
-    }
-    TakeSerial(handle, afterUnread);
+    FinishLine(handle, buffer, line, afterUnread);
     return 1;
 }
-
-namespace {
-
-void StartLine(EdlHandle* handle) {
-    const ReadBlock& in = handle->input;
-    handle->lineStart = Position(in);
-    handle->lineStartCount.ends = in.count.ends;
-    handle->lineStartCount.afterCr = in.count.afterCr;
-}
-
-} // namespace
 
 int ReadLinePiece(EdlHandle* handle, char* buffer, int32_t size, LinePiece which, bool* goesOn) {
     *goesOn = false;
@@ -434,12 +432,7 @@ int ReadLinePiece(EdlHandle* handle, char* buffer, int32_t size, LinePiece which
     handle->kept.valid = false;
     const bool afterUnread = handle->unreadPending;
     handle->unreadPending = false;
-    bool passedOver = false;
-    if (in.count.afterCr && in.next < in.filled && in.bytes[in.next] == '\n') {
-        ++in.next;
-        in.count.afterCr = false;
-        passedOver = true;
-    }
+    const bool passedOver = PassOverCrLfTail(in);
     StartLine(handle);
     TakenLine line = TakePiece(handle, buffer, room, goesOn);
     if (!line.any) return 0;
@@ -451,17 +444,7 @@ int ReadLinePiece(EdlHandle* handle, char* buffer, int32_t size, LinePiece which
         line = TakePiece(handle, buffer, room, goesOn);
         if (!line.any) return 0;
     }
-    handle->lineEnd = Position(in);
-    handle->lineNumber = NumberOf(handle->lineStartCount, line);
-    buffer[line.stored] = 0;
-    static constexpr char byteOrderMark[] = "\xEF\xBB\xBF";
-    constexpr size_t markLength = sizeof byteOrderMark - 1;
-    if (handle->lineStart == 0 && line.stored >= markLength &&
-        memcmp(buffer, byteOrderMark, markLength) == 0) {
-        memmove(buffer, buffer + markLength, line.stored - markLength + 1);
-        handle->lineStart = static_cast<int64_t>(markLength);
-    }
-    TakeSerial(handle, afterUnread);
+    FinishLine(handle, buffer, line, afterUnread);
     return 1;
 }
 
