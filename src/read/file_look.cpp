@@ -70,24 +70,6 @@ bool IsTimeToken(const Span& token) {
 
 uint32_t PairAt(const char* p) { return static_cast<uint32_t>(p[0] - '0') * 10 + (p[1] - '0'); }
 
-// "HH:MM:SS:FF" with any of the separators of a timecode.
-bool IsPlainLabel(const char* p) {
-    if constexpr (std::endian::native == std::endian::little) {
-        // The six digits of the first eight characters together: a digit less '0' is below 10,
-        // so adding 0x76 leaves its top bit clear, and so does the digit itself.
-        uint64_t head;
-        memcpy(&head, p, sizeof head);
-        const uint64_t x = head ^ 0x3030303030303030u;
-        if ((((x & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | x) & 0x8080008080008080u)
-            return false;
-    } else if (!(IsDigit(p[0]) && IsDigit(p[1]) && IsDigit(p[3]) && IsDigit(p[4]) &&
-                 IsDigit(p[6]) && IsDigit(p[7]))) {
-        return false;
-    }
-    return (ClassOf(p[2]) & BYTE_TC_SEPARATOR) && (ClassOf(p[5]) & BYTE_TC_SEPARATOR) &&
-           (ClassOf(p[8]) & BYTE_TC_SEPARATOR) && IsDigit(p[9]) && IsDigit(p[10]);
-}
-
 // The 48 bytes in front of end are " HH:MM:SS:FF" four times, all three at once.
 bool EndsInFourLabels(const char* end) {
     const char* p = end - 48;
@@ -123,8 +105,8 @@ bool EndsInFourLabels(const char* end) {
         return true;
 #endif
     // Other separators and gaps, as a timecode may have them.
-    return IsGap(p[0]) && IsGap(p[12]) && IsGap(p[24]) && IsGap(p[36]) && IsPlainLabel(p + 1) &&
-           IsPlainLabel(p + 13) && IsPlainLabel(p + 25) && IsPlainLabel(p + 37);
+    return IsGap(p[0]) && IsGap(p[12]) && IsGap(p[24]) && IsGap(p[36]) && IsLabelAt(p + 1) &&
+           IsLabelAt(p + 13) && IsLabelAt(p + 25) && IsLabelAt(p + 37);
 }
 
 class Looker {

@@ -34,27 +34,12 @@ bool IsBlackToken(const char* begin, size_t length) {
 }
 
 bool IsDigit(char c) { return ClassOf(c) & BYTE_DIGIT; }
-bool IsSeparator(char c) { return ClassOf(c) & BYTE_TC_SEPARATOR; }
 bool EndsToken(char c) { return ClassOf(c) & (BYTE_TOKEN_GAP | BYTE_LINE_END); }
 
 // "HH:MM:SS:FF" with any separators, a token of its own: nearly every time of a list. end is
 // the line's terminating zero; the twelve characters looked at lie in front of it or on it.
 bool IsPlainTimecode(const char* p, const char* end) {
-    if (end - p < 11) return false;
-    if constexpr (std::endian::native == std::endian::little) {
-        // The six digits of the first eight characters together: a digit less '0' is below
-        // 10, so adding 0x76 leaves its top bit clear, and so does the digit itself.
-        uint64_t head;
-        memcpy(&head, p, sizeof head);
-        const uint64_t x = head ^ 0x3030303030303030u;
-        if ((((x & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | x) & 0x8080008080008080u)
-            return false;
-    } else if (!(IsDigit(p[0]) && IsDigit(p[1]) && IsDigit(p[3]) && IsDigit(p[4]) &&
-                 IsDigit(p[6]) && IsDigit(p[7]))) {
-        return false;
-    }
-    return IsSeparator(p[2]) && IsSeparator(p[5]) && IsSeparator(p[8]) && IsDigit(p[9]) &&
-           IsDigit(p[10]) && EndsToken(p[11]);
+    return end - p >= 11 && IsLabelAt(p) && EndsToken(p[11]);
 }
 
 #if defined(__SSE2__)

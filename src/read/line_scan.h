@@ -2,7 +2,9 @@
 // scanners of lines, tokens and timecodes share.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "core/handle.h"
 
@@ -31,6 +33,26 @@ constexpr ByteClasses MakeByteClasses() {
 inline constexpr ByteClasses BYTE_CLASSES = MakeByteClasses();
 
 inline uint8_t ClassOf(char c) { return BYTE_CLASSES.of[static_cast<unsigned char>(c)]; }
+
+// "HH:MM:SS:FF" with any of the separators of a timecode at p, whose eleven characters (eight
+// read at once) the caller has.
+inline bool IsLabelAt(const char* p) {
+    const auto digit = [](char c) { return (ClassOf(c) & BYTE_DIGIT) != 0; };
+    const auto separator = [](char c) { return (ClassOf(c) & BYTE_TC_SEPARATOR) != 0; };
+    if constexpr (std::endian::native == std::endian::little) {
+        // The six digits of the first eight characters together: a digit less '0' is below 10,
+        // so adding 0x76 leaves its top bit clear, and so does the digit itself.
+        uint64_t head;
+        memcpy(&head, p, sizeof head);
+        const uint64_t x = head ^ 0x3030303030303030u;
+        if ((((x & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | x) & 0x8080008080008080u)
+            return false;
+    } else if (!(digit(p[0]) && digit(p[1]) && digit(p[3]) && digit(p[4]) && digit(p[6]) &&
+                 digit(p[7]))) {
+        return false;
+    }
+    return separator(p[2]) && separator(p[5]) && separator(p[8]) && digit(p[9]) && digit(p[10]);
+}
 
 // The tokens of line (at most 4195 characters), each timecode converted as ParseTimecodeToken
 // converts it with the handle's mode word.
