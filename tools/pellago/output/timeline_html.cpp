@@ -411,7 +411,10 @@ void TimelinePage::EndTimeline(uint32_t first, uint32_t last) {
         else
             name = RowName(row);
         if (name[0] == 'v' || name[0] == 'a') name[0] = static_cast<char>(name[0] - 'a' + 'A');
-        if (name[0] == 'k') name = "V" + name.substr(1) + " key";
+        if (name[0] == 'k') {
+            name[0] = 'V';
+            name += " key";
+        }
         out += "<div class=\"ln";
         if (row == RULER_ROW) out += " r";
         if (row == MARKER_ROW) out += " m";
