@@ -31,6 +31,14 @@ using timeline::GROUP_SIZE;
 
 std::string Title(const Cut& cut) { return timeline::Title(cut.title, cut.name); }
 
+// The id of a matched pair's boxes, "s" and its number: built by appending, as GCC 12 takes the
+// sum of a literal and a string for an overlapping copy at -O3.
+std::string PairId(size_t pair) {
+    std::string id = "s";
+    id += std::to_string(pair);
+    return id;
+}
+
 // The word of CSS of a kind: its class, c-WORD, and its colour, var(--WORD).
 const char* KindWord(ShotChangeKind kind) {
     switch (kind) {
@@ -103,7 +111,7 @@ struct Side {
         return event ? static_cast<size_t>(event - cut.events.data()) : NONE;
     }
     bool Drawn(size_t i) const { return i != NONE && cut.events[i].timed; }
-    std::string Id(size_t i) const { return "s" + std::to_string(pair[i]) + letter; }
+    std::string Id(size_t i) const { return PairId(pair[i]) + letter; }
 };
 
 // The texts of one record's boxes, kept while its group is written.
@@ -207,7 +215,7 @@ class ChangePage {
         const std::string head = ChangeHead(change);
         const std::string text = ChangePlace(change, true);
         const std::string target = b_.Drawn(ib) ? b_.Id(ib) : a_.Drawn(ia) ? a_.Id(ia) : "";
-        const std::string pair = "s" + std::to_string(ib != NONE ? b_.pair[ib] : a_.pair[ia]);
+        const std::string pair = PairId(ib != NONE ? b_.pair[ib] : a_.pair[ia]);
         timeline::ListedChange listed;
         listed.kind = KindWord(change.kind);
         listed.name = ShotChangeName(change.kind);
@@ -305,7 +313,7 @@ class ChangePage {
         shown.pair.clear();
         if (side.pair[i]) {
             shown.id = side.Id(i);
-            shown.pair = "s" + std::to_string(side.pair[i]);
+            shown.pair = PairId(side.pair[i]);
         }
         for (size_t c : side.changes[i]) {
             const ShotChange& change = changes_[c];
