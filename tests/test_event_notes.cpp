@@ -3,10 +3,12 @@
 // apart; their refusals; and every such line of the corpus read as data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -206,6 +208,49 @@ TEST(EventNotes, EveryShapeInTheStandardDialect) {
     };
     EXPECT_EQ(resolve.markers, markers);
     EXPECT_NE(resolve.comment.find("\ntitles missing |C:"), std::string::npos);
+}
+
+// Dailies logs carry each clip's grade and media file in columns: the standard dialect gives
+// them as the notes that the same lines under an event give, a row's own and no other's, and
+// counts no note lines for them. The default dialect reads the columns as it always has.
+TEST(EventNotes, LogColumnsGiveGradesAndSourceFiles) {
+    const std::string tabLog =
+        "Heading\r\nFIELD_DELIM\tTABS\r\nFPS\t24\r\n\r\nColumn\r\n"
+        "Name\tStart\tEnd\tASC_SOP\tASC_SAT\tSource File\r\n\r\nData\r\n"
+        "A001\t01:00:00:00\t01:00:01:00\t(1.1 1.0 0.9)(0.01 0.0 -0.02)(1.0 1.0 1.0)\t 0.8 \t"
+        "A001C001.R3D\r\n"
+        "\t\t\t(2.0 2.0 2.0)(0 0 0)(1 1 1)\t0.5\t\r\n" // no row: nothing of its own carries over
+        "A002\t02:00:00:00\t02:00:01:00\t\t\t(NULL)\r\n"
+        "A003\t03:00:00:00\t03:00:01:00\t(1.0 1.0)(0 0 0)(1 1 1)\tnone\t\r\n";
+    const std::string commaLog = "Name,Start,End,ASC_SOP,ASC_SAT,Source File\n"
+                                 "A001,01:00:00:00,01:00:01:00,\"(1.1, 1.0, 0.9)(0.01, 0.0, "
+                                 "-0.02)(1.0, 1.0, 1.0)\",0.8,A001C001.R3D\n"
+                                 "A002,02:00:00:00,02:00:01:00,,,\n"
+                                 "A003,03:00:00:00,03:00:01:00,(1.0 1.0)(0 0 0)(1 1 1),none,\n";
+    constexpr uint32_t GRADE = EDL_NOTES_SLOPE | EDL_NOTES_OFFSET | EDL_NOTES_POWER;
+    const struct {
+        const char* extension;
+        const std::string& text;
+    } logs[] = {{"ale", tabLog}, {"csv", commaLog}};
+    for (const auto& log : logs) {
+        SCOPED_TRACE(log.extension);
+        const std::string path =
+            WriteFile(TempPath(std::string("graded.") + log.extension), log.text);
+        const std::vector<Noted> read = ReadNotes(path, STANDARD, EDL_TC_FILM);
+        ASSERT_EQ(read.size(), 3u);
+        const EdlEventNotes& graded = read[0].notes;
+        EXPECT_EQ(graded.have, GRADE | EDL_NOTES_SATURATION | EDL_NOTES_SOURCE_FILE);
+        EXPECT_EQ(graded.slope[0], 1.1);
+        EXPECT_EQ(graded.offset[2], -0.02);
+        EXPECT_EQ(graded.power[1], 1.0);
+        EXPECT_EQ(graded.saturation, 0.8);
+        EXPECT_STREQ(graded.sourceFile, "A001C001.R3D");
+        EXPECT_EQ(graded.lines, 0u);
+        EXPECT_EQ(read[1].notes.have, 0u);
+        EXPECT_EQ(read[2].notes.have, EDL_NOTES_BAD_CDL);
+        EXPECT_EQ(read[2].notes.lines, 0u);
+        for (const Noted& noted : ReadNotes(path, 0, EDL_TC_FILM)) EXPECT_EQ(noted.notes.have, 0u);
+    }
 }
 
 // Marker lines without a comment marker are understood lines of the standard dialect.
@@ -502,6 +547,61 @@ TEST(EventNotesCorpus, EveryNoteLineIsReadAsData) {
         {"PNK_VFX_Turnover_Skulley_20201229_EDL.edl", 22}, {"scan_request_test.edl", 4}};
     EXPECT_EQ(badCdl, expected);
     EXPECT_EQ(unreadable, 26u);
+}
+
+// The grades of the corpus's tab logs: each row whose ASC_SOP column holds three bracketed
+// triples of numbers, split here apart from the library, gives those numbers as its notes.
+TEST(EventNotesCorpus, EveryLogGradeIsReadAsData) {
+    PELLAGO_NEED_CORPUS();
+    static const std::regex triples(R"(\s*\(([^()]*)\)\s*\(([^()]*)\)\s*\(([^()]*)\)\s*)");
+    size_t logs = 0, grades = 0;
+    for (const std::string& path : testing_support::CorpusFiles()) {
+        const std::vector<std::string> lines = FileLines(path);
+        const auto column = std::find(lines.begin(), lines.end(), "Column");
+        if (column == lines.end() || column + 1 == lines.end()) continue;
+        std::vector<std::string> titles;
+        std::stringstream row(*(column + 1));
+        for (std::string title; std::getline(row, title, '\t');) titles.push_back(title);
+        const auto sop = std::find(titles.begin(), titles.end(), "ASC_SOP");
+        const auto data = std::find(column, lines.end(), "Data");
+        if (sop == titles.end() || data == lines.end()) continue;
+        SCOPED_TRACE(path);
+        ++logs;
+        // The slope, offset and power of each row, in the order the rows are read.
+        std::vector<std::vector<double>> expected;
+        for (auto line = data + 1; line != lines.end(); ++line) {
+            std::vector<std::string> fields;
+            std::stringstream cells(*line);
+            for (std::string field; std::getline(cells, field, '\t');) fields.push_back(field);
+            if (line->find_first_not_of(" \t") == std::string::npos) continue; // no row
+            const size_t at = static_cast<size_t>(sop - titles.begin());
+            std::smatch match;
+            std::vector<double> values;
+            if (at < fields.size() && std::regex_match(fields[at], match, triples))
+                for (size_t group = 1; group <= 3; ++group) {
+                    std::stringstream numbers(match[group].str());
+                    for (double value; numbers >> value;) values.push_back(value);
+                }
+            expected.push_back(values);
+        }
+        const std::vector<Noted> records = ReadNotes(path, STANDARD, EDL_TC_FILM);
+        ASSERT_EQ(records.size(), expected.size());
+        for (size_t i = 0; i < records.size(); ++i) {
+            const EdlEventNotes& notes = records[i].notes;
+            if (expected[i].size() != 9) {
+                EXPECT_FALSE(notes.have & EDL_NOTES_SLOPE) << "row " << i;
+                continue;
+            }
+            ++grades;
+            ASSERT_TRUE(notes.have & EDL_NOTES_SLOPE) << "row " << i;
+            const std::vector<double> read = {notes.slope[0],  notes.slope[1],  notes.slope[2],
+                                              notes.offset[0], notes.offset[1], notes.offset[2],
+                                              notes.power[0],  notes.power[1],  notes.power[2]};
+            EXPECT_EQ(read, expected[i]) << "row " << i;
+        }
+    }
+    EXPECT_GE(logs, 6u);
+    EXPECT_GT(grades, 20u);
 }
 
 } // namespace

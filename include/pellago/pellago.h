@@ -376,8 +376,10 @@ typedef struct EdlEventPlace {
 } EdlEventPlace;
 
 /* What the comment lines of the event read last say, as data (edlGetEventNotes). The comment
- * keeps those lines as they stood. A field whose EDL_NOTES_* bit is clear holds 0 or "". Each
- * text ends with a zero; the bytes behind it are not written. */
+ * keeps those lines as they stood. With EDL_LIST_STANDARD_CMX, a log's ASC_SOP, ASC_SAT and
+ * Source File columns give a row the same fields as those lines, and count no lines. A field
+ * whose EDL_NOTES_* bit is clear holds 0 or "". Each text ends with a zero; the bytes behind it
+ * are not written. */
 typedef struct EdlEventNotes {
     uint32_t size;        /* the caller sets sizeof(EdlEventNotes) */
     uint32_t have;        /* EDL_NOTES_* bits */

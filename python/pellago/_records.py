@@ -42,7 +42,7 @@ class Marker(NamedTuple):
 
 
 class CDL(NamedTuple):
-    """The ASC CDL of an event's ASC_SOP and ASC_SAT lines, red green blue.
+    """The ASC CDL of an event's ASC_SOP and ASC_SAT lines (or a log's columns), red green blue.
 
     A part the lines do not give is None; ``valid`` is False when a line's numbers did not read
     (the comment keeps the line as it stood).

@@ -41,6 +41,9 @@ constexpr TitleRow tabTitles[] = {
     {"comment", true, LogColumn::Comment},
     {"Note", false, LogColumn::Comment},
     {"Descript", true, LogColumn::Description},
+    {"ASC_SOP", false, LogColumn::AscSop},
+    {"ASC_SAT", false, LogColumn::AscSat},
+    {"Source File", false, LogColumn::SourceFile},
 };
 
 // Comma-separated logs: the titles of editing systems' exports and of the library's own log.
@@ -67,6 +70,9 @@ constexpr TitleRow commaTitles[] = {
     {"Channels", false, LogColumn::Tracks},
     {"Auxiliary TC1", false, LogColumn::AuxiliaryTc},
     {"FPS", false, LogColumn::Fps},
+    {"ASC_SOP", false, LogColumn::AscSop},
+    {"ASC_SAT", false, LogColumn::AscSat},
+    {"Source File", false, LogColumn::SourceFile},
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -139,6 +145,9 @@ uint32_t ColumnOrderBit(LogColumn kind) {
     case LogColumn::MarkIn:
     case LogColumn::MarkOut:
     case LogColumn::Fps:
+    case LogColumn::AscSop:
+    case LogColumn::AscSat:
+    case LogColumn::SourceFile:
         break;
     }
     return 0;

@@ -26,6 +26,9 @@ enum class LogColumn : uint8_t {
     Comment,
     Description, // comment where no comment column fills it
     Fps,         // the rate of a comma-separated log
+    AscSop,      // the event's notes, as an ASC_SOP line gives them
+    AscSat,      // the same, of an ASC_SAT line
+    SourceFile,  // the same, of a SOURCE FILE: line
 };
 
 // The kind of a title of a tab log, or (commas) of a comma-separated log. Blanks around the

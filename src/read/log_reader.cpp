@@ -11,6 +11,7 @@
 #include "read/line_tests.h"
 #include "read/log_columns.h"
 #include "read/log_reader.h"
+#include "read/note_lines.h"
 #include "text/text.h"
 
 namespace {
@@ -164,6 +165,18 @@ void TakeField(RowReading& reading, LogColumn kind, const char* text, size_t len
         bits = EDL_COL_AUX_TC1;
         break;
     }
+    case LogColumn::AscSop:
+    case LogColumn::AscSat:
+    case LogColumn::SourceFile: {
+        // The grade and the media file that dailies logs carry beside each clip: the notes
+        // that the same lines under an event of a list give. They fill no field of the record.
+        const NoteKind note = kind == LogColumn::AscSop   ? NoteKind::Sop
+                              : kind == LogColumn::AscSat ? NoteKind::Sat
+                                                          : NoteKind::SourceFile;
+        TakeNoteField(reading.handle->notes[NOTES_GATHERED], note, begin,
+                      static_cast<size_t>(end - begin));
+        return;
+    }
     case LogColumn::Fps:
     case LogColumn::Ignored:
         return;
@@ -261,8 +274,9 @@ uint32_t ReadLogRow(EdlHandle* handle, EdlLineStruct* event) {
     }
     for (;;) {
         ResetEventRecord(handle, event);
-        // A row passed over leaves no texts behind.
+        // A row passed over leaves no texts or notes behind.
         ClearEventTexts(&handle->texts);
+        ForgetNotes(handle);
         if (!ReadNextLine(handle, handle->line, LINE_READ_SIZE))
             return EndOfLines(handle, EDL_ERR_NO_MORE_LINES);
         uint32_t problems = 0;
@@ -281,6 +295,7 @@ uint32_t ReadLogCsvRow(EdlHandle* handle, EdlLineStruct* event) {
     for (;;) {
         ResetEventRecord(handle, event);
         ClearEventTexts(&handle->texts);
+        ForgetNotes(handle);
         bool goesOn = false;
         if (!ReadLinePiece(handle, handle->line, LINE_READ_SIZE, LinePiece::NextLine, &goesOn))
             return EndOfLines(handle, EDL_ERR_NO_MORE_LINES);

@@ -38,6 +38,12 @@ TextRange RestOfLine(const char* p) {
     return Trimmed(p, p + strlen(p));
 }
 
+// Avid's word for a clip without a file names none.
+TextRange SourceFileText(TextRange text) {
+    if (text.length == 6 && StartsWithKeyword(text.text, "(NULL)")) text.length = 0;
+    return text;
+}
+
 // A keyword that ends at a blank, a colon, a bracket or the end of the line.
 template <size_t N> bool IsWord(const char* text, const char (&keyword)[N]) {
     if (!StartsWithKeyword(text, keyword)) return false;
@@ -239,10 +245,7 @@ NoteKind ReadNoteLine(const char* text, uint32_t modeWord, ParsedNote* note) {
     case 's':
         if (StartsWithKeyword(text, "SOURCE FILE:")) {
             note->kind = NoteKind::SourceFile;
-            note->text = RestOfLine(text + 12);
-            // Avid's word for a clip without a file.
-            if (note->text.length == 6 && StartsWithKeyword(note->text.text, "(NULL)"))
-                note->text.length = 0;
+            note->text = SourceFileText(RestOfLine(text + 12));
             return note->kind;
         }
         break;
@@ -332,6 +335,27 @@ void AddNote(EventNotes& notes, const ParsedNote& line, uint32_t modeWord) {
         return;
     }
     }
+}
+
+void TakeNoteField(EventNotes& notes, NoteKind kind, const char* text, size_t length) {
+    ParsedNote field;
+    field.kind = kind;
+    switch (kind) {
+    case NoteKind::Sop:
+        field.readable = ReadSop(text, field.values);
+        break;
+    case NoteKind::Sat:
+        field.readable = ReadSat(SkipBlanks(text), &field.values[0]);
+        break;
+    case NoteKind::SourceFile:
+        field.text = SourceFileText(Trimmed(SkipBlanks(text), text + length));
+        break;
+    default:
+        return;
+    }
+    // Neither of these kinds reads the mode.
+    AddNote(notes, field, 0);
+    --notes.lines;
 }
 
 bool TakeLikelyNoteLine(EventNotes& notes, const char* text, uint32_t modeWord) {

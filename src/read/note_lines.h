@@ -72,6 +72,11 @@ NoteKind ReadNoteLine(const char* text, uint32_t modeWord, ParsedNote* note);
 // second of modeWord.
 void AddNote(EventNotes& notes, const ParsedNote& line, uint32_t modeWord);
 
+// A log's field that says what a note line of its kind says (Sop, Sat, SourceFile): the text
+// behind the line's keyword, zero-terminated at text + length. Added to the notes as AddNote
+// adds the line, but a field is no line of its own and counts none.
+void TakeNoteField(EventNotes& notes, NoteKind kind, const char* text, size_t length);
+
 // ReadNoteLine, then AddNote, for a line that MayBeNoteLine. True when it was a note line.
 bool TakeLikelyNoteLine(EventNotes& notes, const char* text, uint32_t modeWord);
 // The same for any line: most are told apart by their first byte, in place.

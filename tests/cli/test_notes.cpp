@@ -360,6 +360,33 @@ TEST(CliNotes, CdlFilesFollowTheSchemaAndReadBack) {
               "x: 1.0247 0.9782 1.0 | -0.001 0.004 1e-06 | 0.123456789012345 2.0 0.03 | 0.0001\n");
 }
 
+// A dailies log carries each clip's grade in its ASC_SOP and ASC_SAT columns.
+TEST(CliNotes, CdlOfADailiesLog) {
+    const std::string log = WriteFile(
+        TempPath("dailies.ale"),
+        "Heading\r\nFIELD_DELIM\tTABS\r\nFPS\t24\r\n\r\nColumn\r\n"
+        "Name\tStart\tEnd\tTape\tASC_SOP\tASC_SAT\tSource File\r\n\r\nData\r\n"
+        "A001C001\t01:00:00:00\t01:00:01:00\tA001\t(1.1 1.0 0.9)(0.01 0.0 -0.02)(1.0 1.0 1.0)"
+        "\t0.8\tA001C001.R3D\r\n"
+        "A001C002\t01:00:01:00\t01:00:02:00\tA001\t\t\t\r\n"
+        "A002C001\t02:00:00:00\t02:00:01:00\tA002\t(0.9 0.9 0.9)(0 0 0)(1 1 1)\t\t\r\n");
+    const std::string folder = TempPath("grades_dailies");
+    const ToolRun run = RunAt24({"cdl", log, "--out-dir", folder});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "2 color corrections written to " + folder + " (2 .cdl files)\n");
+    const ToolRun bySource = RunAt24({"cdl", log, "--json", "--id", "source"});
+    ASSERT_EQ(bySource.code, 0) << bySource.err;
+    const json corrections = json::parse(bySource.out)["corrections"];
+    ASSERT_EQ(corrections.size(), 2u);
+    EXPECT_EQ(corrections[0]["id"], "A001C001.R3D");
+    EXPECT_EQ(corrections[1]["id"], "A002C001");
+    EXPECT_EQ(corrections[1]["reel"], "A002");
+    PELLAGO_NEED_PYTHON();
+    EXPECT_EQ(Python(CDL_CHECK, FilesIn(folder)),
+              "A001C001: 1.1 1.0 0.9 | 0.01 0.0 -0.02 | 1.0 1.0 1.0 | 0.8\n"
+              "A002C001: 0.9 0.9 0.9 | 0.0 0.0 0.0 | 1.0 1.0 1.0\n");
+}
+
 TEST(CliNotes, CdlRefusesWhatItCannotDo) {
     const ToolRun none = RunAt24({"cdl", Turnover()});
     EXPECT_EQ(none.code, 1);

@@ -306,7 +306,8 @@ Command AddCdl(CLI::App& app, HelpFormatter& help) {
     };
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand(
-        "cdl", "The ASC CDL grade of each graded event of FILE (its ASC_SOP and ASC_SAT lines) "
+        "cdl", "The ASC CDL grade of each graded event of FILE (its ASC_SOP and ASC_SAT lines, "
+               "or a log's columns of those names) "
                "as ASC CDL 1.2 XML files, or as JSON");
     help.SetUsage(command, "pellago cdl FILE --out-dir DIR [--as cdl|cc|ccc] "
                            "[--id clip|reel|event|source] [OPTIONS]\n"
