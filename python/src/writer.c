@@ -157,16 +157,46 @@ static int PutTransition(PyObject* transition, EdlLineStruct* record) {
     return 0;
 }
 
+static int IsDropFrame(uint32_t mode) {
+    mode &= 0xFFu;
+    return mode == EDL_TC_DF || mode == EDL_TC_5994 || mode == EDL_TC_2398DF;
+}
+
+/* An event read where an FCM line switched the counting (EDL_EVENT_COUNTING) whose four times
+ * all stand in the other counting of the list's rate. */
+static int KeepsItsCounting(const EventObject* event, Rate list, int standard) {
+    if (!standard || !(event->flags & EDL_EVENT_COUNTING)) return 0;
+    const uint32_t twin = pellago_drop_twin(list.mode);
+    if (!twin) return 0;
+    for (int i = 0; i < TIME_COUNT; ++i)
+        if ((event->times[i].mode & 0xFFu) != twin) return 0;
+    return 1;
+}
+
 static int FillRecord(EdlHandle* handle, const EventObject* event, RecordBuffers* buffers,
-                      Rate list, uint32_t format, TextEncoding encoding, Py_ssize_t index) {
+                      Rate list, int standard, uint32_t format, TextEncoding encoding,
+                      Py_ssize_t index) {
     static const char* const TIME_NAMES[TIME_COUNT] = {"source_in", "source_out", "record_in",
                                                        "record_out"};
     pellago_attach_buffers(buffers);
     EdlLineStruct* record = &buffers->record;
     uint32_t frames[TIME_COUNT];
-    for (int i = 0; i < TIME_COUNT; ++i)
-        if (TimeInList(&event->times[i], list, &frames[i], TIME_NAMES[i], event->number, index) < 0)
-            return -1;
+    uint32_t event_flags = event->flags;
+    if (KeepsItsCounting(event, list, standard)) {
+        /* An event an FCM line switched to the other counting: the standard writer writes its
+         * frames in that counting, behind an FCM line of its own. */
+        for (int i = 0; i < TIME_COUNT; ++i) frames[i] = event->times[i].frames;
+        event_flags &= ~EDL_EVENT_DROP_FRAME;
+        if (IsDropFrame(event->times[0].mode)) event_flags |= EDL_EVENT_DROP_FRAME;
+    } else {
+        for (int i = 0; i < TIME_COUNT; ++i)
+            if (TimeInList(&event->times[i], list, &frames[i], TIME_NAMES[i], event->number,
+                           index) < 0)
+                return -1;
+        /* The frames are now the list's counting; a flag that said otherwise would have the
+         * writer label them in the other one. */
+        event_flags &= ~EDL_EVENT_COUNTING;
+    }
     record->srcIn = frames[0];
     record->srcOut = frames[1];
     record->recIn = frames[2];
@@ -174,7 +204,7 @@ static int FillRecord(EdlHandle* handle, const EventObject* event, RecordBuffers
     record->clipNumber = event->number;
     record->videoTracks = event->video;
     record->audioTracks = event->audio;
-    record->eventFlags = event->flags;
+    record->eventFlags = event_flags;
     record->fieldMask = event->field_mask;
     record->auxTime = event->aux_time;
     /* A clip log holds clip entries only; every event becomes one. */
@@ -245,8 +275,9 @@ PyObject* pellago_write(PyObject* module, PyObject* args, PyObject* kwargs) {
             Py_DECREF(item);
             break;
         }
-        const int filled = FillRecord(handle, (const EventObject*)item, &buffers, list_rate, format,
-                                      encoding, count);
+        const int filled =
+            FillRecord(handle, (const EventObject*)item, &buffers, list_rate,
+                       (flags & EDL_LIST_STANDARD_CMX) != 0, format, encoding, count);
         Py_DECREF(item);
         if (filled < 0) break;
         errno = 0;

@@ -266,6 +266,31 @@ def test_convert_keeps_the_labels_of_events_after_an_fcm_line(tmp_path, tool):
     assert b"01:00:01:00 01:00:02:00" in (tmp_path / "python.edl").read_bytes()
 
 
+def test_write_keeps_the_times_of_events_after_an_fcm_line(tmp_path):
+    # The list counts non-drop frame; the FCM line switches the second event to drop frame.
+    source = write_list(tmp_path, "switch.edl", "TITLE: Switch\nFCM: NON-DROP FRAME\n\n"
+                        + cmx_line(1, "A", "V", "C", "01:00:00:00", "01:00:01:00",
+                                   "01:00:00:00", "01:00:01:00")
+                        + "FCM: DROP FRAME\n"
+                        + cmx_line(2, "B", "V", "C", "01:32:29;22", "01:32:31;23",
+                                   "01:00:01;00", "01:00:03;00"))
+    events = pellago.read(source, rate="29.97")
+    assert [e.source_in.rate_name for e in events] == ["29.97", "29.97df"]
+    for standard in (True, False):
+        out = tmp_path / ("standard.edl" if standard else "default.edl")
+        pellago.write(out, events, standard=standard)
+        back = pellago.read(out, rate="29.97", standard=standard)
+        # Every label as the source wrote it; the standard dialect keeps the counting too.
+        assert [[str(getattr(e, f)).replace(";", ":") for f in
+                 ("source_in", "source_out", "record_in", "record_out")] for e in back] == [
+            ["01:00:00:00", "01:00:01:00", "01:00:00:00", "01:00:01:00"],
+            ["01:32:29:22", "01:32:31:23", "01:00:01:00", "01:00:03:00"]]
+        if standard:
+            assert back == [e.replace(line=b.line, file_name=b.file_name)
+                            for e, b in zip(events, back)]
+    assert b"FCM: DROP FRAME\r\n002  B" in (tmp_path / "standard.edl").read_bytes()
+
+
 def test_convert_refusals(tmp_path, standard_edl):
     with pytest.raises(ValueError, match="is the input"):
         pellago.convert(standard_edl, standard_edl, format=7)
