@@ -207,7 +207,7 @@ def read(
 def formats(standard: bool = True) -> List[Format]:
     """The library's catalogue: every format it writes (codes 47 to 249 are written like 46),
     as lists written with the dialect give them."""
-    return list(_catalogue.catalogue(_flags(standard, 0)))
+    return _catalogue.listed(_flags(standard, 0))
 
 
 def write(

@@ -52,7 +52,9 @@ def catalogue(flags: int) -> Tuple[Format, ...]:
         index += 1
 
 
-def _listed(flags: int) -> List[Format]:
+def listed(flags: int) -> List[Format]:
+    """The formats a list can be written in: the catalogue less its entry for a format not
+    determined, as the tool's `formats` lists them."""
     return [f for f in catalogue(flags) if f.code != FORMAT_UNKNOWN and f.name]
 
 
@@ -92,13 +94,13 @@ def closest(text: str, flags: int, limit: int = 3) -> List[str]:
     if not key:
         return []
     ranked = []
-    for f in _listed(flags):
+    for f in listed(flags):
         name = _key(f.name)
         if key in name or key in (_key(e) for e in f.extensions):
             ranked.append((0 if name.startswith(key) else 1, f.name))
     if not ranked:
         allowed = max(2, len(key) // 3)
-        for f in _listed(flags):
+        for f in listed(flags):
             distance = _edit_distance(key, _key(f.name))
             if distance <= allowed:
                 ranked.append((distance, f.name))
@@ -124,14 +126,14 @@ def format_code(value: Union[int, str, Format], flags: int) -> int:
     if text.isdigit() and len(text) <= 9:
         return format_code(int(text), flags)
     key = _key(text)
-    listed = _listed(flags)
+    formats = listed(flags)
     if key:
-        for f in listed:
+        for f in formats:
             if _key(f.name) == key:
                 return f.code
-        found = _only([f for f in listed if key in (_key(e) for e in f.extensions)])
+        found = _only([f for f in formats if key in (_key(e) for e in f.extensions)])
         if found is None:
-            found = _only([f for f in listed if _key(f.name).startswith(key)])
+            found = _only([f for f in formats if _key(f.name).startswith(key)])
         if found is not None:
             return found
     names = closest(text, flags)
@@ -146,7 +148,7 @@ def format_from_extension(path: str, flags: int) -> int:
     if extension == "edl":
         return FORMAT_CMX3600
     if extension:
-        matches = [f for f in _listed(flags) if extension in (e.lower() for e in f.extensions)]
+        matches = [f for f in listed(flags) if extension in (e.lower() for e in f.extensions)]
         if len(matches) == 1:
             return matches[0].code
         if matches:

@@ -5,6 +5,7 @@ from __future__ import annotations
 
 import csv
 import io
+import json
 import os
 import re
 import stat
@@ -140,6 +141,17 @@ def test_formats_by_name_code_extension_or_record(tmp_path, standard_edl):
     with pytest.raises(ValueError, match="out of range"):
         pellago.write(tmp_path / "x.edl", events, format=300)
     assert not (tmp_path / "x.edl").exists()
+
+
+def test_every_format_listed_is_one_write_takes(tmp_path, tool):
+    listed = json.loads(run_tool(tool, "formats", "--json").stdout)
+    for standard in (True, False):
+        formats = pellago.formats(standard=standard)
+        # The tool's catalogue, less the timelines that only the tool writes.
+        assert [f.code for f in formats] == [f["code"] for f in listed if f["code"] != 1000]
+        for f in formats:
+            assert pellago.write(tmp_path / f"{f.code}.out", hand_events(), format=f,
+                                 standard=standard, force=True) == 2
 
 
 def test_the_rate_of_the_events_and_of_the_list(tmp_path):
