@@ -486,6 +486,15 @@ TEST(CliOtio, FormatsThatCannotShowATrackRefuseIt) {
                                "(letter-track log), whose event lines show only V1, A1, A2; "
                                "format 7 (CMX 3600) shows every track\n");
     EXPECT_FALSE(std::filesystem::exists(TempPath("x.log")));
+    // The library's own dialect writes CMX 3600 with the letter tracks: the hint names another.
+    const ToolRun own =
+        RunTool({"--no-standard", "convert", Timeline(), TempPath("x.edl"), "--to", "7"});
+    EXPECT_EQ(own.code, 1);
+    EXPECT_EQ(own.err, "pellago: " + Timeline() +
+                           ": track 'Video 2' (V2) cannot be written in format 7 (CMX 3600), whose "
+                           "event lines show only V1, A1, A2; format 1 (KVX list) shows every "
+                           "track\n");
+    EXPECT_FALSE(std::filesystem::exists(TempPath("x.edl")));
     const ToolRun cmx = RunTool({"convert", Timeline(), "-", "--to", "7"});
     ASSERT_EQ(cmx.code, 0) << cmx.err;
     EXPECT_NE(cmx.out.find("002  AX       V2    C        00:00:00:00 00:00:01:00 01:00:00:12 "

@@ -111,12 +111,18 @@ void CheckTimelineTracks(const ListReader& reader, uint32_t format) {
         std::string shown;
         for (const std::string& name : TrackNames(video, audio))
             shown += (shown.empty() ? "" : ", ") + name;
+        // Without the standard dialect a CMX 3600 event line shows V1, A1 and A2 alone; the KVX
+        // list numbers every track in either dialect.
+        const auto [video7, audio7] = ShownTracks(EDL_FORMAT_CMX3600);
+        const uint32_t every =
+            video7 == 0xFFu && audio7 == 0xFFFFu ? EDL_FORMAT_CMX3600 : EDL_FORMAT_KVX_LIST;
         throw ToolError(EXIT_USAGE, reader.Name() + ": track '" + reader.TrackName(channel) +
                                         "' (" + names.front() + ") cannot be written in format " +
                                         std::to_string(format) + " (" + FormatName(format) +
                                         "), whose event lines show " +
                                         (shown.empty() ? "no tracks" : "only " + shown) +
-                                        "; format 7 (CMX 3600) shows every track");
+                                        "; format " + std::to_string(every) + " (" +
+                                        FormatName(every) + ") shows every track");
     }
 }
 
