@@ -1360,6 +1360,11 @@ TEST(CliConvert, KeepsEveryTimecodeLabel) {
         {{"convert", sixty, "-", "--to", "7", "--rate", "29.97"},
          {"FCM: NON-DROP FRAME",
           "001  AX01     V     C        01:00:03:58 01:00:04:10 00:00:00:00 00:00:00:12"}},
+        // A format without FCM lines between its events keeps the labels in the list's counting.
+        {{"convert", switching, "-", "--to", "1"},
+         {"FCM: NON-DROP FRAME ",
+          "000  AX01 V1 C        01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00",
+          "001  AX02 V1 C        01:00:10:00 01:00:11:00 00:10:00:00 00:10:01:00"}},
         // By default the whole list is written in the counting of its first FCM line.
         {{"convert", switching, "-", "--to", "7", "--no-standard"},
          {"FCM: NON-DROP FRAME ",

@@ -296,6 +296,14 @@ void ConvertOne(const std::string& input, const std::string& output, const Conve
         written = WriteTimeline(reader, destination, list, options);
     } else {
         WrittenList writer(destination, list);
+        // In the standard dialect only a CMX writer puts an FCM line in front of an event of the
+        // other counting, and a log writes each source time's token; any other format labels
+        // every time in the list's counting, so an event of the other one is moved there first.
+        EdlFormatInfo info;
+        edlGetFormatInfoFlags(options.format, ToolListFlags(), &info);
+        const bool keepsCounting =
+            (ToolListFlags() & EDL_LIST_STANDARD_CMX) &&
+            (info.trackStyle == EDL_TRACKS_STANDARD || info.trackStyle == EDL_TRACKS_LOG);
         EventBuffers event;
         while (reader.Next(event)) {
             if (StopRequested())
@@ -306,7 +314,7 @@ void ConvertOne(const std::string& input, const std::string& output, const Conve
             const uint32_t eventMode = reader.CurrentMode() & 0xFFu;
             if (options.toRate)
                 event.Line().eventFlags &= ~EDL_EVENT_COUNTING;
-            else if (!(ToolListFlags() & EDL_LIST_STANDARD_CMX) && eventMode != (mode & 0xFFu))
+            else if (!keepsCounting && eventMode != (mode & 0xFFu))
                 KeepLabels(event.Line(), eventMode, mode);
             // A clip log holds clip entries only; every event of the input becomes one.
             if (options.format == EDL_FORMAT_KVX_CLIP)
