@@ -79,6 +79,46 @@ LAYOUT_CHECK(place_firstSkippedLine, offsetof(EdlEventPlace, firstSkippedLine) =
 LAYOUT_CHECK(place_fcmLines, offsetof(EdlEventPlace, fcmLines) == 40);
 LAYOUT_CHECK(place_record_size, sizeof(EdlEventPlace) == 48);
 
+LAYOUT_CHECK(notes_size, offsetof(EdlEventNotes, size) == 0);
+LAYOUT_CHECK(notes_have, offsetof(EdlEventNotes, have) == 4);
+LAYOUT_CHECK(notes_markerCount, offsetof(EdlEventNotes, markerCount) == 8);
+LAYOUT_CHECK(notes_speedFlags, offsetof(EdlEventNotes, speedFlags) == 12);
+LAYOUT_CHECK(notes_slope, offsetof(EdlEventNotes, slope) == 16);
+LAYOUT_CHECK(notes_offset, offsetof(EdlEventNotes, offset) == 40);
+LAYOUT_CHECK(notes_power, offsetof(EdlEventNotes, power) == 64);
+LAYOUT_CHECK(notes_saturation, offsetof(EdlEventNotes, saturation) == 88);
+LAYOUT_CHECK(notes_speedFps, offsetof(EdlEventNotes, speedFps) == 96);
+LAYOUT_CHECK(notes_speedRatio, offsetof(EdlEventNotes, speedRatio) == 104);
+LAYOUT_CHECK(notes_speedEntry, offsetof(EdlEventNotes, speedEntry) == 112);
+LAYOUT_CHECK(notes_lines, offsetof(EdlEventNotes, lines) == 116);
+LAYOUT_CHECK(notes_speedReel, offsetof(EdlEventNotes, speedReel) == 120);
+LAYOUT_CHECK(notes_sourceFile, offsetof(EdlEventNotes, sourceFile) == 1144);
+LAYOUT_CHECK(notes_effectName, offsetof(EdlEventNotes, effectName) == 2168);
+LAYOUT_CHECK(notes_cdlLine, offsetof(EdlEventNotes, cdlLine) == 3192);
+LAYOUT_CHECK(notes_badCdlLine, offsetof(EdlEventNotes, badCdlLine) == 3200);
+LAYOUT_CHECK(notes_speedLine, offsetof(EdlEventNotes, speedLine) == 3208);
+LAYOUT_CHECK(notes_record_size, sizeof(EdlEventNotes) == 3216);
+
+LAYOUT_CHECK(marker_size, offsetof(EdlMarker, size) == 0);
+LAYOUT_CHECK(marker_flags, offsetof(EdlMarker, flags) == 4);
+LAYOUT_CHECK(marker_frames, offsetof(EdlMarker, frames) == 8);
+LAYOUT_CHECK(marker_duration, offsetof(EdlMarker, duration) == 12);
+LAYOUT_CHECK(marker_color, offsetof(EdlMarker, color) == 16);
+LAYOUT_CHECK(marker_colorName, offsetof(EdlMarker, colorName) == 80);
+LAYOUT_CHECK(marker_name, offsetof(EdlMarker, name) == 144);
+LAYOUT_CHECK(marker_comment, offsetof(EdlMarker, comment) == 1168);
+LAYOUT_CHECK(marker_line, offsetof(EdlMarker, line) == 2192);
+LAYOUT_CHECK(marker_record_size, sizeof(EdlMarker) == 2200);
+
+LAYOUT_CHECK(look_size, offsetof(EdlFileLook, size) == 0);
+LAYOUT_CHECK(look_looked, offsetof(EdlFileLook, looked) == 4);
+LAYOUT_CHECK(look_openedMode, offsetof(EdlFileLook, openedMode) == 8);
+LAYOUT_CHECK(look_inferredMode, offsetof(EdlFileLook, inferredMode) == 12);
+LAYOUT_CHECK(look_recordLabels, offsetof(EdlFileLook, recordLabels) == 16);
+LAYOUT_CHECK(look_lowestFrames, offsetof(EdlFileLook, lowestFrames) == 24);
+LAYOUT_CHECK(look_highestFrames, offsetof(EdlFileLook, highestFrames) == 28);
+LAYOUT_CHECK(look_record_size, sizeof(EdlFileLook) == 32);
+
 int main(void) {
     /* The library linked at run time must be the one these headers describe. */
     if (edlVersion() != PELLAGO_VERSION) {

@@ -260,8 +260,15 @@ TEST(NoteLines, FirstLineOfAKindGivesItsValues) {
         "LOC: 00:00:02:00 GREEN   second",
         "FROM CLIP NAME: not a note",
     };
-    for (const char* line : lines) TakeNoteLine(notes, line, FILM);
+    uint64_t lineNumber = 100;
+    for (const char* line : lines) TakeNoteLine(notes, line, FILM, ++lineNumber);
     EXPECT_EQ(notes.lines, 10u);
+    // Each field points at the first line that gave it.
+    EdlEventNotes out{};
+    CopyNotesOut(notes, &out);
+    EXPECT_EQ(out.cdlLine, 102u);
+    EXPECT_EQ(out.badCdlLine, 103u);
+    EXPECT_EQ(out.speedLine, 108u);
     EXPECT_EQ(notes.have, EDL_NOTES_SLOPE | EDL_NOTES_OFFSET | EDL_NOTES_POWER | EDL_NOTES_BAD_CDL |
                               EDL_NOTES_SOURCE_FILE | EDL_NOTES_SPEED);
     EXPECT_EQ(notes.slope[0], 2.0);
@@ -276,18 +283,19 @@ TEST(NoteLines, FirstLineOfAKindGivesItsValues) {
     EXPECT_STREQ(marker.color, "GREEN");
     EXPECT_STREQ(marker.colorName, "green");
     EXPECT_STREQ(marker.name, "second");
+    EXPECT_EQ(marker.line, 110u);
 
     // A freeze and a reverse at 25 labels a second; a marker of a very long line is cut to
     // its field and still kept.
     ResetNotes(notes);
-    TakeNoteLine(notes, "M2   R1   -25.0   00:00:01:00", PAL);
+    TakeNoteLine(notes, "M2   R1   -25.0   00:00:01:00", PAL, 1);
     EXPECT_EQ(notes.speedRatio, -1.0);
     EXPECT_EQ(notes.speedFlags, EDL_SPEED_REVERSE);
     ResetNotes(notes);
-    TakeNoteLine(notes, "M2   R1   000.0   00:00:01:00", PAL);
+    TakeNoteLine(notes, "M2   R1   000.0   00:00:01:00", PAL, 1);
     EXPECT_EQ(notes.speedFlags, EDL_SPEED_FREEZE);
     const std::string longName = "LOC: 00:00:01:00 RED " + std::string(3000, 'n');
-    TakeNoteLine(notes, longName.c_str(), PAL);
+    TakeNoteLine(notes, longName.c_str(), PAL, 2);
     ASSERT_EQ(notes.markerCount, 1u);
     CopyMarkerOut(notes, 0, &marker);
     EXPECT_EQ(std::string(marker.name), std::string(EDL_NOTE_TEXT_SIZE - 1, 'n'));

@@ -398,6 +398,11 @@ typedef struct EdlEventNotes {
     char speedReel[EDL_NOTE_TEXT_SIZE];  /* the M2 line's reel */
     char sourceFile[EDL_NOTE_TEXT_SIZE]; /* behind "SOURCE FILE:" */
     char effectName[EDL_NOTE_TEXT_SIZE]; /* the effect a line names */
+    /* Where in the file, for a caller that points at the line (numbered as in EdlEventPlace);
+     * 0 under a clear bit. A log's row is the line of its columns. */
+    uint64_t cdlLine;    /* the first ASC_SOP or ASC_SAT line that gave a value */
+    uint64_t badCdlLine; /* the first that did not read (EDL_NOTES_BAD_CDL) */
+    uint64_t speedLine;  /* the M2 line of the speed */
 } EdlEventNotes;
 
 /* One marker of the event read last (edlGetEventMarker): a "LOC:" line or a Resolve marker
@@ -417,6 +422,7 @@ typedef struct EdlMarker {
     char name[EDL_NOTE_TEXT_SIZE];         /* the marker's text; "|M:" of a Resolve line */
     char comment[EDL_NOTE_TEXT_SIZE];      /* a Resolve marker's note: the text in front of
                                               "|C:" (see edlGetEventNotes); "" for LOC */
+    uint64_t line;                         /* the marker's line in the file */
 } EdlMarker;
 
 #pragma pack(pop)

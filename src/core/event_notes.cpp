@@ -67,13 +67,14 @@ void CopyText(char* out, size_t size, const EventNotes& notes, uint32_t at, uint
 
 } // namespace
 
-bool AddMarker(EventNotes& notes, uint32_t frames, uint32_t duration, uint32_t flags,
+bool AddMarker(EventNotes& notes, uint64_t line, uint32_t frames, uint32_t duration, uint32_t flags,
                const MarkerTexts& texts) {
     const size_t color = Cut(texts.colorLength, EDL_MARKER_COLOR_SIZE);
     const size_t name = Cut(texts.nameLength, EDL_NOTE_TEXT_SIZE);
     const size_t comment = Cut(texts.commentLength, EDL_NOTE_TEXT_SIZE);
     if (!GrowMarkers(notes) || !GrowTexts(notes, color + name + comment)) return false;
     StoredMarker& marker = notes.markers[notes.markerCount++];
+    marker.line = line;
     marker.frames = frames;
     marker.duration = duration;
     marker.flags = flags;
@@ -116,7 +117,10 @@ void CopyNotesOut(const EventNotes& notes, EdlEventNotes* out) {
     out->speedFps = speed ? notes.speedFps : 0.0;
     out->speedRatio = speed ? notes.speedRatio : 0.0;
     out->speedEntry = speed ? notes.speedEntry : 0;
-    const auto text = [](char (&field)[EDL_NOTE_TEXT_SIZE], bool given, const char* value) {
+    out->speedLine = speed ? notes.speedLine : 0;
+    out->cdlLine = (have & (EDL_NOTES_SLOPE | EDL_NOTES_SATURATION)) ? notes.cdlLine : 0;
+    out->badCdlLine = (have & EDL_NOTES_BAD_CDL) ? notes.badCdlLine : 0;
+    const auto text = [](char(&field)[EDL_NOTE_TEXT_SIZE], bool given, const char* value) {
         if (given)
             CopyBounded(field, value, sizeof field);
         else
@@ -133,6 +137,7 @@ void CopyMarkerOut(const EventNotes& notes, uint32_t index, EdlMarker* out) {
     out->flags = marker.flags;
     out->frames = marker.frames;
     out->duration = marker.duration;
+    out->line = marker.line;
     CopyText(out->color, sizeof out->color, notes, marker.colorAt, marker.colorLength);
     CopyText(out->name, sizeof out->name, notes, marker.nameAt, marker.nameLength);
     CopyText(out->comment, sizeof out->comment, notes, marker.commentAt, marker.commentLength);

@@ -11,6 +11,7 @@
 // A marker kept by the reader. Its texts stand in the notes' text pool, so that a marker costs
 // what its line holds and any number of them fit.
 struct StoredMarker {
+    uint64_t line;
     uint32_t frames;
     uint32_t duration;
     uint32_t flags; // EDL_MARKER_*
@@ -30,6 +31,7 @@ struct EventNotes {
     double speedFps;
     double speedRatio;
     uint32_t speedEntry;
+    uint64_t cdlLine, badCdlLine, speedLine;
     char speedReel[EDL_NOTE_TEXT_SIZE];
     char sourceFile[EDL_NOTE_TEXT_SIZE];
     char effectName[EDL_NOTE_TEXT_SIZE];
@@ -63,7 +65,7 @@ struct MarkerTexts {
 };
 
 // Adds a marker at the end. False without memory for it: the record goes on without it.
-bool AddMarker(EventNotes& notes, uint32_t frames, uint32_t duration, uint32_t flags,
+bool AddMarker(EventNotes& notes, uint64_t line, uint32_t frames, uint32_t duration, uint32_t flags,
                const MarkerTexts& texts);
 
 // The plain lower-case name of a marker colour as a list writes it ("YELLOW", "ResolveColorBlue"),

@@ -99,7 +99,7 @@ bool TakeNoteLineAhead(EdlHandle* handle, const char* line) {
     while (*line == ' ' || *line == '\t') ++line;
     const EdlListStruct& list = handle->list;
     return TakeNoteLine(handle->notes[NOTES_GATHERED], line,
-                        ModeWordFor(list.tcMode, list.flags, false));
+                        ModeWordFor(list.tcMode, list.flags, false), handle->lineNumber);
 }
 
 uint32_t FirstCandidate(const FormatSet& candidates) {

@@ -221,7 +221,7 @@ void AppendCommentLine(EventReading& reading, const char* line) {
     if (*line == ';' || *line == '*') ++line;
     const char* text = SkipBlanks(line);
     EdlHandle* handle = reading.handle;
-    TakeNoteLine(handle->notes[NOTES_GATHERED], text, handle->modeWord);
+    TakeNoteLine(handle->notes[NOTES_GATHERED], text, handle->modeWord, handle->lineNumber);
     if (reading.commentLength >= COMMENT_LENGTH) return;
     StoreComment(reading, text);
 }

@@ -174,7 +174,7 @@ void TakeField(RowReading& reading, LogColumn kind, const char* text, size_t len
                               : kind == LogColumn::AscSat ? NoteKind::Sat
                                                           : NoteKind::SourceFile;
         TakeNoteField(reading.handle->notes[NOTES_GATHERED], note, begin,
-                      static_cast<size_t>(end - begin));
+                      static_cast<size_t>(end - begin), reading.handle->lineNumber);
         return;
     }
     case LogColumn::Fps:

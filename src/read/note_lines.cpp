@@ -276,6 +276,20 @@ NoteKind ReadNoteLine(const char* text, uint32_t modeWord, ParsedNote* note) {
     return NoteKind::None;
 }
 
+namespace {
+
+// The first line of each kind is the one a caller is pointed at.
+void BadCdl(EventNotes& notes, uint64_t line) {
+    if (!(notes.have & EDL_NOTES_BAD_CDL)) notes.badCdlLine = line;
+    notes.have |= EDL_NOTES_BAD_CDL;
+}
+
+void GradeLine(EventNotes& notes, uint64_t line) {
+    if (!(notes.have & (EDL_NOTES_SLOPE | EDL_NOTES_SATURATION))) notes.cdlLine = line;
+}
+
+} // namespace
+
 void AddNote(EventNotes& notes, const ParsedNote& line, uint32_t modeWord) {
     ++notes.lines;
     const auto first = [&](uint32_t bit) { return !(notes.have & bit); };
@@ -284,14 +298,15 @@ void AddNote(EventNotes& notes, const ParsedNote& line, uint32_t modeWord) {
         --notes.lines;
         return;
     case NoteKind::Marker:
-        AddMarker(notes, line.frames, line.duration, line.markerFlags,
+        AddMarker(notes, line.line, line.frames, line.duration, line.markerFlags,
                   {line.color.text, line.color.length, line.name.text, line.name.length,
                    line.comment.text, line.comment.length});
         return;
     case NoteKind::Sop:
         if (!line.readable) {
-            notes.have |= EDL_NOTES_BAD_CDL;
+            BadCdl(notes, line.line);
         } else if (first(EDL_NOTES_SLOPE)) {
+            GradeLine(notes, line.line);
             memcpy(notes.slope, line.values, sizeof notes.slope);
             memcpy(notes.offset, line.values + 3, sizeof notes.offset);
             memcpy(notes.power, line.values + 6, sizeof notes.power);
@@ -300,8 +315,9 @@ void AddNote(EventNotes& notes, const ParsedNote& line, uint32_t modeWord) {
         return;
     case NoteKind::Sat:
         if (!line.readable) {
-            notes.have |= EDL_NOTES_BAD_CDL;
+            BadCdl(notes, line.line);
         } else if (first(EDL_NOTES_SATURATION)) {
+            GradeLine(notes, line.line);
             notes.saturation = line.values[0];
             notes.have |= EDL_NOTES_SATURATION;
         }
@@ -311,6 +327,7 @@ void AddNote(EventNotes& notes, const ParsedNote& line, uint32_t modeWord) {
         notes.speedFps = line.fps;
         notes.speedRatio = line.fps / static_cast<double>(TimecodeFrameRate(modeWord));
         notes.speedEntry = line.entry;
+        notes.speedLine = line.line;
         notes.speedFlags = (line.fps < 0 ? EDL_SPEED_REVERSE : 0u) |
                            (line.fps == 0 ? EDL_SPEED_FREEZE : 0u) |
                            (line.signedEntry ? EDL_SPEED_ENTRY_SIGNED : 0u);
@@ -337,9 +354,11 @@ void AddNote(EventNotes& notes, const ParsedNote& line, uint32_t modeWord) {
     }
 }
 
-void TakeNoteField(EventNotes& notes, NoteKind kind, const char* text, size_t length) {
+void TakeNoteField(EventNotes& notes, NoteKind kind, const char* text, size_t length,
+                   uint64_t line) {
     ParsedNote field;
     field.kind = kind;
+    field.line = line;
     switch (kind) {
     case NoteKind::Sop:
         field.readable = ReadSop(text, field.values);
@@ -358,9 +377,11 @@ void TakeNoteField(EventNotes& notes, NoteKind kind, const char* text, size_t le
     --notes.lines;
 }
 
-bool TakeLikelyNoteLine(EventNotes& notes, const char* text, uint32_t modeWord) {
+bool TakeLikelyNoteLine(EventNotes& notes, const char* text, uint32_t modeWord,
+                        uint64_t lineNumber) {
     ParsedNote line;
     if (ReadNoteLine(text, modeWord, &line) == NoteKind::None) return false;
+    line.line = lineNumber;
     AddNote(notes, line, modeWord);
     return true;
 }

@@ -20,6 +20,7 @@ struct TextRange {
 
 struct ParsedNote {
     NoteKind kind = NoteKind::None;
+    uint64_t line = 0; // the line of the file it stands on, which the reader fills in
     // Sop, Sat, Speed: the line's numbers read. A line that does not read is still one of its
     // kind: it gives none of its values.
     bool readable = false;
@@ -75,13 +76,15 @@ void AddNote(EventNotes& notes, const ParsedNote& line, uint32_t modeWord);
 // A log's field that says what a note line of its kind says (Sop, Sat, SourceFile): the text
 // behind the line's keyword, zero-terminated at text + length. Added to the notes as AddNote
 // adds the line, but a field is no line of its own and counts none.
-void TakeNoteField(EventNotes& notes, NoteKind kind, const char* text, size_t length);
+void TakeNoteField(EventNotes& notes, NoteKind kind, const char* text, size_t length,
+                   uint64_t line);
 
-// ReadNoteLine, then AddNote, for a line that MayBeNoteLine. True when it was a note line.
-bool TakeLikelyNoteLine(EventNotes& notes, const char* text, uint32_t modeWord);
+// ReadNoteLine, then AddNote, for a line that MayBeNoteLine, the line-th of the file. True when
+// it was a note line.
+bool TakeLikelyNoteLine(EventNotes& notes, const char* text, uint32_t modeWord, uint64_t line);
 // The same for any line: most are told apart by their first byte, in place.
-inline bool TakeNoteLine(EventNotes& notes, const char* text, uint32_t modeWord) {
-    return MayBeNoteLine(text) && TakeLikelyNoteLine(notes, text, modeWord);
+inline bool TakeNoteLine(EventNotes& notes, const char* text, uint32_t modeWord, uint64_t line) {
+    return MayBeNoteLine(text) && TakeLikelyNoteLine(notes, text, modeWord, line);
 }
 
 // The time of the record's Resolve markers: its record in.

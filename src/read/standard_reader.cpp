@@ -163,6 +163,7 @@ bool TakeNotes(const EdlHandle* handle, Gathering& gathering, const char* text) 
     ParsedNote note;
     const uint32_t modeWord = ModeWordOf(handle, gathering);
     if (ReadNoteLine(text, modeWord, &note) == NoteKind::None) return false;
+    note.line = handle->lineNumber;
     char joined[EDL_NOTE_TEXT_SIZE];
     if (note.markerFlags & EDL_MARKER_RESOLVE)
         note.comment = ResolveNote(gathering, note.comment, joined);
@@ -192,6 +193,7 @@ void TakeNoteLineOf(StandardReading& reading, const char* line) {
     Gathering& current = reading.Current();
     ParsedNote note;
     if (ReadNoteLine(line, ModeWordOf(handle, current), &note) == NoteKind::None) return;
+    note.line = handle->lineNumber;
     Gathering& half =
         note.kind == NoteKind::Speed && reading.pair ? SpeedHalf(reading, note) : current;
     AddNote(*half.notes, note, ModeWordOf(handle, half));

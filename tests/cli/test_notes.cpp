@@ -304,7 +304,7 @@ TEST(CliNotes, CdlFilesFollowTheSchemaAndReadBack) {
         const ToolRun run = RunAt24({"cdl", Turnover(), "--out-dir", folder, "--as", as});
         ASSERT_EQ(run.code, 0) << run.err;
         // The grade that does not read is named, and left out.
-        EXPECT_NE(run.err.find("line 24: event 5: an ASC_SOP or ASC_SAT line does not read"),
+        EXPECT_NE(run.err.find("line 26: event 5: an ASC_SOP or ASC_SAT line does not read"),
                   std::string::npos)
             << run.err;
         const std::vector<std::string> files = FilesIn(folder);
@@ -412,15 +412,16 @@ TEST(CliNotes, LintReportsWhatTheLinesGetWrong) {
             found.push_back(std::to_string(finding["line"].get<int>()) + " " +
                             finding["kind"].get<std::string>() + ": " +
                             finding["message"].get<std::string>());
+    // Each finding stands at the line that says it: the M2 line, the LOC line, the ASC line.
     EXPECT_EQ(found,
               (std::vector<std::string>{
-                  "19 speed-mismatch: event 4: the M2 line names reel R9, the event's reel is "
+                  "20 speed-mismatch: event 4: the M2 line names reel R9, the event's reel is "
                   "A003C001",
-                  "19 marker-outside: event 4: marker at 01:00:09:00 (late) lies outside the "
+                  "23 marker-outside: event 4: marker at 01:00:09:00 (late) lies outside the "
                   "event's record time 01:00:04:00 to 01:00:05:00",
-                  "24 bad-cdl: event 5: an ASC_SOP or ASC_SAT line does not read (a "
+                  "26 bad-cdl: event 5: an ASC_SOP or ASC_SAT line does not read (a "
                   "placeholder, a line cut short); its numbers are left out",
-                  "27 speed-mismatch: event 6: the M2 line's entry 05:00:00:10 is not the "
+                  "28 speed-mismatch: event 6: the M2 line's entry 05:00:00:10 is not the "
                   "event's source in 05:00:00:00",
               }));
 }

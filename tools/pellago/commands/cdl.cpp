@@ -218,7 +218,8 @@ int RunCdl(const CdlOptions& options) {
             fprintf(stderr,
                     "pellago: %s: line %llu: event %u: an ASC_SOP or ASC_SAT line does not "
                     "read; its numbers are left out (see pellago lint)\n",
-                    reader.Name().c_str(), static_cast<unsigned long long>(place.firstLine),
+                    reader.Name().c_str(),
+                    static_cast<unsigned long long>(n.badCdlLine ? n.badCdlLine : place.firstLine),
                     line.clipNumber);
         if (!HasCdl(n)) continue;
         Correction c;

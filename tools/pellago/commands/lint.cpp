@@ -323,14 +323,19 @@ class Linter {
     template <typename Add>
     void CheckNotes(const EdlLineStruct& event, const EventNotesText& notes, Add& add) {
         const EdlEventNotes& n = notes.Notes();
-        if (n.have & EDL_NOTES_BAD_CDL) add(Kind::BAD_CDL);
+        // Each finding points at the line that says it, where the library knows it.
+        const auto at = [&](Finding& finding, uint64_t line) -> Finding& {
+            if (line) finding.line = line;
+            return finding;
+        };
+        if (n.have & EDL_NOTES_BAD_CDL) at(add(Kind::BAD_CDL), n.badCdlLine);
         if (n.have & EDL_NOTES_SPEED) {
             if (strcmp(n.speedReel, event.reelName) != 0) {
-                Finding& finding = add(Kind::SPEED_REEL);
+                Finding& finding = at(add(Kind::SPEED_REEL), n.speedLine);
                 finding.values[0] = Keep(n.speedReel);
                 finding.values[1] = Keep(event.reelName);
             } else if (!(n.speedFlags & EDL_SPEED_ENTRY_SIGNED) && n.speedEntry != event.srcIn) {
-                Finding& finding = add(Kind::SPEED_ENTRY);
+                Finding& finding = at(add(Kind::SPEED_ENTRY), n.speedLine);
                 finding.values[0] = n.speedEntry;
                 finding.values[1] = event.srcIn;
             }
@@ -342,7 +347,7 @@ class Linter {
             const bool inside = marker.frames == event.recIn ||
                                 (marker.frames > event.recIn && marker.frames < recordOut);
             if (inside) continue;
-            Finding& finding = add(Kind::MARKER_OUTSIDE);
+            Finding& finding = at(add(Kind::MARKER_OUTSIDE), marker.line);
             finding.values[0] = marker.frames;
             finding.values[1] = event.recIn;
             finding.values[2] = recordOut;
