@@ -226,8 +226,9 @@ def write(
     "csv", "ds" ...) or a Format. rate: the list's rate; None takes that of the first event's
     record in. An event's times at the other counting of the list's rate (drop or non-drop frame)
     keep their labels (and, for an event read where an FCM line switched the counting, that
-    counting, behind an FCM line of its own in the standard dialect); a time at another rate is refused (ValueError), since it would need the
-    event retimed. events may be any iterable (a generator streams them).
+    counting, behind an FCM line of its own in the standard dialect); a time at another rate is
+    refused (ValueError), since it would need the event retimed. events may be any iterable (a
+    generator streams them).
     The file is written under a temporary name beside it and takes its name once complete: a
     failed write leaves no partial file and an existing one as it was. A replaced file keeps its
     permissions; a read-only one is replaced only with force=True.
