@@ -500,8 +500,8 @@ TEST(Pull, ShotNamesFromLocators) {
                  "* LOC: 00:00:04:10 GREEN   VFX_010 the same sky\n");
     const ToolRun run = RunTool({"pull", path, "--rate", "25", "--shot-from", "locator"});
     EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.err, "pellago: 1 event without a shot name from --shot-from locator, not "
-                       "pulled\n");
+    EXPECT_EQ(run.err, "pellago: " + path +
+                           ": 1 event without a shot name from --shot-from locator, not pulled\n");
     EXPECT_EQ(
         CsvLines(run.out),
         (std::vector<std::string>{

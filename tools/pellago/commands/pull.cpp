@@ -197,7 +197,7 @@ int RunPull(const PullOptions& options) {
     const Cut cut = ReadCut(options.path, options.rate, withMarkers);
     const Pulls pulls = MakePulls(cut, options, &pattern);
     if (pulls.unnamed > 0) {
-        const std::string note = "pellago: " + std::to_string(pulls.unnamed) +
+        const std::string note = "pellago: " + cut.name + ": " + std::to_string(pulls.unnamed) +
                                  (pulls.unnamed == 1 ? " event" : " events") +
                                  " without a shot name from --shot-from " +
                                  SourceName(options.shotFrom) + ", not pulled\n";
