@@ -595,7 +595,9 @@ TEST(CliOtio, WhatATimelineHasNoPlaceForComesBackFromItsMetadata) {
                   "005  AX05     V     K B      05:00:00:00 05:00:01:00 01:00:05:00 01:00:06:00\n"
                   "005  AX06     V     K    000 06:00:00:00 06:00:00:00 01:00:05:00 01:00:05:00\n"
                   "006  AX07     V     C        07:00:00:00 07:00:01:00 01:00:06:00 01:00:07:00\n"
-                  "M2   AX07           012.5                07:00:00:00\n");
+                  "M2   AX07           012.5                07:00:00:00\n"
+                  // No reel: OTIO's "AX" is for a clip without one, not for this.
+                  "007           V     C        08:00:00:00 08:00:01:00 01:00:07:00 01:00:08:00\n");
     const std::string timeline = TempPath("odd.otio");
     ASSERT_EQ(RunTool({"convert", list, timeline, "--rate", "25"}).code, 0);
     const json written = Load(timeline);

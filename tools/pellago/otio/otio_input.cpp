@@ -88,8 +88,9 @@ class ListFile {
         if (event.keyKind) line_.extraText[0] = event.keyKind;
         line_.videoTracks = event.video;
         line_.audioTracks = event.audio;
-        const std::string& reel = event.reel.empty() ? std::string("AX") : event.reel;
-        Put(reel_, sizeof reel_, reel);
+        // A clip without a reel reads as OTIO's "AX"; an empty reel here is one that Pellago's own
+        // record of the event kept empty, as the list had it.
+        Put(reel_, sizeof reel_, event.reel);
         Put(clipName_, sizeof clipName_, event.clipName);
         PutComment(comment_, sizeof comment_, event.comment);
         line_.srcIn = event.times[0];
@@ -113,7 +114,8 @@ class ListFile {
             if (edlIsDropFrame(event.countingMode)) line_.eventFlags |= EDL_EVENT_DROP_FRAME;
         }
         // Texts past the record's room, and times as the timeline's list wrote them.
-        if (reel.size() >= sizeof reel_) edlSetEventText(handle_, EDL_TEXT_REEL, reel.c_str());
+        if (event.reel.size() >= sizeof reel_)
+            edlSetEventText(handle_, EDL_TEXT_REEL, event.reel.c_str());
         if (event.clipName.size() >= sizeof clipName_)
             edlSetEventText(handle_, EDL_TEXT_CLIP_NAME, event.clipName.c_str());
         if (event.comment.size() >= sizeof comment_)
