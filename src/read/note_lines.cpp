@@ -288,14 +288,11 @@ void GradeLine(EventNotes& notes, uint64_t line) {
     if (!(notes.have & (EDL_NOTES_SLOPE | EDL_NOTES_SATURATION))) notes.cdlLine = line;
 }
 
-} // namespace
-
-void AddNote(EventNotes& notes, const ParsedNote& line, uint32_t modeWord) {
-    ++notes.lines;
+// What the line gives, into the fields it fills; the count of note lines is the caller's.
+void AddValues(EventNotes& notes, const ParsedNote& line, uint32_t modeWord) {
     const auto first = [&](uint32_t bit) { return !(notes.have & bit); };
     switch (line.kind) {
     case NoteKind::None:
-        --notes.lines;
         return;
     case NoteKind::Marker:
         AddMarker(notes, line.line, line.frames, line.duration, line.markerFlags,
@@ -354,6 +351,14 @@ void AddNote(EventNotes& notes, const ParsedNote& line, uint32_t modeWord) {
     }
 }
 
+} // namespace
+
+void AddNote(EventNotes& notes, const ParsedNote& line, uint32_t modeWord) {
+    if (line.kind == NoteKind::None) return;
+    ++notes.lines;
+    AddValues(notes, line, modeWord);
+}
+
 void TakeNoteField(EventNotes& notes, NoteKind kind, const char* text, size_t length,
                    uint64_t line) {
     ParsedNote field;
@@ -372,9 +377,8 @@ void TakeNoteField(EventNotes& notes, NoteKind kind, const char* text, size_t le
     default:
         return;
     }
-    // Neither of these kinds reads the mode.
-    AddNote(notes, field, 0);
-    --notes.lines;
+    // Neither of these kinds reads the mode; a field is no line and counts none.
+    AddValues(notes, field, 0);
 }
 
 bool TakeLikelyNoteLine(EventNotes& notes, const char* text, uint32_t modeWord,
